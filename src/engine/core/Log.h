@@ -1,0 +1,41 @@
+#pragma once
+// Diagnostic log: every line goes to the log file (when one is set); warnings and errors also
+// go to stderr. Tests capture lines with LogCapture.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+void Log(LogLevel level, std::string_view message);
+inline void LogDebug(std::string_view m) { Log(LogLevel::Debug, m); }
+inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
+inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
+inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
+
+// Opens (appends to) the log file; an empty path closes it.
+void SetLogFile(const std::string& path);
+// Lines below this level are dropped everywhere (default Debug: everything reaches the file).
+void SetLogLevel(LogLevel level);
+// Whether warnings and errors are echoed to stderr (default true).
+void SetLogToStderr(bool on);
+
+// Records every line logged while it lives (innermost capture only), as "LEVEL message".
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::vector<std::string> lines;          // "W message", "E message", "I message", "D message"
+    std::vector<std::string> messages;       // the bare messages
+    bool Contains(std::string_view fragment) const;
+    bool quiet = true;                       // while capturing, nothing goes to stderr
+
+private:
+    LogCapture* previous_;
+};
+
+} // namespace qv
