@@ -1,0 +1,71 @@
+#include "input/Input.h"
+
+namespace qv {
+namespace {
+struct State {
+    bool down = false, held = false, up = false;
+    Vec2 pos{0, 0}, lastPos{0, 0};
+    Vec2 axes{0, 0};
+    std::set<std::string> keysDown, keysHeld, keysUp;
+    float screenWidth = 540;
+} g;
+} // namespace
+
+void Input::Reset() {
+    float w = g.screenWidth;
+    g = State{};
+    g.screenWidth = w;
+}
+
+void Input::BeginFrame(const std::vector<InputEvent>& events) {
+    g.down = g.up = false;
+    g.keysDown.clear();
+    g.keysUp.clear();
+    Vec2 start = g.pos;
+    for (auto& e : events) {
+        switch (e.kind) {
+        case InputEvent::PointerDown:
+            g.pos = e.position;
+            // A press lands where it happens: movement before it does not count as a drag.
+            start = e.position;
+            g.down = true;
+            g.held = true;
+            break;
+        case InputEvent::PointerMove: g.pos = e.position; break;
+        case InputEvent::PointerUp:
+            g.pos = e.position == Vec2(-1, -1) ? g.pos : e.position;
+            if (g.held) g.up = true;
+            g.held = false;
+            break;
+        case InputEvent::Key:
+            if (!g.keysHeld.count(e.key)) g.keysDown.insert(e.key);
+            g.keysHeld.insert(e.key);
+            break;
+        case InputEvent::KeyUp:
+            g.keysHeld.erase(e.key);
+            g.keysUp.insert(e.key);
+            break;
+        }
+    }
+    const float toCanvas = 750.0f / (g.screenWidth > 0 ? g.screenWidth : 1.0f);
+    g.axes = (g.pos - start) * toCanvas * 0.1f;
+    g.lastPos = g.pos;
+}
+
+bool Input::GetMouseButtonDown(int b) { return b == 0 && g.down; }
+bool Input::GetMouseButton(int b) { return b == 0 && g.held; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && g.up; }
+Vec2 Input::mousePosition() { return g.pos; }
+float Input::GetAxis(const std::string& name) {
+    if (name == "Mouse X") return g.axes.x;
+    if (name == "Mouse Y") return g.axes.y;
+    return 0;
+}
+bool Input::GetKeyDown(const std::string& k) { return g.keysDown.count(k) > 0; }
+bool Input::GetKey(const std::string& k) { return g.keysHeld.count(k) > 0; }
+bool Input::GetKeyUp(const std::string& k) { return g.keysUp.count(k) > 0; }
+void Input::SetScreenWidth(float px) { g.screenWidth = px; }
+float Input::ScreenWidth() { return g.screenWidth; }
+bool Input::anyPress() { return g.down; }
+
+} // namespace qv

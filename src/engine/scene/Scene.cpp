@@ -1,0 +1,345 @@
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "core/Log.h"
+#include "core/Time.h"
+#include "tween/Tween.h"
+
+namespace qv {
+
+namespace {
+Scene* g_current = nullptr;
+
+// Re-points references of a copied component at the copy's counterparts.
+class RemapVisitor final : public FieldVisitor {
+public:
+    explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
+    void Visit(const char*, FieldRef f) override {
+        if (auto* r = std::get_if<RefBase*>(&f)) Remap(**r);
+        else if (auto* l = std::get_if<RefListBase*>(&f))
+            for (size_t i = 0; i < (*l)->Size(); ++i) Remap((*l)->At(i));
+    }
+
+private:
+    void Remap(RefBase& r) {
+        auto it = map_.find(r.GetObject());
+        if (it != map_.end()) r.SetObject(it->second);
+    }
+    const std::unordered_map<const Object*, Object*>& map_;
+};
+} // namespace
+
+// --- component bits that need the scene ---
+Scene* Component::scene() const { return node_ ? node_->scene() : nullptr; }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (node_ && node_->scene()) node_->scene()->RefreshEnable(this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy() && !destroyed_; }
+
+namespace {
+std::map<std::string, ComponentRegistry::Factory>& Registry() {
+    static std::map<std::string, ComponentRegistry::Factory> r;
+    return r;
+}
+} // namespace
+
+bool ComponentRegistry::Register(const char* name, Factory f) {
+    Registry()[name] = f;
+    return true;
+}
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) {
+    auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : it->second();
+}
+bool ComponentRegistry::Has(const std::string& name) { return Registry().count(name) > 0; }
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Registry()) out.push_back(k);
+    return out;
+}
+
+// --- scene ---
+Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {
+    root_.reset(new Node(this, "<root>"));
+    root_->activeInHierarchy_ = true;
+    assets_.reset(new Node(this, "<assets>"));
+    assets_->activeSelf_ = false;
+    previous_ = g_current;
+    g_current = this;
+}
+
+Scene::~Scene() {
+    // Destroy hooks run for everything so that singleton slots are cleared.
+    while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
+    while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
+    tweens_->KillAll();
+    if (g_current == this) g_current = previous_;
+}
+
+Scene* Scene::Current() { return g_current; }
+
+Node* Scene::CreateNode(const std::string& name, Node* parent) {
+    if (!parent) parent = root_.get();
+    auto n = std::unique_ptr<Node>(new Node(this, name));
+    Node* raw = n.get();
+    raw->parent_ = parent;
+    raw->activeInHierarchy_ = parent->activeInHierarchy_;
+    parent->children_.push_back(std::move(n));
+    return raw;
+}
+
+Node* Scene::CreateAssetNode(const std::string& name) { return CreateNode(name, assets_.get()); }
+
+void Scene::OnComponentAdded(Component* c) {
+    c->sceneIndex_ = all_.size();
+    all_.push_back(c);
+    if (!begun_ || !c->node_->activeInHierarchy_) return;
+    std::vector<Ref<Component>> one{Ref<Component>(c)};
+    Activate(one);
+}
+
+void Scene::CollectActivation(Node* n, std::vector<Ref<Component>>& out) {
+    // Depth first: a node's components, then its children's.
+    for (auto& c : n->components_) out.emplace_back(c.get());
+    for (auto& ch : n->children_)
+        if (ch->activeInHierarchy_) CollectActivation(ch.get(), out);
+}
+
+void Scene::Activate(std::vector<Ref<Component>>& list) {
+    // Every scene-start of the batch runs before any enable hook.
+    for (auto& r : list) {
+        Component* c = r.get();
+        if (!c || c->destroyed_ || c->awoken_ || !c->node_->activeInHierarchy_) continue;
+        c->awoken_ = true;
+        c->Awake();
+    }
+    for (auto& r : list)
+        if (Component* c = r.get()) RefreshEnable(c);
+}
+
+void Scene::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    std::vector<Ref<Component>> list;
+    CollectActivation(root_.get(), list);
+    Activate(list);
+}
+
+void Scene::RefreshEnable(Component* c) {
+    const bool want = begun_ && c->awoken_ && c->enabled_ && !c->destroyed_ && c->node_->activeInHierarchy_;
+    if (want && !c->live_) {
+        c->live_ = true;
+        c->OnEnable();
+    } else if (!want && c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::RefreshActive(Node* n) {
+    std::vector<Ref<Component>> changed;
+    // Children follow their parent only; a subtree whose state did not change is left alone.
+    auto recompute = [&](auto& self, Node* x) -> void {
+        bool want = x->activeSelf_ && (x->parent_ ? x->parent_->activeInHierarchy_ : x == root_.get());
+        if (want == x->activeInHierarchy_) return;
+        x->activeInHierarchy_ = want;
+        for (auto& c : x->components_) changed.emplace_back(c.get());
+        for (auto& ch : x->children_) self(self, ch.get());
+    };
+    recompute(recompute, n);
+    if (!begun_ || changed.empty()) return;
+    Activate(changed);
+}
+
+Node* Scene::CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map) {
+    Node* n = CreateNode(src->name, parent);
+    n->activeSelf_ = src->activeSelf_;
+    n->activeInHierarchy_ = false;
+    n->layer = src->layer;
+    n->localPosition = src->localPosition;
+    n->localRotation = src->localRotation;
+    n->localScale = src->localScale;
+    map.emplace_back(src, n);
+    for (auto& c : src->components_) {
+        if (c->destroyed_) continue;
+        auto copy = c->Clone();
+        copy->enabled_ = c->enabled_;
+        Component* raw = n->AddComponent(std::move(copy));
+        map.emplace_back(c.get(), raw);
+    }
+    for (auto& ch : src->children_) CopyTree(ch.get(), n, map);
+    return n;
+}
+
+Node* Scene::Instantiate(const Node* original, Node* parent) {
+    if (!original) {
+        LogError("Instantiate: no template");
+        return nullptr;
+    }
+    // Built under the inactive asset holder so that no hook sees a half-made copy.
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    Node* copy = CopyTree(original, assets_.get(), pairs);
+    std::unordered_map<const Object*, Object*> map(pairs.begin(), pairs.end());
+    RemapVisitor remap(map);
+    for (auto& [from, to] : pairs)
+        if (auto* c = dynamic_cast<Component*>(to)) c->Fields(remap);
+    copy->SetParent(parent ? parent : root_.get(), false);
+    return copy;
+}
+
+void Scene::Destroy(Node* n) {
+    if (!n || n == root_.get() || n == assets_.get() || n->pendingDestroy_) return;
+    n->pendingDestroy_ = true;
+    pendingNodes_.emplace_back(n);
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    pendingComponents_.emplace_back(c);
+}
+
+void Scene::DestroyImmediate(Node* n) {
+    if (!n || n == root_.get() || n == assets_.get()) return;
+    RemoveNow(n);
+}
+
+void Scene::RemoveNow(Node* n) {
+    // Hooks first for the whole subtree, children before parents, while everything still exists;
+    // then the subtree is freed in one go.
+    std::vector<Ref<Node>> order;
+    auto post = [&](auto& self, Node* x) -> void {
+        for (auto& ch : x->children_) self(self, ch.get());
+        order.emplace_back(x);
+    };
+    post(post, n);
+    for (auto& r : order) {
+        Node* x = r.get();
+        if (!x) continue;
+        for (size_t i = 0; i < x->components_.size(); ++i) {
+            Component* c = x->components_[i].get();
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->live_ = false;
+                c->OnDisable();
+            }
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+        }
+    }
+    Ref<Node> keep(n);
+    if (!keep) return;  // a destroy hook already removed it
+    for (auto& r : order) {
+        Node* x = r.get();
+        if (!x) continue;
+        for (auto& c : x->components_) {
+            if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c.get()) all_[c->sceneIndex_] = nullptr;
+            c->EndLife();
+        }
+        x->EndLife();
+    }
+    std::unique_ptr<Node> owned;
+    n->DetachFromParent(owned);
+    owned.reset();
+}
+
+void Scene::RemoveComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+    }
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    Node* n = c->node_;
+    if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c) all_[c->sceneIndex_] = nullptr;
+    c->EndLife();
+    auto& v = n->components_;
+    v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
+}
+
+void Scene::FlushDestroyed() {
+    for (size_t i = 0; i < pendingComponents_.size(); ++i)
+        if (Component* c = pendingComponents_[i].get()) RemoveComponentNow(c);
+    pendingComponents_.clear();
+    for (size_t i = 0; i < pendingNodes_.size(); ++i)
+        if (Node* n = pendingNodes_[i].get()) RemoveNow(n);
+    pendingNodes_.clear();
+    // Keep the creation-order list dense.
+    size_t nulls = size_t(std::count(all_.begin(), all_.end(), nullptr));
+    if (nulls > 64 && nulls * 4 > all_.size()) {
+        std::erase(all_, nullptr);
+        for (size_t i = 0; i < all_.size(); ++i) all_[i]->sceneIndex_ = i;
+    }
+}
+
+Node* Scene::FindAnywhere(std::string_view name) const {
+    auto dfs = [&](auto& self, Node* x) -> Node* {
+        for (auto& ch : x->children_) {
+            if (!ch->activeInHierarchy_) continue;
+            if (ch->name == name) return ch.get();
+            if (Node* f = self(self, ch.get())) return f;
+        }
+        return nullptr;
+    };
+    return dfs(dfs, root_.get());
+}
+
+void Scene::FixedSteps() {
+    physicsAccumulator += Time::deltaTime;
+    while (physicsAccumulator >= Time::fixedDeltaTime - 1e-7) {
+        physicsAccumulator -= Time::fixedDeltaTime;
+        if (fixedStep) fixedStep(Time::fixedDeltaTime);
+    }
+}
+
+void Scene::UpdatePhase() {
+    // Components made during this phase wait for the next frame.
+    const size_t n = all_.size();
+    updating_ = true;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = all_[i];
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = all_[i];
+        if (c && c->live_ && c->started_) c->Update();
+    }
+    updating_ = false;
+}
+
+void Scene::TweenPhase() { tweens_->Advance(Time::deltaTime); }
+
+void Scene::LatePhase() {
+    const size_t n = all_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = all_[i];
+        if (c && c->live_ && c->started_) c->LateUpdate();
+    }
+    FlushDestroyed();
+}
+
+void Scene::Frame(float realDelta) {
+    Begin();
+    Time::BeginFrame(realDelta);
+    FixedSteps();
+    UpdatePhase();
+    TweenPhase();
+    LatePhase();
+}
+
+Node* Instantiate(const Node* original, Node* parent) { return Scene::Current()->Instantiate(original, parent); }
+void Destroy(Node* node) { if (node) node->scene()->Destroy(node); }
+void Destroy(Component* c) { if (c && c->node()) c->node()->scene()->Destroy(c); }
+void DestroyImmediate(Node* node) { if (node) node->scene()->DestroyImmediate(node); }
+
+} // namespace qv

@@ -1,0 +1,142 @@
+#pragma once
+// Tweens and timers. A tween animates one property of one target from its value when the tween
+// actually starts (after its delay) to an end value. Fluent setup on the returned reference:
+//   DOLocalMoveX(node, 3.0f, 1.5f).SetEase(Ease::Linear).OnComplete([] { ... });
+// The reference is valid until the tween completes or is killed; keep a TweenHandle to reach it later.
+// Callbacks are owned by the tween and dropped when it ends.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/Math.h"
+#include "scene/Object.h"
+
+namespace qv {
+
+class Node;
+
+enum class Ease {
+    Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart, InQuint, OutQuint, InOutQuint, InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc, InBack, OutBack, InOutBack, InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce
+};
+float EaseValue(Ease ease, float t);  // t in [0, 1]
+
+enum class LoopType { Restart, Yoyo };
+enum class RotateMode { Fast, FastBeyond360 };  // shortest way; full angle (Euler values interpolated)
+
+class TweenManager;
+
+class Tween {
+public:
+    Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }  // -1: forever
+    Tween& OnComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    // Pause/resume/kill by target reach this tween through the given key.
+    Tween& SetTarget(const void* target) { target_ = target; return *this; }
+    // The tween dies silently with this object.
+    Tween& SetLink(const Object* owner);
+    uint64_t Id() const { return id_; }
+    const void* Target() const { return target_; }
+    float Duration() const { return duration_; }
+    float Elapsed() const { return elapsed_; }
+    bool IsPaused() const { return paused_; }
+
+private:
+    friend class TweenManager;
+    friend class TweenHandle;
+    uint64_t id_ = 0;
+    const void* target_ = nullptr;
+    std::weak_ptr<char> owner_;
+    bool hasOwner_ = false;
+    float duration_ = 0, elapsed_ = 0, delay_ = 0;
+    int loops_ = 1, cycle_ = 0;
+    LoopType loopType_ = LoopType::Restart;
+    Ease ease_ = Ease::OutQuad;
+    bool started_ = false, paused_ = false, killed_ = false;
+    std::function<void()> capture_;      // reads the start value
+    std::function<void(float)> apply_;   // sets the value for an eased fraction
+    std::function<void()> onComplete_;
+};
+
+// A handle that reads as absent once the tween has ended.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    TweenHandle(TweenManager* m, uint64_t id) : manager_(m), id_(id) {}
+    TweenHandle(Tween& t);
+    Tween* get() const;
+    bool IsActive() const { return get() != nullptr; }
+    void Kill(bool complete = false) const;
+    void Pause() const;
+    void Play() const;
+    uint64_t Id() const { return id_; }
+
+private:
+    TweenManager* manager_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+class TweenManager {
+public:
+    TweenManager();
+    ~TweenManager();
+    static TweenManager* Current();  // the current scene's
+
+    Tween& Add(float duration, std::function<void()> capture, std::function<void(float)> apply);
+    void Advance(float dt);
+    // All tweens of the target: kill (no completions unless complete), pause, resume. Return how many.
+    int Kill(const void* target, bool complete = false);
+    int Pause(const void* target);
+    int Play(const void* target);
+    bool IsTweening(const void* target) const;
+    void KillAll();
+    Tween* Find(uint64_t id) const;
+    void KillOne(uint64_t id, bool complete);
+    size_t Count() const;
+
+private:
+    void Complete(Tween& t);
+    std::vector<std::unique_ptr<Tween>> active_, pending_;
+    uint64_t nextId_ = 1;
+    bool advancing_ = false;
+    TweenManager* previous_ = nullptr;
+};
+
+// --- node tweens (target = the node) ---
+Tween& DOMove(Node* n, const Vec3& end, float duration);
+Tween& DOMoveX(Node* n, float end, float duration);
+Tween& DOMoveY(Node* n, float end, float duration);
+Tween& DOMoveZ(Node* n, float end, float duration);
+Tween& DOLocalMove(Node* n, const Vec3& end, float duration);
+Tween& DOLocalMoveX(Node* n, float end, float duration);
+Tween& DOLocalMoveY(Node* n, float end, float duration);
+Tween& DOLocalMoveZ(Node* n, float end, float duration);
+Tween& DORotate(Node* n, const Vec3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween& DOLocalRotate(Node* n, const Vec3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween& DORotateQuaternion(Node* n, const Quat& end, float duration);
+Tween& DOScale(Node* n, const Vec3& end, float duration);
+Tween& DOScale(Node* n, float end, float duration);
+// Moves to end with the ease while adding numJumps arcs of the given height.
+Tween& DOJump(Node* n, const Vec3& end, float jumpPower, int numJumps, float duration);
+Tween& DOLocalJump(Node* n, const Vec3& end, float jumpPower, int numJumps, float duration);
+
+// --- generic values (target given by the caller) ---
+Tween& DOFloat(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+Tween& DOVector(std::function<Vec4()> get, std::function<void(Vec4)> set, const Vec4& end, float duration);
+// Colour tweens change all four channels, fades only alpha.
+Tween& DOColor(std::function<Color()> get, std::function<void(Color)> set, const Color& end, float duration);
+Tween& DOFade(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration);
+
+// A linear wait of t seconds (scaled time) whose completion runs the callback.
+Tween& DelayTimer(float seconds, std::function<void()> callback);
+
+// All tweens of a target on the current scene.
+int DOKill(const void* target, bool complete = false);
+int DOPause(const void* target);
+int DOPlay(const void* target);
+
+} // namespace qv
