@@ -1,13 +1,29 @@
 #include "App.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+
+#include "GameHost.h"
+#include "Options.h"
 
 namespace qv::app {
+
 int Main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) { std::printf("quelvar %s\n", QUELVAR_VERSION); return 0; }
-    std::printf("quelvar: nothing to run yet\n");
-    return 0;
+    ParseResult parsed = ParseOptions(argc, argv);
+    if (!parsed.error.empty()) {
+        std::cerr << "quelvar: " << parsed.error << "\n(see quelvar --help)\n";
+        return 2;
+    }
+    const Options& o = parsed.options;
+    switch (o.mode) {
+    case Options::Mode::Help: std::cout << HelpText(); return 0;
+    case Options::Mode::Version: std::printf("quelvar %s\n", QUELVAR_VERSION); return 0;
+    case Options::Mode::Headless: return RunHeadless(o);
+    case Options::Mode::Play:
+        std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
+        return RunHeadless(o);
+    default: std::cerr << "quelvar: this mode is not available yet\n"; return 2;
+    }
 }
-}
+
+} // namespace qv::app

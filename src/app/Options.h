@@ -1,0 +1,34 @@
+#pragma once
+// Command line of the quelvar program.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv::app {
+
+struct Options {
+    enum class Mode { Play, Headless, Autoplay, CheckContent, ParseStage, ParseLayout, Screenshot, Prefs, Help, Version };
+    Mode mode = Mode::Play;
+    long long frames = 600;
+    bool framesGiven = false;
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::string script, dump, dataDir, contentDir, now, font, out, missions = "1-20";
+    int dumpEvery = 0;
+    bool debug = false, fullscreen = false, window = false, forceText = false;
+    int width = 540, height = 960;
+    std::optional<int> stage;
+    std::optional<std::string> stageText;
+    float skill = 0.8f;
+    std::vector<std::string> args;  // positional arguments of a subcommand
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseOptions(int argc, char** argv);
+std::string HelpText();
+
+} // namespace qv::app

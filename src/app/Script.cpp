@@ -1,0 +1,66 @@
+#include "Script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace qv::app {
+namespace {
+bool ReadLong(const std::string& s, long long& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ReadFloat(const std::string& s, float& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+} // namespace
+
+ScriptParse ParseScript(const std::string& text) {
+    ScriptParse out;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        out.error = "line " + std::to_string(number) + ": " + why;
+        out.events.clear();
+        return out;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        ScriptEvent e;
+        e.line = number;
+        if (!ReadLong(w[0], e.frame) || e.frame < 0) return fail("'" + w[0] + "' is not a frame number");
+        if (w.size() < 2) return fail("missing event after the frame number");
+        const std::string& verb = w[1];
+        if (verb == "down" || verb == "move") {
+            if (w.size() != 4) return fail(verb + " needs X and Y");
+            if (!ReadFloat(w[2], e.x) || !ReadFloat(w[3], e.y)) return fail(verb + ": X and Y must be numbers");
+            e.kind = verb == "down" ? ScriptEvent::Down : ScriptEvent::Move;
+        } else if (verb == "up") {
+            if (w.size() != 2) return fail("up takes no arguments");
+            e.kind = ScriptEvent::Up;
+        } else if (verb == "key") {
+            if (w.size() != 3) return fail("key needs one key name");
+            e.kind = ScriptEvent::Key;
+            e.text = w[2];
+        } else if (verb == "click") {
+            if (w.size() != 3) return fail("click needs one widget path");
+            e.kind = ScriptEvent::Click;
+            e.text = w[2];
+        } else {
+            return fail("unknown event '" + verb + "' (down, move, up, key, click)");
+        }
+        out.events.push_back(e);
+    }
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return out;
+}
+
+} // namespace qv::app
