@@ -7,12 +7,13 @@
 
 #include "core/Math.h"
 #include "scene/Component.h"
+#include "ui/ScrollRect.h"
 
 namespace qv {
 
 class Graphic;
 class PointerHandler;
-class ScrollRect;
+
 
 class EventSystem : public Component {
     QV_COMPONENT(EventSystem)

@@ -1,0 +1,14 @@
+#pragma once
+// Destroys its node once destroyTime seconds (scaled) have run out.
+#include "scene/Component.h"
+
+class DestroyByTime : public qv::Component {
+    QV_COMPONENT(DestroyByTime)
+public:
+    float destroyTime = 10;
+    void Fields(qv::FieldVisitor& v) override { QV_FIELD(v, destroyTime); }
+    void Update() override;
+
+private:
+    float elapsed_ = 0;
+};

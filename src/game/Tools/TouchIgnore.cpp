@@ -1,0 +1,3 @@
+#include "Tools/TouchIgnore.h"
+
+QV_REGISTER_COMPONENT(TouchIgnore);
