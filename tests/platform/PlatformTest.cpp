@@ -8,7 +8,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 namespace fs = std::filesystem;
 namespace pf = qv::platform;
@@ -45,7 +44,18 @@ protected:
     std::map<std::string, std::string> saved;
 };
 
-const std::regex kUuidV4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+// xxxxxxxx-xxxx-4xxx-Yxxx-xxxxxxxxxxxx, lowercase hex, Y one of 8 9 a b.
+bool IsUuidV4(const std::string& s) {
+    const std::string shape = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx";
+    if (s.size() != shape.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool hex = (s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f');
+        const bool ok = shape[i] == 'x' ? hex : shape[i] == 'y' ? std::string("89ab").find(s[i]) != std::string::npos
+                                                                : s[i] == shape[i];
+        if (!ok) return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -90,7 +100,7 @@ TEST_F(Platform, EnsureDataDirCreatesParentsAndReportsAFileInTheWay) {
 TEST_F(Platform, DeviceIdentifierIsMadeOnceAndKeptInTheDataDir) {
     pf::SetDataDir((tmp / "data").string()); // not there yet: made on demand
     const std::string id = pf::DeviceUniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(id, kUuidV4)) << id;
+    EXPECT_TRUE(IsUuidV4(id)) << id;
     EXPECT_EQ(pf::DeviceUniqueIdentifier(), id);
     EXPECT_EQ(ReadFile(tmp / "data" / "device-id"), id + "\n");
 
@@ -101,7 +111,7 @@ TEST_F(Platform, DeviceIdentifierIsMadeOnceAndKeptInTheDataDir) {
     // Another data directory is another installation.
     pf::SetDataDir((tmp / "other").string());
     const std::string other = pf::DeviceUniqueIdentifier();
-    EXPECT_TRUE(std::regex_match(other, kUuidV4));
+    EXPECT_TRUE(IsUuidV4(other));
     EXPECT_NE(other, id);
     pf::SetDataDir((tmp / "data").string());
     EXPECT_EQ(pf::DeviceUniqueIdentifier(), id);
@@ -115,7 +125,7 @@ TEST_F(Platform, MalformedDeviceIdentifierFileIsReplaced) {
         pf::ForgetDeviceUniqueIdentifier();
         qv::LogCapture log;
         const std::string id = pf::DeviceUniqueIdentifier();
-        EXPECT_TRUE(std::regex_match(id, kUuidV4)) << id;
+        EXPECT_TRUE(IsUuidV4(id)) << id;
         EXPECT_TRUE(log.Contains((tmp / "device-id").string()));
         EXPECT_EQ(ReadFile(tmp / "device-id"), id + "\n");
     }
