@@ -42,7 +42,7 @@ TEST_F(ClipFileTest, UnreadableFilesSayWhy) {
     struct Case { const char* file; const char* reason; };
     for (const Case c : {Case{"text.ogg", "neither"}, Case{"short.ogg", "truncated"},
                          Case{"vorbisless.ogg", "not Vorbis"}, Case{"noformat.wav", "before its format"},
-                         Case{"absent.wav", "cannot open"}}) {
+                         Case{"absent.wav", "cannot open"}, Case{"", "not a regular file"}}) {
         std::string why;
         EXPECT_FALSE(qv::ReadClipDuration(ClipPath(c.file), &why).has_value()) << c.file;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.file << ": " << why;

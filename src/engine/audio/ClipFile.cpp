@@ -27,12 +27,13 @@ std::optional<double> Fail(std::string* error, std::string why) {
     return std::nullopt;
 }
 
-std::vector<unsigned char> ReadAll(std::ifstream& in) {
+std::optional<std::vector<unsigned char>> ReadAll(std::ifstream& in) {
     in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::size_t>(in.tellg());
+    const std::streamoff end = in.tellg();
+    if (end < 0) return std::nullopt; // not a seekable file (a directory, a pipe)
     in.seekg(0);
-    std::vector<unsigned char> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(end));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(end));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return bytes;
 }
@@ -103,9 +104,14 @@ std::string FindClipFile(const std::string& contentDir, const std::string& clipN
 }
 
 std::optional<double> ReadClipDuration(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        return Fail(error, "not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open the file");
-    const std::vector<unsigned char> bytes = ReadAll(in);
+    const std::optional<std::vector<unsigned char>> read = ReadAll(in);
+    if (!read) return Fail(error, "cannot read the file");
+    const std::vector<unsigned char>& bytes = *read;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return OggDuration(bytes, error);
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return WavDuration(bytes, error);
     return Fail(error, "neither an Ogg nor a RIFF WAVE file");
