@@ -1,0 +1,30 @@
+#pragma once
+// Sound output for the engine's sound sources. A voice is one playing clip; its id stays valid
+// (and simply stops playing) after the clip ends or the voice is stopped.
+#include <memory>
+#include <string>
+
+namespace qv {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend();
+
+    // Starts `clipName` (found as <content dir>/audio/<clip>.ogg or .wav) at `volume` (0..1),
+    // looping until stopped when `loop` is set. Returns the new voice's id, or -1 when the clip
+    // is missing or unreadable (logged once per clip name).
+    virtual int Play(const std::string& clipName, bool loop, float volume) = 0;
+    virtual void SetVolume(int voice, float volume) = 0; // clamped to 0..1; unknown voices ignored
+    virtual void Stop(int voice) = 0;                    // unknown or finished voices ignored
+    virtual bool IsPlaying(int voice) const = 0;
+    // Call once per frame with the real frame time; the silent backend advances its voices' clocks.
+    virtual void Update(double dt) = 0;
+    // Seconds; 0 for a missing clip (logged once per clip name, like Play).
+    virtual double ClipLength(const std::string& clipName) = 0;
+};
+
+// The SDL_mixer backend unless `silent`; when no sound device opens, logs a warning and returns
+// the silent backend, which keeps the same voices and timing.
+std::unique_ptr<AudioBackend> CreateAudioBackend(bool silent, const std::string& contentDir);
+
+} // namespace qv
