@@ -36,22 +36,22 @@ inline constexpr int kErrorNotInitialised = 30004;
 // The answers the network gets when it asks what it may do on this device.
 struct PrivacyController {
     bool mayUseLocation = false;
-    std::optional<std::pair<double, double>> location;  // latitude, longitude
+    std::optional<std::pair<double, double>> location = {};  // latitude, longitude
     bool mayReadPhoneState = true;
-    std::string imei;                                    // supplied device IMEI ("" = none)
+    std::string imei = {};                               // supplied device IMEI ("" = none)
     bool mayReadWifiState = true;
     bool mayWriteExternalStorage = true;
     bool mayReadDeviceId = true;
     bool mayReadInstalledApps = true;
-    std::optional<std::string> advertisingId;
-    std::optional<std::string> customUser;
+    std::optional<std::string> advertisingId = {};
+    std::optional<std::string> customUser = {};
 };
 
 struct AdRequest {
     std::int64_t spaceId = 0;
     std::string extra = "{}";      // JSON text passed through
-    std::string userId;
-    std::string rewardName;        // rewarded videos only
+    std::string userId = {};
+    std::string rewardName = {};   // rewarded videos only
     int rewardCount = 0;           // rewarded videos only
 };
 
@@ -66,21 +66,21 @@ using RewardCallback = std::function<void(AdKind, bool verified, int amount, con
 
 // Every member may be left empty. All run on the network's worker thread.
 struct LoadListener {
-    ErrorCallback onError;
-    KindCallback onLoaded;
-    KindCallback onCached;          // rewarded videos: the video is ready to play offline
+    ErrorCallback onError = {};
+    KindCallback onLoaded = {};
+    KindCallback onCached = {};          // rewarded videos: the video is ready to play offline
 };
 
 struct InteractionListener {
-    KindCallback onShown;
-    KindCallback onClosed;
-    KindCallback onClicked;
-    KindCallback onDownloadClicked; // banners
-    KindCallback onVideoCompleted;  // rewarded videos: the countdown ran out
-    ErrorCallback onVideoError;     // rewarded videos: could not play
-    KindCallback onSkipped;         // rewarded videos: closed before the end
-    RewardCallback onRewardVerify;  // rewarded videos: verified only when watched to the end
-    ErrorCallback onError;          // interstitials and banners: could not show
+    KindCallback onShown = {};
+    KindCallback onClosed = {};
+    KindCallback onClicked = {};
+    KindCallback onDownloadClicked = {}; // banners
+    KindCallback onVideoCompleted = {};  // rewarded videos: the countdown ran out
+    ErrorCallback onVideoError = {};     // rewarded videos: could not play
+    KindCallback onSkipped = {};         // rewarded videos: closed before the end
+    RewardCallback onRewardVerify = {};  // rewarded videos: verified only when watched to the end
+    ErrorCallback onError = {};          // interstitials and banners: could not show
 };
 
 // The full-screen advert as the player sees it.
@@ -89,7 +89,7 @@ struct AdOverlay {
     AdKind kind = AdKind::Interstitial;
     float secondsLeft = 0;          // of a rewarded video's countdown
     bool canClose = false;          // closing now completes the advert (a rewarded video pays)
-    std::string title;
+    std::string title = {};
 };
 
 struct BannerView {
