@@ -189,9 +189,10 @@ void Analytics::WriterLoop() {
     std::unique_lock lk(mutex_);
     for (;;) {
         wake_.wait(lk, [&] { return stop_ || (wantWrite_ && initialised_); });
-        if (initialised_ && (wantWrite_ || stop_)) {
+        // On stop, keep writing while lines remain and the disk takes them.
+        if (initialised_ && (wantWrite_ || (stop_ && !queue_.empty()))) {
             wantWrite_ = false;
-            WriteBatchLocked(lk);
+            if (WriteBatchLocked(lk) || !stop_) continue;
         }
         if (stop_) break;
     }
