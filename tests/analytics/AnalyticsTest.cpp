@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 using qv::analytics::Analytics;
 using qv::analytics::ArrayToDict;
@@ -40,6 +40,15 @@ std::vector<std::string> ReadLines(const fs::path& p) {
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
+}
+
+// "2024-05-01T12:00:00.123Z"
+bool IsUtcMillis(const std::string& t) {
+    const std::string shape = "dddd-dd-ddTdd:dd:dd.dddZ";
+    if (t.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != shape[i]) return false;
+    return true;
 }
 
 const char* kClient = "k3n9x2p7q4w8z1m5t6";
@@ -78,8 +87,7 @@ TEST(Analytics, ReportsAreJsonLinesWithTimeUserNameAndProperties) {
     EXPECT_EQ(j[3]["level"], 3);
     EXPECT_EQ(j[3]["properties"], (json{{"tab", "bows"}, {"from", "map"}}));
     EXPECT_NE(lines[4].find("\"properties\":{}"), std::string::npos) << lines[4];
-    const std::regex iso(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
-    for (auto& e : j) EXPECT_TRUE(std::regex_match(e["time"].get<std::string>(), iso)) << e.dump();
+    for (auto& e : j) EXPECT_TRUE(IsUtcMillis(e["time"].get<std::string>())) << e.dump();
 }
 
 TEST(Analytics, AFrameNeverWaitsForTheDisk) {
