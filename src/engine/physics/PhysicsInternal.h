@@ -77,6 +77,9 @@ struct Touch {
     uint32_t a = 0, b = 0;       // shape slots, a is the side whose query found it
     float distance = 0;          // closest distance (negative: penetration)
     float along = 0;             // distance along a's sweep
+    bool holds = true;           // seen where the step ends: keeps a touching pair touching. Hits
+                                 // on the way or at the sweep's start only begin pairs, so an
+                                 // arrow pulled out of a board has separated from it.
     std::vector<glm::vec3> pointsOnA, pointsOnB;
 };
 

@@ -181,10 +181,12 @@ void PhysicsWorld::Impl::CollectKinematic(std::vector<Touch>& out) {
             if (moved) {
                 const btTransform from = b.previous * s.local * btTransform(btQuaternion::getIdentity(), ToBt(s.desc.center * s.builtScale));
                 // Already touching where it starts (something moved into it, or it was placed there).
+                const size_t before = out.size();
                 s.object->setWorldTransform(from);
                 ContactTest(slot, *s.object, false, out);
                 s.object->setWorldTransform(to);
                 SweepKinematic(slot, from, to, out);
+                for (size_t i = before; i < out.size(); ++i) out[i].holds = false;
             }
             const size_t first = out.size();
             ContactTest(slot, *s.object, false, out);
@@ -226,8 +228,10 @@ void PhysicsWorld::Impl::CollectManifolds(std::vector<Touch>& out) {
             for (size_t k = first; k < out.size() && !t; ++k)
                 if (PairKey(out[k].a, out[k].b) == PairKey(uint32_t(a), uint32_t(b))) t = &out[k];
             if (!t) {
-                out.push_back(Touch{uint32_t(a), uint32_t(b), BT_LARGE_FLOAT, 0, {}, {}});
-                t = &out.back();
+                t = &out.emplace_back();
+                t->a = uint32_t(a);
+                t->b = uint32_t(b);
+                t->distance = BT_LARGE_FLOAT;
             }
             const bool same = t->a == uint32_t(a);
             t->distance = std::min(t->distance, float(pt.getDistance()));

@@ -103,15 +103,17 @@ void PhysicsWorld::Impl::EmitBegins(std::vector<Touch>& touches) {
     for (size_t i = 0; i < touches.size();) {
         const uint64_t key = PairKey(touches[i].a, touches[i].b);
         float distance = touches[i].distance;
+        float held = touches[i].holds ? distance : BT_LARGE_FLOAT;
         size_t j = i + 1;
-        for (; j < touches.size() && PairKey(touches[j].a, touches[j].b) == key; ++j)
+        for (; j < touches.size() && PairKey(touches[j].a, touches[j].b) == key; ++j) {
             distance = std::min(distance, touches[j].distance);
+            if (touches[j].holds) held = std::min(held, touches[j].distance);
+        }
         const Touch& t = touches[i];   // earliest along the sweep, its points
         i = j;
         const bool was = active.count(key) != 0;
-        if (!was && distance > kBeginDistance) continue;   // near, not touching yet
-        touching.insert(key);
-        if (was) continue;
+        if (held <= (was ? kKeepDistance : kBeginDistance)) touching.insert(key);
+        if (was || distance > kBeginDistance) continue;   // still touching, or near but not yet
         auto emit = [&](uint32_t self, uint32_t other, const std::vector<glm::vec3>& pointsOnOther) {
             const ShapeRec& s = shapes[self];
             const ShapeRec& o = shapes[other];
