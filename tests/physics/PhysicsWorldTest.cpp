@@ -220,6 +220,21 @@ TEST_F(Physics, TriggerReportsStayEveryStepAndNeverContact) {
     EXPECT_GE(Count("stay Arrow Board"), 1u);
     EXPECT_EQ(Count("begin Arrow Board"), 1u);    // the tip still hits the board
     EXPECT_GT(stays, 0);
+
+    // A trigger on a dynamic body follows it, and reports to that body.
+    Node piece{"Piece"}, sense{"Sense"};
+    const BodyId falling = Dynamic(Ball(0.2f, &piece), {0, 4, 30});
+    ShapeDesc halo = Ball(0.5f, &sense);
+    halo.isTrigger = true;
+    world.AddShape(halo, {0, 4, 30}, kIdentity, glm::vec3(1), falling);
+    Static(Box({2, 0.2f, 2}, &board), {0, 0, 30});
+    log.clear();
+    for (int i = 0; i < 80; ++i) Step();       // lands after about 0.85 s
+    EXPECT_EQ(Count("begin Piece Board"), 1u);
+    EXPECT_EQ(Count("stay Piece Piece"), 0u);   // never its own body's shapes
+    log.clear();
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(Count("stay Piece Board"), 20u);  // every step while it rests there
 }
 
 TEST_F(Physics, SwitchedOffShapesTakePartInNothing) {
@@ -273,16 +288,18 @@ TEST_F(Physics, SwitchedOffShapesTakePartInNothing) {
 // --- the swept arrow -----------------------------------------------------------------------
 
 TEST_F(Physics, FastArrowNeverPassesThroughAThinBoard) {
+    enum Tip { Sphere, Capsule, Mesh };
     struct Case {
         float speed;
         float fps;
-        bool capsule;
+        Tip tip;
     };
-    const Case cases[] = {{150, 30, false}, {150, 30, true}, {150, 60, false}, {600, 30, false},
-                          {600, 144, true}, {40, 144, false}, {2000, 15, false}, {150, 24, true}};
+    const Case cases[] = {{150, 30, Sphere}, {150, 30, Capsule}, {150, 30, Mesh}, {150, 60, Sphere},
+                          {600, 30, Sphere}, {600, 144, Capsule}, {40, 144, Sphere}, {2000, 15, Sphere},
+                          {150, 24, Capsule}, {300, 20, Mesh}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("speed " + std::to_string(c.speed) + " fps " + std::to_string(c.fps) +
-                     (c.capsule ? " capsule" : " sphere"));
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + " fps " + std::to_string(c.fps) + " tip " +
+                     std::to_string(int(c.tip)));
         PhysicsWorld w;
         w.AddShape(Box({2, 2, 0.05f}, &board), {0.3f, 0, 40}, kIdentity, glm::vec3(1));
         w.AddShape(Box({200, 200, 1}, &ground), {0, 0, 300}, kIdentity, glm::vec3(1)); // backstop behind
@@ -291,10 +308,13 @@ TEST_F(Physics, FastArrowNeverPassesThroughAThinBoard) {
         bd.user = &arrowNode;
         const BodyId arrow = w.AddBody(bd, {}, kIdentity);
         ShapeDesc tip = Ball(0.05f, &arrowNode);
-        if (c.capsule) {
+        if (c.tip == Capsule) {
             tip.kind = ShapeDesc::Capsule;
             tip.height = 0.5f;
             tip.direction = 2;
+        } else if (c.tip == Mesh) {
+            tip = Cylinder(0.05f, 0.5f, 8);   // a mesh arrow sweeps as its hull
+            tip.user = &arrowNode;
         }
         w.AddShape(tip, {}, kIdentity, glm::vec3(1), arrow);
         w.Step();   // a new body jumps to its first pose; from here on it is swept
