@@ -184,7 +184,8 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
     result.HasBabyOutsideScale = take("BabyOutsideScale") != nullptr;
     result.HasBabyOutsideScore = take("BabyOutsideScore") != nullptr;
 
-    for (const auto& [key, value] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& key = entry.first;
         bool known = key == "AnimationNumber" || key == "Physics_Rot" || key == "Physics_Sca";
         for (const Field& f : kFieldsBeforePose) known = known || key == f.key;
         for (const Field& f : kFieldsAfterPose) known = known || key == f.key;
