@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "assets/FieldProbe.h"
 #include "components/Animator.h"
+#include "components/Camera.h"
 #include "components/MeshFilter.h"
 #include "components/Renderer.h"
 #include "components/Rigidbody.h"
@@ -93,6 +94,14 @@ TEST(Prefab, LoadsNodesComponentsAndEveryKindOfField) {
     auto* sphere = body->GetComponent<SphereCollider>();
     EXPECT_TRUE(sphere->isTrigger);
     EXPECT_TRUE(sphere->enabled());
+
+    auto* cam = head->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->cullingMask, -1);
+    EXPECT_TRUE(cam->DrawsLayer(31));
+    EXPECT_EQ(cam->clearFlags, CameraClearFlags::DepthOnly);
+    EXPECT_EQ(cam->sensorSize, Vec2(30, 24));
+    EXPECT_EQ(cam->lensShift, Vec2(0.1f, -0.2f));
 
     auto* anim = rig->GetComponent<Animator>();
     ASSERT_NE(anim, nullptr);

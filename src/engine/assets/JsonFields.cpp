@@ -41,17 +41,17 @@ bool Read(const Json& j, bool& out, std::string& e) {
     return true;
 }
 bool Read(const Json& j, int& out, std::string& e) {
+    if (j.is_number_unsigned()) {
+        // Bit masks may be written as unsigned 32-bit numbers (4294967295 for every layer).
+        auto v = j.get<unsigned long long>();
+        if (v > UINT32_MAX) return e = Expected("an integer within 32 bits", j), false;
+        out = v > uint64_t(INT32_MAX) ? int(int64_t(v) - (int64_t(1) << 32)) : int(v);
+        return true;
+    }
     if (j.is_number_integer()) {
         auto v = j.get<long long>();
         if (v < INT32_MIN || v > INT32_MAX) return e = Expected("an integer within 32 bits", j), false;
         out = int(v);
-        return true;
-    }
-    if (j.is_number_unsigned()) {
-        // Masks are often written as 0xffffffff-sized numbers: keep their bits.
-        auto v = j.get<unsigned long long>();
-        if (v > UINT32_MAX) return e = Expected("an integer within 32 bits", j), false;
-        out = int(uint32_t(v));
         return true;
     }
     return e = Expected("an integer", j), false;
