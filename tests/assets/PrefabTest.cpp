@@ -200,6 +200,7 @@ TEST(Prefab, TextThatIsNotATreeIsReportedWithItsPosition) {
         {"{\"name\": \"A\",\n \"layer\": }", "line 2, column 11"},
         {"[1, 2]", "expected a node object at the top"},
         {"{\"name\": \"A\", \"children\": [{\"layer\": 1}, 3]}", "a node needs a name"},
+        {"{\"name\": \"A/B\"}", "cannot contain '/'"},
     };
     for (auto& c : cases) {
         std::vector<ContentProblem> problems;

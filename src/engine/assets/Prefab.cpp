@@ -64,6 +64,7 @@ private:
                    nameIt == j.end() ? "a node needs a name" : "expected a text, got " + nameIt->dump());
         }
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (name.find('/') != std::string::npos) Report(path, "name", "a node name cannot contain '/' (paths use it)");
         Node* n = scene_.CreateNode(name, parent);
 
         for (auto& [key, v] : j.items()) {
