@@ -1,0 +1,195 @@
+#include "assets/Assets.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "core/Log.h"
+#include "scene/Scene.h"
+
+namespace fs = std::filesystem;
+
+namespace qv {
+
+namespace {
+Assets* g_current = nullptr;
+
+bool IsDir(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+fs::path ExeDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe.parent_path();
+}
+
+// Files below dir with the extension, sorted so that duplicates resolve the same way everywhere.
+std::vector<fs::path> Files(const fs::path& dir, const std::string& ext, bool recursive) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    if (!IsDir(dir)) return out;
+    auto take = [&](const fs::directory_entry& e) {
+        if (e.is_regular_file(ec) && e.path().extension() == ext) out.push_back(e.path());
+    };
+    if (recursive)
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) take(*it);
+    else
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) take(*it);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+template <class M>
+std::optional<fs::path> Lookup(const M& m, const std::string& name) {
+    auto it = m.find(name);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
+template <class M>
+std::vector<std::string> Keys(const M& m) {
+    std::vector<std::string> out;
+    for (auto& [k, v] : m) out.push_back(k);
+    return out;
+}
+} // namespace
+
+fs::path Assets::FindContentDir(const std::string& explicitDir) {
+    if (!explicitDir.empty()) {
+        if (IsDir(explicitDir)) return fs::absolute(explicitDir);
+        LogError("content directory " + explicitDir + " does not exist");
+        return {};
+    }
+    std::vector<fs::path> tries;
+    if (const char* env = std::getenv("QUELVAR_CONTENT"); env && *env) tries.emplace_back(env);
+    tries.emplace_back("content");
+    if (fs::path exe = ExeDir(); !exe.empty()) {
+        tries.push_back(exe / ".." / "content");
+        tries.push_back(exe / ".." / ".." / "content");
+        tries.push_back(exe / "content");
+    }
+    for (auto& t : tries)
+        if (IsDir(t)) return fs::weakly_canonical(fs::absolute(t));
+    LogError("no content directory found (tried $QUELVAR_CONTENT, ./content and beside the executable)");
+    return {};
+}
+
+Assets::Assets(fs::path contentDir) : dir_(std::move(contentDir)) {
+    previous_ = g_current;
+    g_current = this;
+    Rescan();
+}
+
+Assets::~Assets() {
+    if (g_current == this) g_current = previous_;
+}
+
+Assets* Assets::Current() { return g_current; }
+
+void Assets::Report(const std::string& file, const std::string& message) {
+    ContentProblem p{file, "", "", message};
+    LogError(p.Text());
+    scanProblems_.push_back(p);
+    problems_.push_back(std::move(p));
+}
+
+void Assets::Rescan() {
+    templates_.clear();
+    sprites_.clear();
+    clips_.clear();
+    layouts_.clear();
+    scanProblems_.clear();
+    if (!IsDir(dir_)) {
+        Report(dir_.string(), "content directory does not exist");
+        return;
+    }
+    auto index = [&](std::map<std::string, fs::path>& m, const std::vector<fs::path>& files, const char* kind) {
+        for (auto& f : files) {
+            auto [it, fresh] = m.emplace(f.stem().string(), f);
+            if (!fresh) Report(f.string(), std::string("a second ") + kind + " named \"" + it->first + "\"; " +
+                                               it->second.string() + " is the one used");
+        }
+    };
+    index(templates_, Files(dir_ / "prefabs", ".json", true), "template");
+    index(sprites_, Files(dir_ / "sprites", ".png", true), "sprite");
+    index(clips_, Files(dir_ / "audio", ".ogg", false), "clip");
+    for (auto& f : Files(dir_ / "audio", ".wav", false)) clips_.emplace(f.stem().string(), f);  // .ogg wins
+    index(layouts_, Files(dir_ / "ui", ".json", false), "layout");
+}
+
+std::optional<fs::path> Assets::TemplatePath(const std::string& n) const { return Lookup(templates_, n); }
+std::optional<fs::path> Assets::SpritePath(const std::string& n) const { return Lookup(sprites_, n); }
+std::optional<fs::path> Assets::ClipPath(const std::string& n) const { return Lookup(clips_, n); }
+std::optional<fs::path> Assets::LayoutPath(const std::string& n) const { return Lookup(layouts_, n); }
+std::vector<std::string> Assets::TemplateNames() const { return Keys(templates_); }
+std::vector<std::string> Assets::SpriteNames() const { return Keys(sprites_); }
+std::vector<std::string> Assets::ClipNames() const { return Keys(clips_); }
+std::vector<std::string> Assets::LayoutNames() const { return Keys(layouts_); }
+
+Assets::SceneCache& Assets::CacheFor(Scene& scene) {
+    // Forget scenes that have died.
+    for (auto it = caches_.begin(); it != caches_.end();)
+        it = it->second.holder ? std::next(it) : caches_.erase(it);
+    SceneCache& c = caches_[&scene];
+    if (c.holder.get() != scene.AssetRoot()) c = SceneCache{Ref<Node>(scene.AssetRoot()), {}, {}};
+    return c;
+}
+
+Node* Assets::Template(const std::string& name, Scene* scene) {
+    if (!scene) scene = Scene::Current();
+    if (!scene) {
+        LogError("template \"" + name + "\" asked for with no scene");
+        return nullptr;
+    }
+    {
+        SceneCache& cache = CacheFor(*scene);
+        if (auto it = cache.templates.find(name); it != cache.templates.end() && it->second) return it->second.get();
+        if (cache.failed.count(name)) return nullptr;
+    }
+    auto path = TemplatePath(name);
+    if (!path) {
+        LogError("missing template \"" + name + "\": no prefabs/**/" + name + ".json in " + dir_.string());
+        CacheFor(*scene).failed[name] = true;
+        return nullptr;
+    }
+    PrefabLoadOptions o;
+    o.defaultName = name;
+    o.findAsset = [this, scene](const std::string& other) { return Template(other, scene); };
+    // Cached before its references resolve, so templates may refer to themselves or each other.
+    o.onBuilt = [this, scene, name](Node* root) { CacheFor(*scene).templates[name] = root; };
+    Node* root = LoadPrefabFile(*scene, *path, problems_, nullptr, o);
+    if (!root) {
+        LogError("missing template \"" + name + "\": " + path->string() + " has no node tree");
+        CacheFor(*scene).failed[name] = true;
+    }
+    return root;
+}
+
+Node* Assets::Instantiate(const std::string& name, Node* parent, Scene* scene) {
+    if (!scene) scene = parent ? parent->scene() : Scene::Current();
+    Node* t = Template(name, scene);
+    return t ? scene->Instantiate(t, parent) : nullptr;
+}
+
+std::string Assets::TemplateNameOf(const Node* node) const {
+    if (!node) return "";
+    for (auto& [scene, cache] : caches_)
+        for (auto& [name, ref] : cache.templates)
+            if (ref.get() == node) return name;
+    return "";
+}
+
+std::vector<ContentProblem> Assets::CheckAll() {
+    const size_t first = problems_.size();
+    std::vector<ContentProblem> out = scanProblems_;
+    {
+        Scene scratch;
+        for (auto& [name, path] : templates_) Template(name, &scratch);
+    }
+    out.insert(out.end(), problems_.begin() + long(first), problems_.end());
+    return out;
+}
+
+} // namespace qv

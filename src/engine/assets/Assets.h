@@ -1,0 +1,87 @@
+#pragma once
+// The asset catalogue: authored content found by name under one content directory.
+//   templates  prefabs/**/<Name>.json   (indexed by file stem, anywhere below prefabs/)
+//   sprites    sprites/**/<name>.png
+//   clips      audio/<name>.ogg or .wav (.ogg preferred when both exist)
+//   layouts    ui/<Name>.json
+// Templates load lazily, once per scene, as nodes under the scene's inactive asset holder, so
+// they never run, are never found by name and never update; Instantiate copies them.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/Prefab.h"
+#include "scene/Object.h"
+
+namespace qv {
+
+class Node;
+class Scene;
+
+class Assets {
+public:
+    // The content directory, first that exists of:
+    //   1. explicitDir (the --content option), when not empty (it must exist: no fallback)
+    //   2. $QUELVAR_CONTENT
+    //   3. ./content
+    //   4. <exe dir>/../content, 5. <exe dir>/../../content, 6. <exe dir>/content
+    // Empty when none exists (logged).
+    static std::filesystem::path FindContentDir(const std::string& explicitDir = "");
+
+    // Scans the directory at once; a directory that does not exist gives an empty catalogue
+    // and a problem.
+    explicit Assets(std::filesystem::path contentDir);
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    // The most recently created catalogue that still lives (the game's static helpers use it).
+    static Assets* Current();
+
+    const std::filesystem::path& ContentDir() const { return dir_; }
+    void Rescan();  // forgets the index (not templates already loaded) and scans again
+
+    // Files by name; nullopt when there is none (nothing logged: these are questions).
+    std::optional<std::filesystem::path> TemplatePath(const std::string& name) const;
+    std::optional<std::filesystem::path> SpritePath(const std::string& name) const;
+    std::optional<std::filesystem::path> ClipPath(const std::string& name) const;
+    std::optional<std::filesystem::path> LayoutPath(const std::string& name) const;
+    std::vector<std::string> TemplateNames() const;  // sorted
+    std::vector<std::string> SpriteNames() const;
+    std::vector<std::string> ClipNames() const;
+    std::vector<std::string> LayoutNames() const;
+
+    // The template in that scene (default: the current scene), loaded on first request. nullptr,
+    // with an error line naming it, when there is no such template or its file has no tree.
+    Node* Template(const std::string& name, Scene* scene = nullptr);
+    // A copy of the template under parent (the scene root when null); nullptr when missing.
+    Node* Instantiate(const std::string& name, Node* parent = nullptr, Scene* scene = nullptr);
+    // The catalogue name of a loaded template root; empty for any other node.
+    std::string TemplateNameOf(const Node* node) const;
+
+    // Problems of the scan and of every template loaded so far.
+    const std::vector<ContentProblem>& Problems() const { return problems_; }
+    // Loads every template into a scratch scene and returns the problems found on the way (the
+    // scan's included), for check-content.
+    std::vector<ContentProblem> CheckAll();
+
+private:
+    struct SceneCache {
+        Ref<Node> holder;  // the scene's asset holder, to tell a dead scene from a new one at the same address
+        std::map<std::string, Ref<Node>> templates;
+        std::map<std::string, bool> failed;
+    };
+    SceneCache& CacheFor(Scene& scene);
+    void Report(const std::string& file, const std::string& message);
+
+    std::filesystem::path dir_;
+    std::map<std::string, std::filesystem::path> templates_, sprites_, clips_, layouts_;
+    std::map<Scene*, SceneCache> caches_;
+    std::vector<ContentProblem> problems_;
+    std::vector<ContentProblem> scanProblems_;
+    Assets* previous_ = nullptr;
+};
+
+} // namespace qv

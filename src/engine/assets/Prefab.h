@@ -1,0 +1,71 @@
+#pragma once
+// Prefab files: JSON node trees.
+//
+//   { "name": "Target_3", "active": true, "layer": 9,
+//     "position": [0, 1, 20], "rotation": [0, 180, 0], "scale": 1.5,   (or [x, y, z])
+//     "components": [ { "type": "SphereCollider", "enabled": true, "radius": 0.6 },
+//                     { "type": "TargetPrefab", "Ga_Body": "Body", "Chips": {"asset": "ChipsFor3"} } ],
+//     "children": [ { "name": "Body", ... } ] }
+//
+// Every key but "name" is optional (active true, layer 0, identity pose). Component fields are
+// read by name through the component's Fields() visit: numbers, true/false, texts, [x, y(, z(, w))],
+// colours "#rrggbb[aa]" or [r, g, b(, a)], enums by integer (or by name where the component names
+// them), lists as arrays. A node reference is a path from the file's root ("" or "." is the root,
+// "Body/Head"); a component reference is the path of its node and takes the first component of
+// the field's type there; either may instead name a template, {"asset": "Target_3"}; null is none.
+//
+// Faults (unreadable value, unknown type, field or key, a path that leads nowhere) are reported
+// as ContentProblems with the file, the node path and the field, logged as errors, and skipped:
+// the rest of the file still loads.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/JsonFields.h"
+
+namespace qv {
+
+class Node;
+class Scene;
+
+struct PrefabLoadOptions {
+    // Resolves {"asset": name} references; when unset such references are problems.
+    std::function<Node*(const std::string& name)> findAsset;
+    // Called with the root once the tree and its components exist, before references are
+    // resolved, so a catalogue can cache a template that refers to itself.
+    std::function<void(Node*)> onBuilt;
+    // The root's name when the file gives none (the catalogue passes the file stem).
+    std::string defaultName;
+};
+
+// Builds the tree under the scene's inactive asset holder (so no hook sees it half-made), then
+// moves it under parent when one is given. Returns the root, or nullptr when there is no tree
+// to build (unreadable file, not JSON, not an object); problems are appended either way.
+Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
+                     Node* parent = nullptr, const PrefabLoadOptions& options = {});
+Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
+                     std::vector<ContentProblem>& problems, Node* parent = nullptr,
+                     const PrefabLoadOptions& options = {});
+Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel,
+                     std::vector<ContentProblem>& problems, Node* parent = nullptr,
+                     const PrefabLoadOptions& options = {});
+
+struct PrefabWriteOptions {
+    // The catalogue name of a template root, or empty; references to such nodes (and to their
+    // components) are written {"asset": name}.
+    std::function<std::string(const Node*)> assetNameOf;
+    bool components = true;
+    bool pose = true;  // position, rotation (Euler degrees), scale
+};
+
+// The tree as prefab JSON. References inside it are written as paths from root; any other
+// reference as {"outside": "<path from the scene root>"}, which reading reports as a problem.
+Json WritePrefab(const Node* root, const PrefabWriteOptions& options = {});
+
+// Path of names from root to n ("." for root itself); empty when n is not under root, or when
+// a same-named earlier sibling on the way would make the path lead elsewhere.
+std::string PathFrom(const Node* root, const Node* n);
+
+} // namespace qv

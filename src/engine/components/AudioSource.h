@@ -1,0 +1,25 @@
+#pragma once
+// A non-positional sound source. Play and Stop keep the state the sound backend reads.
+#include <string>
+
+#include "scene/Component.h"
+
+namespace qv {
+
+class AudioSource : public Component {
+    QV_COMPONENT(AudioSource)
+public:
+    std::string clip;          // clip name, found in content/audio
+    bool loop = false;
+    float volume = 1;          // 0..1
+    bool playOnAwake = false;  // plays whenever the source becomes enabled on an active node
+    bool isPlaying = false;    // runtime
+
+    void Play() { isPlaying = true; }
+    void Stop() { isPlaying = false; }
+    void OnEnable() override { if (playOnAwake) Play(); }
+    void OnDisable() override { Stop(); }  // a switched-off source is silent
+    void Fields(FieldVisitor& v) override;  // the authored values only
+};
+
+} // namespace qv

@@ -1,0 +1,129 @@
+#include "assets/Assets.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "assets/FieldProbe.h"
+#include "core/Log.h"
+#include "scene/Scene.h"
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kFixture = std::string(QUELVAR_SOURCE_DIR) + "/tests/fixtures/prefabs";
+
+// A throw-away content directory.
+struct TempContent {
+    fs::path dir = fs::temp_directory_path() /
+                   ("quelvar-assets-" + std::to_string(getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempContent() { fs::remove_all(dir); }
+    ~TempContent() { fs::remove_all(dir); }
+    void Write(const std::string& rel, const std::string& text = "") {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+};
+} // namespace
+
+TEST(Assets, FindsEachKindByNameAndReportsDuplicates) {
+    LogCapture log;
+    TempContent c;
+    c.Write("prefabs/targets/Target_1.json", R"({"name": "Target_1"})");
+    c.Write("prefabs/zz/Target_1.json", R"({"name": "Other"})");
+    c.Write("prefabs/Plain.json", "{}");
+    c.Write("sprites/icons/Bow_1.png");
+    c.Write("audio/Hit.ogg");
+    c.Write("audio/Hit.wav");
+    c.Write("audio/Miss.wav");
+    c.Write("ui/UIHud.json", "{}");
+    c.Write("ui/deeper/NotALayout.json", "{}");
+    Assets assets(c.dir);
+
+    EXPECT_EQ(assets.TemplatePath("Target_1"), c.dir / "prefabs/targets/Target_1.json");
+    EXPECT_EQ(assets.SpritePath("Bow_1"), c.dir / "sprites/icons/Bow_1.png");
+    EXPECT_EQ(assets.ClipPath("Hit"), c.dir / "audio/Hit.ogg");
+    EXPECT_EQ(assets.ClipPath("Miss"), c.dir / "audio/Miss.wav");
+    EXPECT_EQ(assets.LayoutPath("UIHud"), c.dir / "ui/UIHud.json");
+    EXPECT_EQ(assets.LayoutPath("NotALayout"), std::nullopt);
+    EXPECT_EQ(assets.SpritePath("Bow_2"), std::nullopt);
+    EXPECT_EQ(assets.TemplateNames(), (std::vector<std::string>{"Plain", "Target_1"}));
+
+    ASSERT_EQ(assets.Problems().size(), 1u);
+    EXPECT_EQ(assets.Problems()[0].file, (c.dir / "prefabs/zz/Target_1.json").string());
+    EXPECT_NE(assets.Problems()[0].message.find("a second template named \"Target_1\""), std::string::npos);
+
+    // A file without a name takes its stem.
+    Scene scene;
+    ASSERT_NE(assets.Template("Plain", &scene), nullptr);
+    EXPECT_EQ(assets.Template("Plain", &scene)->name, "Plain");
+}
+
+TEST(Assets, TemplatesLoadOncePerSceneAsInactiveHoldersAndMissingOnesAreLogged) {
+    LogCapture log;
+    Assets assets(kFixture);
+    EXPECT_EQ(Assets::Current(), &assets);
+    auto scene = std::make_unique<Scene>();
+    scene->Begin();
+    Node* t = assets.Template("Target_3");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(assets.Template("Target_3"), t);
+    EXPECT_EQ(t->parent(), scene->AssetRoot());
+    EXPECT_FALSE(t->activeInHierarchy());
+    EXPECT_EQ(scene->FindAnywhere("Target_3"), nullptr);
+    EXPECT_EQ(assets.TemplateNameOf(t), "Target_3");
+
+    Node* copy = assets.Instantiate("Target_3");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(scene->FindAnywhere("Target_3"), copy);
+    EXPECT_EQ(assets.TemplateNameOf(copy), "");
+
+    EXPECT_EQ(assets.Template("Target_99"), nullptr);
+    EXPECT_TRUE(log.Contains("missing template \"Target_99\""));
+    EXPECT_EQ(assets.Instantiate("Target_99"), nullptr);
+
+    // Another scene gets its own copy of the template; the old one's cache is not reused.
+    scene.reset();
+    Scene second;
+    Node* t2 = assets.Template("Target_3");
+    ASSERT_NE(t2, nullptr);
+    EXPECT_EQ(t2->scene(), &second);
+    EXPECT_EQ(t2->parent(), second.AssetRoot());
+}
+
+TEST(Assets, CheckAllLoadsEveryTemplateAndReportsTheirProblems) {
+    LogCapture log;
+    Assets assets(kFixture);
+    for (int round = 0; round < 2; ++round) {
+        auto problems = assets.CheckAll();
+        ASSERT_EQ(problems.size(), 11u);
+        for (auto& p : problems) EXPECT_EQ(fs::path(p.file).filename(), "Broken.json") << p.Text();
+    }
+}
+
+TEST(Assets, ContentDirectoryIsTheExplicitOneThenTheEnvironmentThenBesideUs) {
+    LogCapture log;
+    TempContent c;
+    c.Write("content/prefabs/A.json", "{}");
+    const fs::path content = c.dir / "content";
+    EXPECT_EQ(Assets::FindContentDir(content.string()), fs::absolute(content));
+    EXPECT_EQ(Assets::FindContentDir((c.dir / "nope").string()), fs::path());
+    EXPECT_TRUE(log.Contains("nope"));
+
+    const char* old = std::getenv("QUELVAR_CONTENT");
+    std::string saved = old ? old : "";
+    setenv("QUELVAR_CONTENT", content.c_str(), 1);
+    EXPECT_EQ(Assets::FindContentDir(), fs::weakly_canonical(content));
+    if (old) setenv("QUELVAR_CONTENT", saved.c_str(), 1);
+    else unsetenv("QUELVAR_CONTENT");
+
+    // Without either, ./content comes first.
+    const fs::path here = fs::current_path();
+    fs::current_path(c.dir);  // holds content/ as ./content
+    EXPECT_EQ(Assets::FindContentDir(), fs::weakly_canonical(content));
+    fs::current_path(here);
+}
