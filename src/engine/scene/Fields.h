@@ -2,6 +2,7 @@
 // Authored fields of components: one visit function per component type serves prefab loading,
 // template copies (re-pointing references inside the copy) and state dumps.
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -27,10 +28,14 @@ public:
     explicit RefListOf(std::vector<Ref<T>>& v) : v_(v) {}
     size_t Size() const override { return v_.size(); }
     void Resize(size_t n) override { v_.resize(n); }
-    RefBase& At(size_t i) override { return v_[i]; }
+    RefBase& At(size_t i) override {
+        cur_.emplace(v_[i]);
+        return *cur_;
+    }
 
 private:
     std::vector<Ref<T>>& v_;
+    std::optional<RefOf<T>> cur_;
 };
 
 struct EnumField {
@@ -52,11 +57,15 @@ template <class T>
 void VisitField(FieldVisitor& v, const char* name, T& field) {
     if constexpr (std::is_enum_v<T>) {
         v.Visit(name, EnumField{[&field] { return int(field); }, [&field](int x) { field = T(x); }});
-    } else if constexpr (std::is_base_of_v<RefBase, T>) {
-        v.Visit(name, static_cast<RefBase*>(&field));
     } else {
         v.Visit(name, &field);
     }
+}
+
+template <class T>
+void VisitField(FieldVisitor& v, const char* name, Ref<T>& field) {
+    RefOf<T> access(field);
+    v.Visit(name, static_cast<RefBase*>(&access));
 }
 
 template <class T>

@@ -24,7 +24,8 @@ private:
     std::shared_ptr<char> life_;
 };
 
-// Type-erased side of a Ref, used by field visitors (prefab loading, template copies).
+// Type-erased view of one Ref, used by field visitors (prefab loading, template copies). Made
+// only where the visited component is defined, so a Ref itself works with incomplete types.
 class RefBase {
 public:
     virtual ~RefBase() = default;
@@ -35,14 +36,14 @@ public:
 };
 
 template <class T>
-class Ref final : public RefBase {
+class Ref final {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) { Assign(p); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) { Assign(o.get()); }
-    Ref(const Ref& o) : RefBase(), life_(o.life_), ptr_(o.ptr_) {}
+    Ref(const Ref& o) : life_(o.life_), ptr_(o.ptr_) {}
     Ref& operator=(const Ref& o) { life_ = o.life_; ptr_ = o.ptr_; return *this; }
     Ref& operator=(T* p) { Assign(p); return *this; }
     Ref& operator=(std::nullptr_t) { Assign(nullptr); return *this; }
@@ -55,11 +56,6 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
-    Object* GetObject() const override { return get(); }
-    void SetObject(Object* o) override { Assign(dynamic_cast<T*>(o)); }
-    bool Accepts(Object* o) const override { return dynamic_cast<T*>(o) != nullptr; }
-    bool WantsNode() const override;
-
 private:
     void Assign(T* p) {
         ptr_ = p;
@@ -71,7 +67,18 @@ private:
 };
 
 class Node;
+
 template <class T>
-bool Ref<T>::WantsNode() const { return std::is_same_v<T, Node>; }
+class RefOf final : public RefBase {
+public:
+    explicit RefOf(Ref<T>& r) : r_(r) {}
+    Object* GetObject() const override { return r_.get(); }
+    void SetObject(Object* o) override { r_ = dynamic_cast<T*>(o); }
+    bool Accepts(Object* o) const override { return dynamic_cast<T*>(o) != nullptr; }
+    bool WantsNode() const override { return std::is_same_v<T, Node>; }
+
+private:
+    Ref<T>& r_;
+};
 
 } // namespace qv

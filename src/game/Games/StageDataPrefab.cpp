@@ -1,0 +1,3 @@
+#include "Games/StageDataPrefab.h"
+
+QV_REGISTER_COMPONENT(StageDataPrefab);

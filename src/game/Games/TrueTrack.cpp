@@ -1,0 +1,6 @@
+#include "Games/TrueTrack.h"
+
+#include "core/Log.h"
+
+QV_REGISTER_COMPONENT(TrueTrack);
+
