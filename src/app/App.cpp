@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <iostream>
 
+#include "ContentCheck.h"
 #include "GameHost.h"
+#include "assets/Assets.h"
 #include "Options.h"
 
 namespace qv::app {
@@ -19,6 +21,14 @@ int Main(int argc, char** argv) {
     case Options::Mode::Help: std::cout << HelpText(); return 0;
     case Options::Mode::Version: std::printf("quelvar %s\n", QUELVAR_VERSION); return 0;
     case Options::Mode::Headless: return RunHeadless(o);
+    case Options::Mode::CheckContent: {
+        std::string dir = Assets::FindContentDir(o.contentDir);
+        if (dir.empty()) {
+            std::cerr << "quelvar: no content folder found" << (o.contentDir.empty() ? "" : " at " + o.contentDir) << "\n";
+            return 2;
+        }
+        return RunContentChecks(dir);
+    }
     case Options::Mode::Play:
         std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
         return RunHeadless(o);
