@@ -11,7 +11,12 @@
 namespace qv {
 
 namespace {
-Scene* g_current = nullptr;
+// Live scenes in creation order. Scenes may end in any order (a test fixture replacing its
+// scene makes the new one before the old one ends), so "current" is the newest that still lives.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> live;
+    return live;
+}
 
 // Re-points references of a copied component at the copy's counterparts.
 class RemapVisitor final : public FieldVisitor {
@@ -71,8 +76,7 @@ Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {
     root_->activeInHierarchy_ = true;
     assets_.reset(new Node(this, "<assets>"));
     assets_->activeSelf_ = false;
-    previous_ = g_current;
-    g_current = this;
+    LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
@@ -80,10 +84,10 @@ Scene::~Scene() {
     while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
     while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
     tweens_->KillAll();
-    if (g_current == this) g_current = previous_;
+    std::erase(LiveScenes(), this);
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
 Node* Scene::CreateNode(const std::string& name, Node* parent) {
     if (!parent) parent = root_.get();
@@ -235,6 +239,16 @@ void Scene::RemoveNow(Node* n) {
     }
     Ref<Node> keep(n);
     if (!keep) return;  // a destroy hook already removed it
+    // Tweens and timers keyed on anything removed here die with it, so none can run on a
+    // freed object or be reached by a later object at the same address.
+    std::vector<const void*> gone;
+    for (auto& r : order) {
+        Node* x = r.get();
+        if (!x) continue;
+        gone.push_back(x);
+        for (auto& c : x->components_) gone.push_back(c.get());
+    }
+    tweens_->KillTargets(gone);
     for (auto& r : order) {
         Node* x = r.get();
         if (!x) continue;
@@ -258,6 +272,7 @@ void Scene::RemoveComponentNow(Component* c) {
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
     Node* n = c->node_;
+    tweens_->KillTargets({c});
     if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c) all_[c->sceneIndex_] = nullptr;
     c->EndLife();
     auto& v = n->components_;
