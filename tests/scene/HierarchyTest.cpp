@@ -2,7 +2,7 @@
 #include "scene/SceneFixture.h"
 
 using namespace qv;
-using qvtest::Log;
+using qvtest::Lines;
 using qvtest::Recorder;
 
 namespace {
@@ -130,7 +130,7 @@ public:
     void Awake() override {
         if (log) log->push_back("Rig:Awake:" + std::to_string(part ? part->hits : -1));
     }
-    Log* log = nullptr;
+    Lines* log = nullptr;
 };
 
 TEST_F(Hierarchy, InstantiateCopiesComponentsAndRemapsReferencesInsideTheTemplate) {
@@ -156,7 +156,7 @@ TEST_F(Hierarchy, InstantiateCopiesComponentsAndRemapsReferencesInsideTheTemplat
 
     Node* holder = scene.CreateNode("Holder");
     Node* copy = scene.Instantiate(tmpl, holder);
-    EXPECT_EQ(Take(), (Log{"Rig:Awake:4", "spot:Awake", "spot:OnEnable"})) << "hooks run inside the call";
+    EXPECT_EQ(Take(), (Lines{"Rig:Awake:4", "spot:Awake", "spot:OnEnable"})) << "hooks run inside the call";
     ASSERT_NE(copy, tmpl);
     EXPECT_EQ(copy->name, "Bow");
     EXPECT_EQ(copy->parent(), holder);
@@ -208,9 +208,9 @@ TEST_F(Hierarchy, InstantiateKeepsTheTemplatesActiveFlagAndEnabledFlags) {
     EXPECT_FALSE(b->activeSelf());
     Node* c = scene.Instantiate(sleepy);
     EXPECT_FALSE(c->GetComponent<Recorder>()->enabled());
-    EXPECT_EQ(Take(), (Log{"t:Awake", "t:OnEnable", "sleepy:Awake"}));
+    EXPECT_EQ(Take(), (Lines{"t:Awake", "t:OnEnable", "sleepy:Awake"}));
     b->SetActive(true);
-    EXPECT_EQ(Take(), (Log{"off:Awake", "off:OnEnable"}));
+    EXPECT_EQ(Take(), (Lines{"off:Awake", "off:OnEnable"}));
 }
 
 TEST_F(Hierarchy, InstantiateOfALiveNodeCopiesItsCurrentState) {

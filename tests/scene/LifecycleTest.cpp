@@ -2,7 +2,7 @@
 #include "scene/SceneFixture.h"
 
 using namespace qv;
-using qvtest::Log;
+using qvtest::Lines;
 using qvtest::Recorder;
 
 namespace {
@@ -23,15 +23,15 @@ TEST_F(Lifecycle, BeginRunsAwakeDepthFirstThenOnEnableThenStartAndUpdateInCreati
     EXPECT_TRUE(log.empty()) << "assembling a scene runs nothing";
 
     scene.Begin();
-    EXPECT_EQ(Take(), (Log{"a:Awake", "a2:Awake", "b:Awake", "c:Awake", "d:Awake",  //
+    EXPECT_EQ(Take(), (Lines{"a:Awake", "a2:Awake", "b:Awake", "c:Awake", "d:Awake",  //
                            "a:OnEnable", "a2:OnEnable", "b:OnEnable", "c:OnEnable", "d:OnEnable"}));
 
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"d:Start", "c:Start", "a:Start", "b:Start", "a2:Start",            //
+    EXPECT_EQ(Take(), (Lines{"d:Start", "c:Start", "a:Start", "b:Start", "a2:Start",            //
                            "d:Update", "c:Update", "a:Update", "b:Update", "a2:Update",        //
                            "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"d:Update", "c:Update", "a:Update", "b:Update", "a2:Update",  //
+    EXPECT_EQ(Take(), (Lines{"d:Update", "c:Update", "a:Update", "b:Update", "a2:Update",  //
                            "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
 }
 
@@ -39,9 +39,9 @@ TEST_F(Lifecycle, AddComponentAfterBeginRunsAwakeAndOnEnableInsideTheCall) {
     Node* n = scene.CreateNode("N");
     scene.Begin();
     Rec(n, "r");
-    EXPECT_EQ(Take(), (Log{"r:Awake", "r:OnEnable"}));
+    EXPECT_EQ(Take(), (Lines{"r:Awake", "r:OnEnable"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"r:Start", "r:Update", "r:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"r:Start", "r:Update", "r:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsAwakeOnlyUntilEnabled) {
@@ -49,18 +49,18 @@ TEST_F(Lifecycle, DisabledComponentGetsAwakeOnlyUntilEnabled) {
     Recorder* r = DisabledRec(n, "r");
     scene.Begin();
     Frames(3);
-    EXPECT_EQ(Take(), (Log{"r:Awake"}));
+    EXPECT_EQ(Take(), (Lines{"r:Awake"}));
 
     r->SetEnabled(true);
-    EXPECT_EQ(Take(), (Log{"r:OnEnable"}));
+    EXPECT_EQ(Take(), (Lines{"r:OnEnable"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"r:Start", "r:Update", "r:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"r:Start", "r:Update", "r:LateUpdate"}));
 
     r->SetEnabled(false);
     Frames(2);
     r->SetEnabled(true);
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"r:OnDisable", "r:OnEnable", "r:Update", "r:LateUpdate"})) << "Start runs once";
+    EXPECT_EQ(Take(), (Lines{"r:OnDisable", "r:OnEnable", "r:Update", "r:LateUpdate"})) << "Start runs once";
 }
 
 TEST_F(Lifecycle, ComponentDisabledBeforeItsFirstFrameNeverStarts) {
@@ -69,7 +69,7 @@ TEST_F(Lifecycle, ComponentDisabledBeforeItsFirstFrameNeverStarts) {
     scene.Begin();
     r->SetEnabled(false);
     Frames(2);
-    EXPECT_EQ(Take(), (Log{"r:Awake", "r:OnEnable", "r:OnDisable"}));
+    EXPECT_EQ(Take(), (Lines{"r:Awake", "r:OnEnable", "r:OnDisable"}));
     EXPECT_FALSE(r->HasStarted());
 }
 
@@ -89,16 +89,16 @@ TEST_F(Lifecycle, ComponentUnderInactiveNodeAwakesWhenTheNodeBecomesActiveInHier
     EXPECT_FALSE(mid->activeInHierarchy());
 
     top->SetActive(true);
-    EXPECT_EQ(Take(), (Log{"m:Awake", "late:Awake", "m:OnEnable", "late:OnEnable"}));
+    EXPECT_EQ(Take(), (Lines{"m:Awake", "late:Awake", "m:OnEnable", "late:OnEnable"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"m:Start", "late:Start", "m:Update", "late:Update", "m:LateUpdate", "late:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"m:Start", "late:Start", "m:Update", "late:Update", "m:LateUpdate", "late:LateUpdate"}));
 
     // Deactivating stops the subtree's frames; reactivating runs the enable hook again, never Awake.
     top->SetActive(false);
     Frames(2);
     top->SetActive(true);
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"m:OnDisable", "late:OnDisable", "m:OnEnable", "late:OnEnable",  //
+    EXPECT_EQ(Take(), (Lines{"m:OnDisable", "late:OnDisable", "m:OnEnable", "late:OnEnable",  //
                            "m:Update", "late:Update", "m:LateUpdate", "late:LateUpdate"}));
 }
 
@@ -113,9 +113,9 @@ TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
         Rec(n, "b");
     };
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"a:Update", "b:Awake", "b:OnEnable", "a:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"a:Update", "b:Awake", "b:OnEnable", "a:LateUpdate"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsChildrenBeforeParents) {
@@ -139,14 +139,14 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsChildrenBeforeParents) {
     };
     Frames(1);
     EXPECT_TRUE(foundAfterDestroy) << "a destroyed node exists until the end of the frame";
-    EXPECT_EQ(Take(), (Log{"p:Update", "c:Update", "o:Update", "p:LateUpdate", "c:LateUpdate", "o:LateUpdate",
+    EXPECT_EQ(Take(), (Lines{"p:Update", "c:Update", "o:Update", "p:LateUpdate", "c:LateUpdate", "o:LateUpdate",
                            "c:OnDisable", "c:OnDestroy", "p:OnDisable", "p:OnDestroy"}));
     EXPECT_EQ(parentRef.get(), nullptr);
     EXPECT_EQ(childRef.get(), nullptr);
     EXPECT_EQ(childComp.get(), nullptr);
     EXPECT_EQ(scene.FindAnywhere("Parent"), nullptr);
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"o:Update", "o:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"o:Update", "o:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyImmediateRunsTheHooksInsideTheCall) {
@@ -159,7 +159,7 @@ TEST_F(Lifecycle, DestroyImmediateRunsTheHooksInsideTheCall) {
     Ref<Node> ref(parent);
     Ref<Recorder> dormantRef(dormant);
     DestroyImmediate(parent);
-    EXPECT_EQ(Take(), (Log{"c:OnDisable", "c:OnDestroy", "off:OnDestroy"})) << "no disable hook for a disabled one";
+    EXPECT_EQ(Take(), (Lines{"c:OnDisable", "c:OnDestroy", "off:OnDestroy"})) << "no disable hook for a disabled one";
     EXPECT_FALSE(ref);
     EXPECT_FALSE(dormantRef);
     EXPECT_EQ(scene.Root()->childCount(), 0);
@@ -177,7 +177,7 @@ TEST_F(Lifecycle, DestroyedComponentLeavesItsNodeAtTheEndOfTheFrame) {
     Destroy(r);
     EXPECT_EQ(n->GetComponent<Recorder>(), r) << "still there until the end of the frame";
     Frames(1);
-    EXPECT_EQ(Take(), (Log{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(Take(), (Lines{"r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_EQ(n->GetComponent<Recorder>(), nullptr);
     EXPECT_TRUE(n->components().empty());

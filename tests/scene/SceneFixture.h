@@ -14,14 +14,14 @@
 
 namespace qvtest {
 
-using Log = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
 // Appends "<tag>:<hook>" to the log for every hook; the optional actions run inside the hooks.
 class Recorder : public qv::Component {
     QV_COMPONENT(Recorder)
 public:
     std::string tag;
-    Log* log = nullptr;
+    Lines* log = nullptr;
     std::function<void(Recorder&)> onAwake, onUpdate, onDestroy;
 
     void Awake() override {
@@ -71,10 +71,10 @@ protected:
     void Frames(int count, float dt = 1.0f / 60) {
         for (int i = 0; i < count; ++i) scene.Frame(dt);
     }
-    Log Take() { return std::exchange(log, {}); }
+    Lines Take() { return std::exchange(log, {}); }
 
     qv::Scene scene;
-    Log log;
+    Lines log;
 };
 
 } // namespace qvtest
