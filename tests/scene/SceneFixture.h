@@ -73,8 +73,8 @@ protected:
     }
     Lines Take() { return std::exchange(log, {}); }
 
+    Lines log;        // outlives the scene: its teardown still records destroy hooks
     qv::Scene scene;
-    Lines log;
 };
 
 } // namespace qvtest
