@@ -1,4 +1,5 @@
 // The order of component hooks across Begin, frames, activation and destruction.
+#include "core/Log.h"
 #include "scene/SceneFixture.h"
 
 using namespace qv;
@@ -194,6 +195,30 @@ TEST_F(Lifecycle, DestroyHookMayDestroyOtherNodes) {
     Destroy(a);
     Frames(1);
     EXPECT_EQ(scene.Root()->childCount(), 0) << "a destroy made while flushing is flushed too";
+}
+
+TEST_F(Lifecycle, DestroyHookThatTouchesItsOwnDyingSubtreeIsSafe) {
+    Node* parent = scene.CreateNode("Parent");
+    Node* child = scene.CreateNode("Child", parent);
+    Rec(parent, "p");
+    Recorder* c = Rec(child, "c");
+    scene.Begin();
+    Frames(1);
+    Take();
+    c->onDestroy = [&](Recorder&) {
+        Rec(scene.CreateNode("Spark", parent), "spark");  // lands in the subtree being removed
+        DestroyImmediate(parent);                        // already on its way out
+        DestroyImmediate(child);
+        child->SetParent(nullptr);                       // cannot escape either
+    };
+    LogCapture cap;
+    DestroyImmediate(parent);
+    EXPECT_EQ(Take(), (Lines{"c:OnDisable", "c:OnDestroy", "spark:Awake", "spark:OnEnable", "p:OnDisable",
+                             "p:OnDestroy", "spark:OnDisable", "spark:OnDestroy"}));
+    EXPECT_EQ(scene.Root()->childCount(), 0);
+    EXPECT_TRUE(cap.Contains("Child is being destroyed"));
+    Frames(2);
+    EXPECT_TRUE(log.empty());
 }
 
 // The singleton-slot pattern of the game's managers.

@@ -215,43 +215,53 @@ void Scene::DestroyImmediate(Node* n) {
 }
 
 void Scene::RemoveNow(Node* n) {
-    // Hooks first for the whole subtree, children before parents, while everything still exists;
-    // then the subtree is freed in one go.
-    std::vector<Ref<Node>> order;
-    auto post = [&](auto& self, Node* x) -> void {
-        for (auto& ch : x->children_) self(self, ch.get());
-        order.emplace_back(x);
+    // Removing a node that is already on its way out (a destroy hook destroying its own node or
+    // an ancestor) would free the walk below from under it.
+    if (n->removing_) return;
+    auto subtree = [n] {
+        std::vector<Ref<Node>> order;  // children before parents
+        auto post = [&](auto& self, Node* x) -> void {
+            for (auto& ch : x->children_) self(self, ch.get());
+            order.emplace_back(x);
+        };
+        post(post, n);
+        return order;
     };
-    post(post, n);
-    for (auto& r : order) {
-        Node* x = r.get();
-        if (!x) continue;
-        for (size_t i = 0; i < x->components_.size(); ++i) {
-            Component* c = x->components_[i].get();
-            if (c->destroyed_) continue;
-            if (c->live_) {
-                c->live_ = false;
-                c->OnDisable();
+    // Hooks for the whole subtree while everything still exists. A hook may add nodes or
+    // components to the dying subtree: walk again until every one of them has had its hooks.
+    for (bool again = true; again;) {
+        again = false;
+        const auto order = subtree();
+        for (auto& r : order)
+            if (Node* x = r.get()) x->removing_ = true;
+        for (auto& r : order) {
+            Node* x = r.get();
+            if (!x) continue;
+            for (size_t i = 0; i < x->components_.size(); ++i) {
+                Component* c = x->components_[i].get();
+                if (c->destroyed_) continue;
+                again = true;
+                if (c->live_) {
+                    c->live_ = false;
+                    c->OnDisable();
+                }
+                c->destroyed_ = true;
+                if (c->awoken_) c->OnDestroy();
             }
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
         }
     }
-    Ref<Node> keep(n);
-    if (!keep) return;  // a destroy hook already removed it
-    // Tweens and timers keyed on anything removed here die with it, so none can run on a
-    // freed object or be reached by a later object at the same address.
+    // Then the subtree is freed in one go. Tweens and timers keyed on anything in it die with it,
+    // so none can run on a freed object or answer to a later object at the same address.
+    const auto order = subtree();
     std::vector<const void*> gone;
     for (auto& r : order) {
         Node* x = r.get();
-        if (!x) continue;
         gone.push_back(x);
         for (auto& c : x->components_) gone.push_back(c.get());
     }
     tweens_->KillTargets(gone);
     for (auto& r : order) {
         Node* x = r.get();
-        if (!x) continue;
         for (auto& c : x->components_) {
             if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c.get()) all_[c->sceneIndex_] = nullptr;
             c->EndLife();
