@@ -80,10 +80,12 @@ Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {
 }
 
 Scene::~Scene() {
+    // No tween outlives the scene; killing them first also spares every removal below a search.
+    tweens_->KillAll();
     // Destroy hooks run for everything so that singleton slots are cleared.
     while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
     while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
-    tweens_->KillAll();
+    tweens_->KillAll();  // and those the destroy hooks started
     std::erase(LiveScenes(), this);
 }
 
