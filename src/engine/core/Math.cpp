@@ -45,28 +45,25 @@ float WrapAngle360(float d) {
 }
 
 Vec3 QuatToEuler(const Quat& qIn) {
-    Quat q = glm::normalize(qIn);
-    Mat4 m = glm::mat4_cast(q);
-    // R = Ry Rx Rz; m[col][row]. R[1][2] (row 1, col 2) = -sin(x).
-    float sx = -m[2][1];
-    sx = std::fmax(-1.0f, std::fmin(1.0f, sx));
-    float x = std::asin(sx);
-    float y, z;
-    if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: fold Z into Y.
-        z = 0;
-        y = std::atan2(-m[0][2], m[0][0]);
-    }
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
+    // R = Ry Rx Rz; R(row r, col c) = m[c][r]. Row 1 of R is (cx sz, cx cz, -sx), column 2 is
+    // (sy cx, -sx, cy cx).
+    auto R = [&m](int r, int c) { return m[c][r]; };
+    const float sx = -R(1, 2);
+    const float cx = std::sqrt(R(0, 2) * R(0, 2) + R(2, 2) * R(2, 2));
+    const float x = std::atan2(sx, cx);
+    // Near the lock (x = +-90) the column-2 entries are tiny and noisy; at the lock Z folds into Y.
+    const float y = cx > 1e-5f ? std::atan2(R(0, 2), R(2, 2)) : std::atan2(-R(2, 0), R(0, 0));
+    // Z from Ry^T R = Rx Rz, whose row 0 is (cz, -sz, 0): well conditioned for any x, and it
+    // absorbs whatever error the Y reading has near the lock, so the rotation stays exact.
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float z = std::atan2(sy * R(2, 1) - cy * R(0, 1), cy * R(0, 0) - sy * R(2, 0));
     Vec3 e(x / kDeg, y / kDeg, z / kDeg);
-    e.x = WrapAngle360(e.x);
-    e.y = WrapAngle360(e.y);
-    e.z = WrapAngle360(e.z);
     // Snap values within rounding of a full turn so that 359.99998 reads as 0.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        e[i] = WrapAngle360(e[i]);
         if (e[i] > 359.9995f) e[i] = 0;
+    }
     return e;
 }
 

@@ -29,6 +29,10 @@ void Node::DetachFromParent(std::unique_ptr<Node>& out) {
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (!newParent) newParent = scene_->Root();
     if (newParent == parent_) return;
+    if (removing_) {
+        LogError("SetParent: " + name + " is being destroyed and cannot move");
+        return;
+    }
     if (newParent->IsChildOf(this)) {
         LogError("SetParent: " + name + " cannot become a child of its own descendant " + newParent->name);
         return;

@@ -137,6 +137,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
+    bool removing_ = false;  // its destroy hooks are running; it is freed when they end
 };
 
 } // namespace qv

@@ -11,7 +11,12 @@
 namespace qv {
 
 namespace {
-Scene* g_current = nullptr;
+// Live scenes in creation order. Scenes may end in any order (a test fixture replacing its
+// scene makes the new one before the old one ends), so "current" is the newest that still lives.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> live;
+    return live;
+}
 
 // Re-points references of a copied component at the copy's counterparts.
 class RemapVisitor final : public FieldVisitor {
@@ -71,19 +76,20 @@ Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {
     root_->activeInHierarchy_ = true;
     assets_.reset(new Node(this, "<assets>"));
     assets_->activeSelf_ = false;
-    previous_ = g_current;
-    g_current = this;
+    LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
+    // No tween outlives the scene; killing them first also spares every removal below a search.
+    tweens_->KillAll();
     // Destroy hooks run for everything so that singleton slots are cleared.
     while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
     while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
-    tweens_->KillAll();
-    if (g_current == this) g_current = previous_;
+    tweens_->KillAll();  // and those the destroy hooks started
+    std::erase(LiveScenes(), this);
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
 Node* Scene::CreateNode(const std::string& name, Node* parent) {
     if (!parent) parent = root_.get();
@@ -211,33 +217,53 @@ void Scene::DestroyImmediate(Node* n) {
 }
 
 void Scene::RemoveNow(Node* n) {
-    // Hooks first for the whole subtree, children before parents, while everything still exists;
-    // then the subtree is freed in one go.
-    std::vector<Ref<Node>> order;
-    auto post = [&](auto& self, Node* x) -> void {
-        for (auto& ch : x->children_) self(self, ch.get());
-        order.emplace_back(x);
+    // Removing a node that is already on its way out (a destroy hook destroying its own node or
+    // an ancestor) would free the walk below from under it.
+    if (n->removing_) return;
+    auto subtree = [n] {
+        std::vector<Ref<Node>> order;  // children before parents
+        auto post = [&](auto& self, Node* x) -> void {
+            for (auto& ch : x->children_) self(self, ch.get());
+            order.emplace_back(x);
+        };
+        post(post, n);
+        return order;
     };
-    post(post, n);
-    for (auto& r : order) {
-        Node* x = r.get();
-        if (!x) continue;
-        for (size_t i = 0; i < x->components_.size(); ++i) {
-            Component* c = x->components_[i].get();
-            if (c->destroyed_) continue;
-            if (c->live_) {
-                c->live_ = false;
-                c->OnDisable();
+    // Hooks for the whole subtree while everything still exists. A hook may add nodes or
+    // components to the dying subtree: walk again until every one of them has had its hooks.
+    for (bool again = true; again;) {
+        again = false;
+        const auto order = subtree();
+        for (auto& r : order)
+            if (Node* x = r.get()) x->removing_ = true;
+        for (auto& r : order) {
+            Node* x = r.get();
+            if (!x) continue;
+            for (size_t i = 0; i < x->components_.size(); ++i) {
+                Component* c = x->components_[i].get();
+                if (c->destroyed_) continue;
+                again = true;
+                if (c->live_) {
+                    c->live_ = false;
+                    c->OnDisable();
+                }
+                c->destroyed_ = true;
+                if (c->awoken_) c->OnDestroy();
             }
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
         }
     }
-    Ref<Node> keep(n);
-    if (!keep) return;  // a destroy hook already removed it
+    // Then the subtree is freed in one go. Tweens and timers keyed on anything in it die with it,
+    // so none can run on a freed object or answer to a later object at the same address.
+    const auto order = subtree();
+    std::vector<const void*> gone;
     for (auto& r : order) {
         Node* x = r.get();
-        if (!x) continue;
+        gone.push_back(x);
+        for (auto& c : x->components_) gone.push_back(c.get());
+    }
+    tweens_->KillTargets(gone);
+    for (auto& r : order) {
+        Node* x = r.get();
         for (auto& c : x->components_) {
             if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c.get()) all_[c->sceneIndex_] = nullptr;
             c->EndLife();
@@ -258,6 +284,7 @@ void Scene::RemoveComponentNow(Component* c) {
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
     Node* n = c->node_;
+    tweens_->KillTargets({c});
     if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c) all_[c->sceneIndex_] = nullptr;
     c->EndLife();
     auto& v = n->components_;

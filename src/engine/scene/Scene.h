@@ -91,7 +91,6 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     bool begun_ = false;
     bool updating_ = false;
-    Scene* previous_ = nullptr;
 };
 
 // Convenience for the game's code, on the current scene.

@@ -92,14 +92,22 @@ void TweenHandle::Play() const { if (auto* t = get()) t->paused_ = false; }
 
 // --- manager ---
 namespace {
-TweenManager* g_current = nullptr;
+// Live managers in creation order; scenes (and so managers) may end in any order.
+std::vector<TweenManager*>& LiveManagers() {
+    static std::vector<TweenManager*> live;
+    return live;
 }
+// Within this much of its end a wait or a cycle counts as done, so that durations that are a
+// whole number of frames end on that frame despite float rounding of the frame time.
+constexpr double kTimeEpsilon = 1e-5;
+} // namespace
 
-TweenManager::TweenManager() : previous_(g_current) { g_current = this; }
+TweenManager::TweenManager() : registered_(true) { LiveManagers().push_back(this); }
+TweenManager::TweenManager(Detached) {}
 TweenManager::~TweenManager() {
-    if (g_current == this) g_current = previous_;
+    if (registered_) std::erase(LiveManagers(), this);
 }
-TweenManager* TweenManager::Current() { return g_current; }
+TweenManager* TweenManager::Current() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
 
 Tween& TweenManager::Add(float duration, std::function<void()> capture, std::function<void(float)> apply) {
     auto t = std::make_unique<Tween>();
@@ -120,21 +128,41 @@ void TweenManager::Complete(Tween& t) {
     }
 }
 
+void TweenManager::FinishKill(Tween& t, bool complete) {
+    if (!complete) {
+        t.killed_ = true;
+        return;
+    }
+    if (!t.started_ && t.capture_) t.capture_();
+    t.started_ = true;
+    if (t.apply_) t.apply_(EaseValue(t.ease_, 1));
+    Complete(t);
+}
+
+void TweenManager::Sweep() {
+    if (walking_ > 0) return;
+    std::erase_if(active_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+    std::erase_if(pending_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+}
+
 void TweenManager::Advance(float dt) {
     // Tweens made before this phase join it; those made by callbacks during it wait for the next.
-    for (auto& p : pending_) active_.push_back(std::move(p));
-    pending_.clear();
-    advancing_ = true;
+    if (active_.empty()) active_.swap(pending_);
+    else {
+        for (auto& p : pending_) active_.push_back(std::move(p));
+        pending_.clear();
+    }
+    ++walking_;
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *active_[i];
         if (t.killed_ || t.paused_) continue;
         if (t.hasOwner_ && t.owner_.expired()) { t.killed_ = true; continue; }
-        float step = dt;
+        double step = dt;
         if (t.delay_ > 0) {
             t.delay_ -= step;
-            if (t.delay_ > 0) continue;
-            step = -t.delay_;
+            if (t.delay_ > kTimeEpsilon) continue;
+            step = std::max(0.0, -t.delay_);
             t.delay_ = 0;
         }
         if (!t.started_) {
@@ -148,68 +176,66 @@ void TweenManager::Advance(float dt) {
         }
         t.elapsed_ += step;
         bool finished = false;
-        while (t.elapsed_ >= t.duration_) {
+        while (t.elapsed_ >= t.duration_ - kTimeEpsilon) {
             const bool last = t.loops_ >= 0 && t.cycle_ + 1 >= std::max(1, t.loops_);
             if (last) { finished = true; break; }
-            t.elapsed_ -= t.duration_;
+            t.elapsed_ = std::max(0.0, t.elapsed_ - t.duration_);
             ++t.cycle_;
         }
         const bool backwards = t.loopType_ == LoopType::Yoyo && (t.cycle_ % 2 == 1);
-        float frac = finished ? 1.0f : t.elapsed_ / t.duration_;
-        float e = EaseValue(t.ease_, backwards ? 1 - frac : frac);
+        const float frac = finished ? 1.0f : float(t.elapsed_ / t.duration_);
+        const float e = EaseValue(t.ease_, backwards ? 1 - frac : frac);
         if (t.apply_) t.apply_(e);
         if (finished) Complete(t);
     }
-    advancing_ = false;
-    std::erase_if(active_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+    --walking_;
+    Sweep();
 }
 
 int TweenManager::Kill(const void* target, bool complete) {
     if (!target) return 0;
     int count = 0;
-    auto killIn = [&](std::vector<std::unique_ptr<Tween>>& list) {
-        // Index loop: completions may add tweens to the lists.
-        for (size_t i = 0; i < list.size(); ++i) {
+    ++walking_;
+    // Only the tweens that exist now: one that a completion starts here belongs to the next phase.
+    const size_t nActive = active_.size(), nPending = pending_.size();
+    auto killIn = [&](std::vector<std::unique_ptr<Tween>>& list, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
             Tween& t = *list[i];
-            if (t.killed_ || t.target_ != target) continue;
+            if (IsDead(t) || t.target_ != target) continue;
             ++count;
-            if (complete) {
-                if (!t.started_ && t.capture_) t.capture_();
-                t.started_ = true;
-                if (t.apply_) t.apply_(EaseValue(t.ease_, 1));
-                Complete(t);
-            } else {
-                t.killed_ = true;
-            }
+            FinishKill(t, complete);
         }
     };
-    killIn(active_);
-    killIn(pending_);
-    if (!advancing_) {
-        std::erase_if(active_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
-        std::erase_if(pending_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
-    }
+    killIn(active_, nActive);
+    killIn(pending_, nPending);
+    --walking_;
+    Sweep();
     return count;
+}
+
+void TweenManager::KillTargets(std::vector<const void*> targets) {
+    if ((active_.empty() && pending_.empty()) || targets.empty()) return;
+    std::sort(targets.begin(), targets.end());
+    for (auto* list : {&active_, &pending_})
+        for (auto& t : *list)
+            if (t->target_ && std::binary_search(targets.begin(), targets.end(), t->target_)) t->killed_ = true;
+    Sweep();
 }
 
 void TweenManager::KillOne(uint64_t id, bool complete) {
     Tween* t = Find(id);
     if (!t) return;
-    if (complete) {
-        if (!t->started_ && t->capture_) t->capture_();
-        t->started_ = true;
-        if (t->apply_) t->apply_(EaseValue(t->ease_, 1));
-        Complete(*t);
-    } else {
-        t->killed_ = true;
-    }
+    ++walking_;
+    FinishKill(*t, complete);
+    --walking_;
+    Sweep();
 }
 
 int TweenManager::Pause(const void* target) {
     int count = 0;
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list)
-            if (!t->killed_ && target && t->target_ == target) { t->paused_ = true; ++count; }
+            if (target && t->target_ == target && !IsDead(*t)) { t->paused_ = true; ++count; }
     return count;
 }
 
@@ -217,30 +243,27 @@ int TweenManager::Play(const void* target) {
     int count = 0;
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list)
-            if (!t->killed_ && target && t->target_ == target) { t->paused_ = false; ++count; }
+            if (target && t->target_ == target && !IsDead(*t)) { t->paused_ = false; ++count; }
     return count;
 }
 
 bool TweenManager::IsTweening(const void* target) const {
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list)
-            if (!t->killed_ && t->target_ == target && !(t->hasOwner_ && t->owner_.expired())) return true;
+            if (t->target_ == target && !IsDead(*t)) return true;
     return false;
 }
 
 void TweenManager::KillAll() {
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list) t->killed_ = true;
-    if (!advancing_) {
-        active_.clear();
-        pending_.clear();
-    }
+    Sweep();
 }
 
 Tween* TweenManager::Find(uint64_t id) const {
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list)
-            if (t->id_ == id) return (t->killed_ || (t->hasOwner_ && t->owner_.expired())) ? nullptr : t.get();
+            if (t->id_ == id) return IsDead(*t) ? nullptr : t.get();
     return nullptr;
 }
 
@@ -248,8 +271,17 @@ size_t TweenManager::Count() const {
     size_t n = 0;
     for (auto* list : {&active_, &pending_})
         for (auto& t : *list)
-            if (!t->killed_) ++n;
+            if (!IsDead(*t)) ++n;
     return n;
+}
+
+bool TweenManager::IsDead(const Tween& t) { return t.killed_ || (t.hasOwner_ && t.owner_.expired()); }
+
+// A tween made with no scene would silently never run: it goes to a manager nobody advances,
+// and the mistake is logged.
+TweenManager& TweenManager::Fallback() {
+    static TweenManager spare{Detached{}};
+    return spare;
 }
 
 // --- builders ---
@@ -257,10 +289,8 @@ namespace {
 TweenManager& M() {
     TweenManager* m = TweenManager::Current();
     if (!m) {
-        // A tween without a scene would silently never run; say so once and keep a spare manager.
-        static TweenManager spare;
-        LogError("tween created with no scene");
-        return spare;
+        LogError("tween created with no scene: it will never run");
+        return TweenManager::Fallback();
     }
     return *m;
 }
@@ -400,8 +430,18 @@ Tween& DelayTimer(float seconds, std::function<void()> callback) {
     return t;
 }
 
-int DOKill(const void* target, bool complete) { return M().Kill(target, complete); }
-int DOPause(const void* target) { return M().Pause(target); }
-int DOPlay(const void* target) { return M().Play(target); }
+// With no scene there are no tweens to reach: nothing to do, nothing to report.
+int DOKill(const void* target, bool complete) {
+    auto* m = TweenManager::Current();
+    return m ? m->Kill(target, complete) : 0;
+}
+int DOPause(const void* target) {
+    auto* m = TweenManager::Current();
+    return m ? m->Pause(target) : 0;
+}
+int DOPlay(const void* target) {
+    auto* m = TweenManager::Current();
+    return m ? m->Play(target) : 0;
+}
 
 } // namespace qv

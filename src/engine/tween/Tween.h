@@ -42,7 +42,7 @@ public:
     uint64_t Id() const { return id_; }
     const void* Target() const { return target_; }
     float Duration() const { return duration_; }
-    float Elapsed() const { return elapsed_; }
+    float Elapsed() const { return float(elapsed_); }
     bool IsPaused() const { return paused_; }
 
 private:
@@ -52,7 +52,10 @@ private:
     const void* target_ = nullptr;
     std::weak_ptr<char> owner_;
     bool hasOwner_ = false;
-    float duration_ = 0, elapsed_ = 0, delay_ = 0;
+    float duration_ = 0;
+    // Seconds are summed in double: 60 float frames of 1/60 s add up to less than 1 s, which
+    // would make a 1 s tween end a frame late.
+    double elapsed_ = 0, delay_ = 0;
     int loops_ = 1, cycle_ = 0;
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
@@ -84,12 +87,18 @@ class TweenManager {
 public:
     TweenManager();
     ~TweenManager();
-    static TweenManager* Current();  // the current scene's
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+    static TweenManager* Current();  // the newest live manager (the current scene's)
+    static TweenManager& Fallback();  // never current, never advanced: where tweens made with no scene go
 
     Tween& Add(float duration, std::function<void()> capture, std::function<void(float)> apply);
     void Advance(float dt);
     // All tweens of the target: kill (no completions unless complete), pause, resume. Return how many.
     int Kill(const void* target, bool complete = false);
+    // Kills (without completions) every tween whose target is in the list: the scene calls it
+    // for the nodes and components it removes.
+    void KillTargets(std::vector<const void*> targets);
     int Pause(const void* target);
     int Play(const void* target);
     bool IsTweening(const void* target) const;
@@ -99,11 +108,18 @@ public:
     size_t Count() const;
 
 private:
+    struct Detached {};
+    explicit TweenManager(Detached);  // a manager that never becomes current
+    static bool IsDead(const Tween& t);
     void Complete(Tween& t);
+    void FinishKill(Tween& t, bool complete);
+    void Sweep();  // drops killed tweens unless a walk over the lists is in progress
     std::vector<std::unique_ptr<Tween>> active_, pending_;
     uint64_t nextId_ = 1;
-    bool advancing_ = false;
-    TweenManager* previous_ = nullptr;
+    // Walks over the lists in progress (Advance, Kill): callbacks they run may kill tweens or
+    // start new ones, so killed tweens are only dropped when the outermost walk ends.
+    int walking_ = 0;
+    bool registered_ = false;
 };
 
 // --- node tweens (target = the node) ---
