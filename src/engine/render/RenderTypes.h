@@ -65,9 +65,9 @@ struct Polyline {
 
 struct DirectionalLight {
     glm::vec3 direction = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.6f)); // where the light travels
-    glm::vec3 color{1.0f, 0.98f, 0.94f};
-    glm::vec3 ambient{0.42f, 0.45f, 0.5f};
-    float rim = 0.18f; // brightens silhouettes so shapes separate from the background
+    glm::vec3 color{0.8f, 0.78f, 0.75f};
+    glm::vec3 ambient{0.4f, 0.42f, 0.47f};
+    float rim = 0.35f; // brightens silhouettes so shapes separate from the background
 };
 
 // Sky gradient by view elevation (bottom at and below the horizon, top at the zenith), times

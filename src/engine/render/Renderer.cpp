@@ -174,6 +174,8 @@ Renderer::~Renderer() {
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
 
+void Renderer::Finish() { glFinish(); }
+
 // --- meshes ---
 
 MeshHandle Renderer::Primitive(const PrimitiveDesc& desc) {

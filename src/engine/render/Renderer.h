@@ -66,6 +66,7 @@ public:
     bool Screenshot(const std::string& pngPath, RenderTargetHandle target = {});
 
     const RenderStats& Stats() const; // of the last Render
+    void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)
 
     struct Impl;
 

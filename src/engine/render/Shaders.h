@@ -56,8 +56,9 @@ void main() {
     vec3 v = normalize(uCamPos - vWorld);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);   // a touch of sky above, ground below
-    float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 3.0);
-    fragColor = vec4(base.rgb * (ambient + uLightColor * diffuse) + vec3(rim), base.a);
+    // The rim follows the surface's own colour so grazing ground does not wash out to white.
+    float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    fragColor = vec4(base.rgb * (ambient + uLightColor * diffuse + vec3(rim)), base.a);
 }
 )";
 

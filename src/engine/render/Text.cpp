@@ -118,6 +118,14 @@ bool BreaksAnywhere(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Closing punctuation stays on the line of the text it closes.
+bool NoBreakBefore(char32_t c) {
+    static constexpr char32_t kClosers[] = U"，。、！？：；）」』】》〉…,.!?:;)]}%";
+    for (char32_t k : kClosers)
+        if (k == c && k != 0) return true;
+    return false;
+}
+
 int PixelSize(const TextStyle& st) { return std::clamp(int(std::lround(st.fontSize)), 1, 512); }
 
 std::vector<Char> Flatten(std::string_view text, const TextStyle& st) {
@@ -158,7 +166,7 @@ std::vector<Line> BreakLines(Font& font, const std::vector<Char>& chars, int px,
         const float adv = Advance(font, chars, i, px);
         if (maxWidth > 0 && !IsSpace(c) && width + adv > maxWidth && i > begin) {
             // Break after the last space, before a stand-alone character, or else mid-word.
-            const std::size_t at = (BreaksAnywhere(c) || lastBreak <= begin) ? i : lastBreak;
+            const std::size_t at = ((BreaksAnywhere(c) && !NoBreakBefore(c)) || lastBreak <= begin) ? i : lastBreak;
             finish(begin, at);
             begin = at;
             while (begin < i && IsSpace(chars[begin].cp)) ++begin;
@@ -166,7 +174,8 @@ std::vector<Line> BreakLines(Font& font, const std::vector<Char>& chars, int px,
             for (std::size_t k = begin; k < i; ++k) width += Advance(font, chars, k, px);
         }
         width += adv;
-        if (IsSpace(c) || BreaksAnywhere(c)) lastBreak = i + 1;
+        const bool nextCloses = i + 1 < chars.size() && NoBreakBefore(chars[i + 1].cp);
+        if ((IsSpace(c) || BreaksAnywhere(c)) && !nextCloses) lastBreak = i + 1;
     }
     finish(begin, chars.size());
     return lines;
