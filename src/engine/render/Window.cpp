@@ -10,7 +10,6 @@ namespace qv {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool videoInit = false;
     // The primary pointer: the mouse, or the first finger down until it lifts.
     bool pointerDown = false;
     bool touchPrimary = false;
@@ -20,7 +19,6 @@ struct Window::Impl {
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // Window points (origin top-left) -> drawable pixels (origin bottom-left, y up).
@@ -49,8 +47,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     // Touch is read as touch; letting SDL also fake mouse events from it would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
-    impl->videoInit = true;
+    // The video system and the GL driver, once started, stay for the life of the process:
+    // reloading the driver for every window is slow, and Mesa's drivers leak when unloaded.
+    static bool videoUp = false;
+    if (!videoUp) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
+        if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("cannot load the OpenGL library");
+        videoUp = true;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
