@@ -51,7 +51,7 @@ public:
 
     const std::string& Path() const { return path_; }
     bool HasGlyph(char32_t codepoint) const;
-    // Rasterises the glyph into the atlas on first use; the reference stays valid until the next call.
+    // Rasterises the glyph into the atlas on first use; the reference lives as long as the font.
     const Glyph& GetGlyph(char32_t codepoint, int pixelSize);
     // The glyph's coverage bitmap (rows top first), rendered afresh: for inspection and tests.
     std::vector<std::uint8_t> RenderBitmap(char32_t codepoint, int pixelSize, glm::ivec2* size = nullptr);
