@@ -1,0 +1,27 @@
+#pragma once
+// RGBA8 images on the CPU: sprites read from PNG files and screenshots written to them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// Rows run top to bottom (the order PNG files store them).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba; // width × height × 4
+    bool Empty() const { return width <= 0 || height <= 0; }
+    std::uint8_t* Pixel(int x, int y) { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    const std::uint8_t* Pixel(int x, int y) const {
+        return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+    }
+};
+
+// An empty image and an error line naming the file when it cannot be read as an image.
+Image LoadImageFile(const std::string& path);
+// False (and an error line naming the file) when the PNG cannot be written.
+bool WritePng(const std::string& path, const Image& image);
+// Reverses the row order (OpenGL read-backs come bottom row first).
+void FlipRows(Image& image);
+
+} // namespace qv

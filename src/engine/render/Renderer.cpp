@@ -1,0 +1,514 @@
+// Renderer: set-up, resources behind the handles, the frame's order, read-backs.
+// Camera passes are drawn in RenderScene.cpp, the UI in RenderUI.cpp.
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/Log.h"
+#include "render/RendererImpl.h"
+#include "render/Shaders.h"
+
+namespace qv {
+
+// --- programs ---
+
+namespace {
+GLuint CompileShader(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+} // namespace
+
+GLuint CompileProgram(const char* vs, const char* fs, std::string* error) {
+    const GLuint v = CompileShader(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// --- set-up ---
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
+        if (error) *error = what;
+        LogError("renderer: " + what);
+        return nullptr;
+    };
+    if (epoxy_gl_version() < 33) return fail("an OpenGL 3.3 context must be current");
+    auto impl = std::make_unique<Impl>();
+    Impl& m = *impl;
+    std::string err;
+    m.mesh.prog = CompileProgram(shaders::kMeshVs, shaders::kMeshFs, &err);
+    if (!m.mesh.prog) return fail(err);
+    m.simple.prog = CompileProgram(shaders::kSimpleVs, shaders::kSimpleFs, &err);
+    if (!m.simple.prog) return fail(err);
+    m.sky.prog = CompileProgram(shaders::kSkyVs, shaders::kSkyFs, &err);
+    if (!m.sky.prog) return fail(err);
+    m.ui.prog = CompileProgram(shaders::kUiVs, shaders::kUiFs, &err);
+    if (!m.ui.prog) return fail(err);
+
+    auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    m.mesh.viewProj = loc(m.mesh.prog, "uViewProj");
+    m.mesh.mode = loc(m.mesh.prog, "uMode");
+    m.mesh.tex = loc(m.mesh.prog, "uTex");
+    m.mesh.lightDir = loc(m.mesh.prog, "uLightDir");
+    m.mesh.lightColor = loc(m.mesh.prog, "uLightColor");
+    m.mesh.ambient = loc(m.mesh.prog, "uAmbient");
+    m.mesh.rim = loc(m.mesh.prog, "uRim");
+    m.mesh.camPos = loc(m.mesh.prog, "uCamPos");
+    m.simple.viewProj = loc(m.simple.prog, "uViewProj");
+    m.simple.tex = loc(m.simple.prog, "uTex");
+    m.sky.invViewProj = loc(m.sky.prog, "uInvViewProj");
+    m.sky.camPos = loc(m.sky.prog, "uCamPos");
+    m.sky.top = loc(m.sky.prog, "uTop");
+    m.sky.bottom = loc(m.sky.prog, "uBottom");
+    m.ui.viewport = loc(m.ui.prog, "uViewport");
+    glUseProgram(m.ui.prog);
+    for (int i = 0; i < UiProgram::kUnits; ++i)
+        glUniform1i(loc(m.ui.prog, ("uTex[" + std::to_string(i) + "]").c_str()), i);
+
+    glGenVertexArrays(1, &m.emptyVao);
+    glGenBuffers(1, &m.instanceVbo);
+
+    glGenVertexArrays(1, &m.worldVao);
+    glGenBuffers(1, &m.worldVbo);
+    glBindVertexArray(m.worldVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.worldVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(WorldVertex), (void*)offsetof(WorldVertex, color));
+
+    glGenVertexArrays(1, &m.uiVao);
+    glGenBuffers(1, &m.uiVbo);
+    glGenBuffers(1, &m.uiIbo);
+    glBindVertexArray(m.uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.uiIbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, pos));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, unit));
+    glBindVertexArray(0);
+
+    std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
+    Image white;
+    white.width = white.height = 1;
+    white.rgba = {255, 255, 255, 255};
+    r->impl_->white = r->impl_->textures[r->CreateTexture(white, false).id].tex;
+    // The particle dot: full in the middle, fading smoothly to the rim.
+    Image dot;
+    dot.width = dot.height = 64;
+    dot.rgba.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float d = std::hypot(float(x) - 31.5f, float(y) - 31.5f) / 32.0f;
+            const float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+            std::uint8_t* p = dot.Pixel(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = std::uint8_t(std::lround(255.0f * a * a * (3.0f - 2.0f * a)));
+        }
+    r->impl_->softDot = r->CreateTexture(dot, true);
+    return r;
+}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    for (auto& [id, g] : m.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    for (auto& [id, t] : m.targets) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    for (auto& [id, t] : m.textures) glDeleteTextures(1, &t.tex);
+    for (auto& [key, p] : m.fontPages) glDeleteTextures(1, &p.tex);
+    const GLuint vaos[] = {m.emptyVao, m.worldVao, m.uiVao};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint bufs[] = {m.instanceVbo, m.worldVbo, m.uiVbo, m.uiIbo};
+    glDeleteBuffers(4, bufs);
+    for (GLuint p : {m.mesh.prog, m.simple.prog, m.sky.prog, m.ui.prog}) glDeleteProgram(p);
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+void Renderer::Finish() { glFinish(); }
+
+// --- meshes ---
+
+MeshHandle Renderer::Primitive(const PrimitiveDesc& desc) {
+    const std::string key = PrimitiveKey(desc);
+    if (auto it = impl_->primitiveCache.find(key); it != impl_->primitiveCache.end()) return it->second;
+    const MeshHandle h = CreateMesh(BuildPrimitive(desc), key);
+    if (h) impl_->primitiveCache[key] = h;
+    return h;
+}
+
+MeshHandle Renderer::CreateMesh(const MeshData& mesh, const std::string& name) {
+    if (const std::string problem = ValidateMesh(mesh); !problem.empty()) {
+        LogError("cannot draw " + name + ": " + problem);
+        return {};
+    }
+    // Interleaved: position, normal, colour, uv.
+    struct V {
+        glm::vec3 p, n;
+        glm::vec4 c;
+        glm::vec2 uv;
+    };
+    std::vector<V> verts(mesh.positions.size());
+    for (std::size_t i = 0; i < verts.size(); ++i)
+        verts[i] = {mesh.positions[i], mesh.normals[i], mesh.colors.empty() ? glm::vec4(1.0f) : mesh.colors[i],
+                    mesh.uvs.empty() ? glm::vec2(0.5f) : mesh.uvs[i]};
+    GlMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(V)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, p));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, n));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, c));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
+    // Per-instance attributes 4..13 read the frame's instance buffer; pointers are set per draw.
+    for (GLuint a = 4; a <= 13; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    g.indexCount = GLsizei(mesh.indices.size());
+    const std::uint32_t id = impl_->nextId++;
+    impl_->meshes[id] = g;
+    return MeshHandle{id};
+}
+
+void Renderer::DestroyMesh(MeshHandle h) {
+    auto it = impl_->meshes.find(h.id);
+    if (it == impl_->meshes.end()) return;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    impl_->meshes.erase(it);
+    std::erase_if(impl_->primitiveCache, [h](const auto& kv) { return kv.second == h; });
+}
+
+// --- textures ---
+
+namespace {
+void Upload(GLuint tex, const Image& img, bool smooth) {
+    // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
+    Image flipped = img;
+    FlipRows(flipped);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+}
+} // namespace
+
+TextureHandle Renderer::LoadTexture(const std::string& path) {
+    if (auto it = impl_->textureCache.find(path); it != impl_->textureCache.end()) return it->second;
+    const Image img = LoadImageFile(path);
+    if (img.Empty()) return {};
+    const TextureHandle h = CreateTexture(img, true);
+    impl_->textureCache[path] = h;
+    return h;
+}
+
+TextureHandle Renderer::CreateTexture(const Image& image, bool smooth) {
+    if (image.Empty() || image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
+        LogError("cannot make a texture from an empty or malformed image");
+        return {};
+    }
+    GlTexture t;
+    glGenTextures(1, &t.tex);
+    Upload(t.tex, image, smooth);
+    t.w = image.width;
+    t.h = image.height;
+    const std::uint32_t id = impl_->nextId++;
+    impl_->textures[id] = t;
+    ++impl_->stats.textureUploads;
+    return TextureHandle{id};
+}
+
+void Renderer::UpdateTexture(TextureHandle h, const Image& image) {
+    auto it = impl_->textures.find(h.id);
+    if (it == impl_->textures.end() || image.Empty()) return;
+    Upload(it->second.tex, image, true);
+    it->second.w = image.width;
+    it->second.h = image.height;
+    ++impl_->stats.textureUploads;
+}
+
+void Renderer::DestroyTexture(TextureHandle h) {
+    auto it = impl_->textures.find(h.id);
+    if (it == impl_->textures.end() || it->second.tex == impl_->white || h == impl_->softDot) return;
+    for (const auto& [tid, t] : impl_->targets)
+        if (t.color == h) return; // owned by its render target
+    glDeleteTextures(1, &it->second.tex);
+    impl_->textures.erase(it);
+    std::erase_if(impl_->textureCache, [h](const auto& kv) { return kv.second == h; });
+}
+
+glm::ivec2 Renderer::TextureSize(TextureHandle h) const {
+    auto it = impl_->textures.find(h.id);
+    return it == impl_->textures.end() ? glm::ivec2(0) : glm::ivec2(it->second.w, it->second.h);
+}
+
+TextureHandle Renderer::SoftDotTexture() const { return impl_->softDot; }
+
+GLuint Renderer::Impl::ResolveTexture(TextureHandle h) {
+    if (!h) return white;
+    if (Font::IsPageHandle(h)) {
+        const auto fit = fonts.find(Font::HandleFontId(h));
+        if (fit == fonts.end()) return white;
+        const auto font = fit->second.lock();
+        const int page = Font::HandlePage(h);
+        if (!font || page >= font->PageCount()) return white;
+        GlFontPage& gp = fontPages[{Font::HandleFontId(h), page}];
+        const AtlasPage& ap = font->Page(page);
+        if (!gp.tex) {
+            glGenTextures(1, &gp.tex);
+            glBindTexture(GL_TEXTURE_2D, gp.tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            // Coverage lives in the red channel; sample it as white with that alpha.
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        }
+        if (gp.version != ap.version) {
+            glBindTexture(GL_TEXTURE_2D, gp.tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::kSize, AtlasPage::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         ap.pixels.data());
+            gp.version = ap.version;
+            ++stats.textureUploads;
+        }
+        return gp.tex;
+    }
+    const auto it = textures.find(h.id);
+    return it == textures.end() ? white : it->second.tex;
+}
+
+void Renderer::UseFont(const std::shared_ptr<Font>& font) {
+    if (font) impl_->fonts[font->Id()] = font;
+}
+
+// --- render targets ---
+
+RenderTargetHandle Renderer::CreateRenderTarget(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    GlTarget t;
+    Image blank;
+    blank.width = w;
+    blank.height = h;
+    blank.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    t.color = CreateTexture(blank, false);
+    const GLuint tex = impl_->textures[t.color.id].tex;
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogError("cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " render target (status " +
+                 std::to_string(status) + ")");
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.depth);
+        glDeleteTextures(1, &impl_->textures[t.color.id].tex);
+        impl_->textures.erase(t.color.id);
+        return {};
+    }
+    t.w = w;
+    t.h = h;
+    const std::uint32_t id = impl_->nextId++;
+    impl_->targets[id] = t;
+    return RenderTargetHandle{id};
+}
+
+void Renderer::ResizeRenderTarget(RenderTargetHandle h, int w, int hgt) {
+    auto it = impl_->targets.find(h.id);
+    if (it == impl_->targets.end()) return;
+    w = std::max(w, 1);
+    hgt = std::max(hgt, 1);
+    GlTarget& t = it->second;
+    if (t.w == w && t.h == hgt) return;
+    GlTexture& tex = impl_->textures[t.color.id];
+    glBindTexture(GL_TEXTURE_2D, tex.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, hgt, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    tex.w = w;
+    tex.h = hgt;
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, hgt);
+    t.w = w;
+    t.h = hgt;
+}
+
+TextureHandle Renderer::TargetTexture(RenderTargetHandle h) const {
+    auto it = impl_->targets.find(h.id);
+    return it == impl_->targets.end() ? TextureHandle{} : it->second.color;
+}
+
+glm::ivec2 Renderer::TargetSize(RenderTargetHandle h) const {
+    auto it = impl_->targets.find(h.id);
+    return it == impl_->targets.end() ? glm::ivec2(0) : glm::ivec2(it->second.w, it->second.h);
+}
+
+void Renderer::DestroyRenderTarget(RenderTargetHandle h) {
+    auto it = impl_->targets.find(h.id);
+    if (it == impl_->targets.end()) return;
+    glDeleteFramebuffers(1, &it->second.fbo);
+    glDeleteRenderbuffers(1, &it->second.depth);
+    const TextureHandle color = it->second.color;
+    impl_->targets.erase(it);
+    DestroyTexture(color);
+}
+
+// --- the frame ---
+
+void Renderer::Render(const FrameDesc& frame) {
+    Impl& m = *impl_;
+    m.stats = RenderStats{};
+    m.frameW = frame.width;
+    m.frameH = frame.height;
+    std::erase_if(m.fonts, [](const auto& kv) { return kv.second.expired(); });
+
+    // Cameras in ascending depth; equal depths keep the caller's order.
+    std::vector<std::size_t> order(frame.cameras.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    std::vector<std::uint32_t> targetsSeen;
+    for (std::size_t idx : order) {
+        const CameraPass& pass = frame.cameras[idx];
+        int w = frame.width, h = frame.height;
+        GLuint fbo = 0;
+        if (pass.target) {
+            auto it = m.targets.find(pass.target.id);
+            if (it == m.targets.end()) continue; // a destroyed target: nothing to draw into
+            fbo = it->second.fbo;
+            w = it->second.w;
+            h = it->second.h;
+        }
+        const bool first = std::find(targetsSeen.begin(), targetsSeen.end(), pass.target.id) == targetsSeen.end();
+        if (first) targetsSeen.push_back(pass.target.id);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        m.DrawPass(pass, w, h, first);
+        ++m.stats.cameraPasses;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    m.DrawUi(frame.ui, frame.width, frame.height);
+}
+
+// --- read-back ---
+
+Image Renderer::ReadPixels(RenderTargetHandle target) {
+    Image img;
+    GLuint fbo = 0;
+    if (target) {
+        auto it = impl_->targets.find(target.id);
+        if (it == impl_->targets.end()) return img;
+        fbo = it->second.fbo;
+        img.width = it->second.w;
+        img.height = it->second.h;
+    } else {
+        img.width = impl_->frameW;
+        img.height = impl_->frameH;
+    }
+    if (img.Empty()) return img;
+    img.rgba.resize(std::size_t(img.width) * std::size_t(img.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    if (!fbo) glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    FlipRows(img); // GL reads bottom row first
+    return img;
+}
+
+bool Renderer::Screenshot(const std::string& path, RenderTargetHandle target) {
+    const Image img = ReadPixels(target);
+    if (img.Empty()) {
+        LogError("cannot take a screenshot for " + path + ": nothing to read");
+        return false;
+    }
+    return WritePng(path, img);
+}
+
+} // namespace qv

@@ -1,0 +1,78 @@
+#pragma once
+// Draws plain draw lists with OpenGL 3.3 core: camera passes (sky, lit meshes, lines, particle
+// billboards) in ascending depth, then the UI quads above everything.
+//
+//   auto r = Renderer::Create();                     // the window's GL context must be current
+//   FrameDesc f{w, h};
+//   CameraPass& cam = f.cameras.emplace_back();
+//   cam.view = ViewMatrix(pos, rot); cam.proj = ProjectionMatrix(params, w, h);
+//   cam.items.push_back({r->Primitive(PrimitiveDesc::Box()), world, colour});
+//   r->Render(f); window->Swap();
+//
+// Handles stay valid until destroyed here or the renderer goes; the renderer owns every GL object.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render/Font.h"
+#include "render/Image.h"
+#include "render/MeshData.h"
+#include "render/RenderTypes.h"
+
+namespace qv {
+
+struct FrameDesc {
+    int width = 0, height = 0; // the window's drawable size in pixels
+    std::vector<CameraPass> cameras;
+    std::vector<UIQuad> ui;    // drawn in this order over every camera (callers sort by canvas order)
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
+};
+
+class Renderer {
+public:
+    // nullptr and `error` set when the GL context is unusable or a shader does not build.
+    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- meshes ---
+    MeshHandle Primitive(const PrimitiveDesc& desc); // built once per distinct shape
+    // {} and an error line naming the mesh when the data is malformed.
+    MeshHandle CreateMesh(const MeshData& mesh, const std::string& name = "mesh");
+    void DestroyMesh(MeshHandle mesh);
+
+    // --- textures ---
+    TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
+    TextureHandle CreateTexture(const Image& image, bool smooth = true);
+    void UpdateTexture(TextureHandle tex, const Image& image);
+    void DestroyTexture(TextureHandle tex);
+    glm::ivec2 TextureSize(TextureHandle tex) const;
+    TextureHandle SoftDotTexture() const; // the default particle texture
+
+    // --- off-screen targets (a camera renders into one, a UI raw image shows its texture) ---
+    RenderTargetHandle CreateRenderTarget(int width, int height);
+    void ResizeRenderTarget(RenderTargetHandle target, int width, int height);
+    TextureHandle TargetTexture(RenderTargetHandle target) const;
+    glm::ivec2 TargetSize(RenderTargetHandle target) const;
+    void DestroyRenderTarget(RenderTargetHandle target);
+
+    // Lets UI quads laid out with this font show its glyph pages (kept weakly).
+    void UseFont(const std::shared_ptr<Font>& font);
+
+    void Render(const FrameDesc& frame);
+    // The pixels of the window's back buffer (call before Swap) or a target, top row first.
+    Image ReadPixels(RenderTargetHandle target = {});
+    bool Screenshot(const std::string& pngPath, RenderTargetHandle target = {});
+
+    const RenderStats& Stats() const; // of the last Render
+    void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qv

@@ -1,0 +1,97 @@
+#pragma once
+// Internal to the renderer: the GL objects behind the handles, shared by the renderer's files.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "render/Renderer.h"
+
+namespace qv {
+
+struct GlMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+struct GlTexture {
+    GLuint tex = 0;
+    int w = 0, h = 0;
+};
+struct GlTarget {
+    GLuint fbo = 0, depth = 0;
+    TextureHandle color;
+    int w = 0, h = 0;
+};
+struct GlFontPage {
+    GLuint tex = 0;
+    std::uint32_t version = 0;
+};
+
+struct MeshProgram {
+    GLuint prog = 0;
+    GLint viewProj = -1, mode = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1, camPos = -1;
+};
+struct SimpleProgram { // world-space coloured, textured triangles (lines, billboards)
+    GLuint prog = 0;
+    GLint viewProj = -1, tex = -1;
+};
+struct SkyProgram {
+    GLuint prog = 0;
+    GLint invViewProj = -1, camPos = -1, top = -1, bottom = -1;
+};
+struct UiProgram {
+    static constexpr int kUnits = 8; // textures one UI draw call can sample
+    GLuint prog = 0;
+    GLint viewport = -1;
+};
+
+// Vertex of lines, billboards: position, uv, colour.
+struct WorldVertex {
+    glm::vec3 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+};
+// Vertex of UI quads; `unit` picks one of the batch's textures.
+struct UiVertex {
+    glm::vec2 pos;
+    glm::vec2 uv;
+    glm::vec4 color;
+    float unit;
+};
+
+struct Renderer::Impl {
+    std::uint32_t nextId = 1;
+    std::unordered_map<std::uint32_t, GlMesh> meshes;
+    std::unordered_map<std::string, MeshHandle> primitiveCache;
+    std::unordered_map<std::uint32_t, GlTexture> textures;
+    std::unordered_map<std::string, TextureHandle> textureCache;
+    std::unordered_map<std::uint32_t, GlTarget> targets;
+    std::map<std::uint32_t, std::weak_ptr<Font>> fonts;
+    std::map<std::pair<std::uint32_t, int>, GlFontPage> fontPages;
+
+    GLuint white = 0;
+    TextureHandle softDot;
+    MeshProgram mesh;
+    SimpleProgram simple;
+    SkyProgram sky;
+    UiProgram ui;
+    GLuint emptyVao = 0;                  // for the full-screen sky triangle
+    GLuint instanceVbo = 0;
+    GLuint worldVao = 0, worldVbo = 0;    // lines and billboards
+    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+    std::size_t uiIboQuads = 0;
+    RenderStats stats;
+    int frameW = 0, frameH = 0; // the window size of the last frame, for read-backs
+
+    // Returns 0 (white) for unknown handles so a stale handle draws plain rather than crashing.
+    GLuint ResolveTexture(TextureHandle h);
+    void DrawPass(const CameraPass& pass, int targetW, int targetH, bool firstIntoTarget);
+    void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
+};
+
+GLuint CompileProgram(const char* vs, const char* fs, std::string* error);
+
+} // namespace qv
