@@ -5,6 +5,7 @@
 
 #include "GameHost.h"
 #include "Options.h"
+#include "PrefsCommand.h"
 
 namespace qv::app {
 
@@ -19,6 +20,7 @@ int Main(int argc, char** argv) {
     case Options::Mode::Help: std::cout << HelpText(); return 0;
     case Options::Mode::Version: std::printf("quelvar %s\n", QUELVAR_VERSION); return 0;
     case Options::Mode::Headless: return RunHeadless(o);
+    case Options::Mode::Prefs: return RunPrefs(o);
     case Options::Mode::Play:
         std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
         return RunHeadless(o);
