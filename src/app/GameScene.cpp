@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "Data/EquipmentCatalogue.h"
 #include "GameHost.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
+#include "core/Log.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
 #include "platform/Platform.h"
@@ -46,19 +48,30 @@ bool BuildProfile(Scene& scene, const Options& o, std::string& error) {
 
     ConfigureManager::debugEnabled = o.debug;
     Node* data = scene.CreateNode("DataManager");
-    const std::string tunables = (FindContentDir(o) / "tunables.json").string();
+    const std::filesystem::path content = FindContentDir(o);
+    const std::string tunables = (content / "tunables.json").string();
     if (!ConfigureManager::Load(*data->AddComponent<ConfigureManager>(), tunables)) {
         error = "the tunables in " + tunables + " cannot be used (see the log)";
         return false;
     }
     // Until the catalogue manager exists and creates it after its catalogues, the save store
-    // sits beside the tunables and loads when the scene begins.
+    // sits beside the tunables, takes the equipment catalogue from here and loads when the
+    // scene begins.
+    const std::string equipment = (content / "equipment.json").string();
+    EquipmentCatalogueLoad catalogue = EquipmentCatalogue::LoadFile(equipment);
+    if (!catalogue.ok()) {
+        for (const std::string& p : catalogue.problems) LogError("equipment: " + p);
+        error = "the equipment catalogue " + equipment + " cannot be used (see the log)";
+        return false;
+    }
+    SaveManager::equipmentCatalogue = std::move(catalogue.entries);
     data->AddComponent<SaveManager>();
     return true;
 }
 
 void TearDownProfile() {
     ConfigureManager::debugEnabled = false;
+    SaveManager::equipmentCatalogue.clear();
     Prefs::Use(nullptr);
     g_prefs.reset();
 }
