@@ -4,6 +4,7 @@
 #include "core/Log.h"
 
 #include <map>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -70,7 +71,7 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 bool Apply(A& anim, const Member& member, const std::string& value, std::string& why) {
     return std::visit(
         [&](auto ptr) -> bool {
-            using T = std::remove_reference_t<decltype(anim.*ptr)>;
+            using T = std::remove_cvref_t<decltype(anim.*ptr)>;
             if constexpr (std::is_same_v<T, bool>) {
                 anim.*ptr = value == "True";
                 return true;
@@ -90,7 +91,7 @@ bool Apply(A& anim, const Member& member, const std::string& value, std::string&
 std::string ValueText(const A& anim, const Member& member) {
     return std::visit(
         [&](auto ptr) -> std::string {
-            using T = std::remove_reference_t<decltype(anim.*ptr)>;
+            using T = std::remove_cvref_t<decltype(anim.*ptr)>;
             if constexpr (std::is_same_v<T, bool>)
                 return anim.*ptr ? "True" : "False";
             else if constexpr (std::is_same_v<T, float>)
@@ -183,7 +184,8 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
     result.HasBabyOutsideScale = take("BabyOutsideScale") != nullptr;
     result.HasBabyOutsideScore = take("BabyOutsideScore") != nullptr;
 
-    for (const auto& [key, value] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& key = entry.first;
         bool known = key == "AnimationNumber" || key == "Physics_Rot" || key == "Physics_Sca";
         for (const Field& f : kFieldsBeforePose) known = known || key == f.key;
         for (const Field& f : kFieldsAfterPose) known = known || key == f.key;
