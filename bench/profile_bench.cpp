@@ -3,6 +3,8 @@
 //                          goal: under 5 ms
 //   BM_DebugUnlockAll      the debug switch's 299 ChallengeMissionDataChange calls on an empty map
 //                          goal: under 100 ms
+// Measured (RelWithDebInfo, store on ext4): load 0.08 ms; unlock 44 ms wall (18 ms CPU), i.e.
+// 299 committed writes of the mission text at about 0.15 ms each.
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
 #include "core/Log.h"

@@ -292,3 +292,19 @@ TEST(ProfileOnDisk, ChangeSurvivesKill9) {
     qv::Prefs::Use(nullptr);
     fs::remove_all(dir);
 }
+
+TEST_F(ProfileTest, SecondLiveInstanceIsAnErrorAndTheFirstStays) {
+    SaveManager* first = Open();
+    first->SetPlayerMoney(10);
+    qv::LogCapture log;
+    qv::Node* other = scene->CreateNode("Other");
+    other->AddComponent<SaveManager>();
+    other->AddComponent<ConfigureManager>();
+    EXPECT_EQ(SaveManager::_inst, first);
+    EXPECT_EQ(ConfigureManager::_inst, config);
+    EXPECT_TRUE(log.Contains("SaveManager: a second live instance"));
+    EXPECT_TRUE(log.Contains("ConfigureManager: a second live instance"));
+    scene->DestroyImmediate(other);
+    EXPECT_EQ(SaveManager::_inst, first) << "destroying the second must not clear the slot";
+    EXPECT_EQ(ConfigureManager::_inst, config);
+}
