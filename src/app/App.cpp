@@ -7,6 +7,7 @@
 #include "GameHost.h"
 #include "assets/Assets.h"
 #include "Options.h"
+#include "PrefsCommand.h"
 
 namespace qv::app {
 
@@ -29,6 +30,7 @@ int Main(int argc, char** argv) {
         }
         return RunContentChecks(dir);
     }
+    case Options::Mode::Prefs: return RunPrefs(o);
     case Options::Mode::Play:
         std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
         return RunHeadless(o);

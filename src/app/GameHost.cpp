@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
+#include "platform/Platform.h"
 
 namespace qv::app {
 
@@ -33,6 +34,7 @@ bool GameHost::Start(std::string& error) {
 
 void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
     Input::BeginFrame(events);
+    platform::AdvanceClock(realDelta); // a clock fixed by --now or a test moves with the frames
     scene_->Frame(realDelta);
 }
 
@@ -47,6 +49,14 @@ std::string ReadFile(const std::string& path, bool& ok) {
 } // namespace
 
 int RunHeadless(const Options& o) {
+    if (!o.now.empty()) {
+        std::optional<DateTime> now = DateTime::Parse(o.now);
+        if (!now) {
+            std::cerr << "quelvar: --now: '" << o.now << "' is not a date-time \"YYYY-MM-DD HH:MM:SS\"\n";
+            return 2;
+        }
+        platform::SetLocalNow(*now);
+    }
     ScriptParse script;
     if (!o.script.empty()) {
         bool ok = false;

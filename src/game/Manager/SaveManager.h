@@ -1,0 +1,90 @@
+#pragma once
+// The profile store: owns the one PlayerData, rebuilds it from the preference store on creation,
+// and writes each change under its own key at once (there is no whole-profile save). Also runs
+// the lives recovery clock and the debug wipe (F8, only with --debug).
+//
+// Stored keys (integer or text; default when absent):
+//   "NowHP" int Basic_HP, "HPRecoveTime" text "" ("yyyy-MM-dd HH:mm:ss"), "Face" int 1,
+//   "PlayerName" text "PlayerName", "PlayerMoney" int 2000, "PlayerDiamond" int 0,
+//   "NowChooseBow" int 1, "NowChooseArrow" int 1001, "NowChooseAim" int 2001,
+//   "UnlockBowList" text "1_1001_2001" (ids joined by "_"),
+//   "ChallengeMissionData" text "" (best stars of missions 1, 2, 3 ... joined by "_"),
+//   "IsPassTutorial" "false", "Setting_Music" "true", "Setting_Sound" "true" (exactly "true" is true),
+//   "SaveID" int 0 (save-format version; written by the owned-list migration only).
+#include "Data/EquipmentDataPrefab.h"
+#include "DataModel/PlayerData.h"
+#include "scene/Component.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+class SaveManager : public qv::Component {
+    QV_COMPONENT(SaveManager)
+public:
+    static SaveManager* _inst; // the live instance from scene-start until destroyed
+
+    // The equipment catalogue in catalogue order, walked by the owned-list migration. Whoever
+    // creates the SaveManager sets it first (the load runs inside the creation); while it is
+    // empty the migration is put off to a later start rather than marked done.
+    static std::vector<EquipmentDataPrefab> equipmentCatalogue;
+    // The coin effect SetPlayerMoney plays when the money grows (UIManager's ShowEffCoin).
+    static std::function<void()> showEffCoin;
+
+    PlayerData playerData;
+    bool IsPassTutorial = false;
+    bool Setting_Music = false;
+    bool Setting_Sound = false;
+    int32_t NowSaveID = 1; // save-format version of this build
+
+    void Awake() override;   // fills _inst and loads the profile
+    void Update() override;  // the debug wipe, then the once-a-second lives check
+    void OnDestroy() override;
+
+    void LoadData();
+
+    // Setters take new totals and write their key at once.
+    void SetPlayerFace(int32_t face);
+    void SetSetting_Music(bool on_off);
+    void SetSetting_Sound(bool on_off);
+    void SetPlayerName(const std::string& _name);
+    void SetPlayerMoney(int32_t _money); // plays the coin effect when the total grows
+    void SetPlayerDiamond(int32_t _diamond);
+    void SetPlayerNowChooseBow(int32_t nowChooseBox);
+    void SetPlayerNowChooseArrow(int32_t nowChooseBox);
+    void SetPlayerNowChooseAim(int32_t nowChooseBox);
+    void UnlockEquipment(int32_t newBoxNumber); // an id already owned writes nothing
+    void PassTutorial();                        // stage 1's three-star coins, the flag, mission 1 at 3 stars
+    // Keeps the best star count and rewrites the whole mission text (also when nothing changed).
+    // Refused with an error (nothing written) for a mission outside 1..count+1, which would leave
+    // a gap in the map, or a star count outside 1..3.
+    void ChallengeMissionDataChange(int32_t mission_id, int32_t star);
+
+    // One step of the lives clock: recovers every period that has run out since oldTime (the
+    // running start) by newTime, carrying the rest into the next period, and sets the count-down.
+    void GetMinDValue(const qv::DateTime& oldTime, const qv::DateTime& newTime);
+    const std::string& GetStrTimeDValue() const { return StrTimeDValue; } // "mm:ss" left, or empty
+
+    // Deletes every key of the preference store; the profile in memory stays as it is.
+    void DebugWipe();
+
+    // The profile as the headless dump shows it.
+    nlohmann::json Dump() const;
+
+    // Preference writes of the profile: a write the store refuses is logged as an error naming
+    // the key, and the game goes on with the value in memory.
+    static bool StoreInt(const std::string& key, int32_t value);
+    static bool StoreText(const std::string& key, const std::string& value);
+    static std::string JoinIds(const std::vector<int32_t>& ids); // "1_1001_2001"
+
+private:
+    void LoadRecoveryStart();
+    void MigrateUnlockList(const std::string& unlockText);
+    void SetChosen(const char* key, int32_t id, int32_t& field);
+
+    std::string StrTimeDValue;
+    float checkTime = 0;
+};
