@@ -25,8 +25,10 @@ public:
     bool _needShowBanner = false;       // banner bookkeeping; the game shows no banners
     bool _nowShowBanner = false;
 
-    // Debug screenshot: writes a PNG of the whole screen to `path`, true when written. Set by the
-    // window build; headless runs leave it empty and a held "A" only logs one warning.
+    // Debug screenshot: called once per frame while "A" is held (with --debug), during the update
+    // phase; it reads the whole screen once this frame has been drawn and writes it to `path` as a
+    // PNG (false when it cannot). Set by the window build; headless runs leave it empty and a held
+    // "A" only logs one warning.
     static std::function<bool(const std::string& path)> captureScreen;
 
     void Awake() override;
