@@ -6,8 +6,8 @@
 
 #include "ADS/AdNetworkManager.h"
 #include "Script.h"
-#include "core/MainThreadQueue.h"
 #include "core/Log.h"
+#include "core/MainThreadQueue.h"
 #include "core/Random.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
