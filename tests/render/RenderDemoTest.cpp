@@ -6,7 +6,7 @@
 
 #include "render/Camera.h"
 #include "render/Particles.h"
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 #include "render/Text.h"
 #include "render/Window.h"
 
@@ -34,7 +34,7 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
     std::string err;
     auto window = qv::Window::Create(o, &err);
     if (!window) GTEST_SKIP() << "no off-screen OpenGL here: " << err;
-    auto r = qv::Renderer::Create(&err);
+    auto r = qv::RenderDevice::Create(&err);
     ASSERT_TRUE(r) << err;
     auto font = qv::Font::LoadDefault();
     if (font) r->UseFont(font);
