@@ -325,6 +325,38 @@ TEST_F(MotionTest, StopDoesNothingForATargetWhoseStartingPoseIsZero) {
     EXPECT_NEAR(t.node->localPosition.x, 2, kFrame);
 }
 
+TEST_F(MotionTest, AWaitLeftFromBeforeAStopDoesNotMoveTheNewRunOn) {
+    // (6, 7), (1, 0): stopped at 1.5 s, only the latest wait is killed; the 2 s stand-by of
+    // the move half would still end at 2 s and count as a half of the replayed step 0.
+    Target t = Make("Revive", {0, 1, 20}, [](TargetAnimation& a) {
+        Steps(a, {{6, 7}, {1, 0}});
+        a.StandWaitTime = 2;
+        a.LieTime = 0.25f;
+        a.LieWaitTime = 0.5f;
+        a.MoveDistance = 1;
+        a.MoveTime = 1;
+    });
+    Play();
+    RunTo(1.5f);
+    t.anim->AnimationStop();
+    t.anim->AnimationPlay();
+    RunTo(3.4f);
+    EXPECT_EQ(t.anim->NowAnimationNumber, 0);
+    EXPECT_EQ(t.node->localPosition, Vec3(0, 1, 20));
+    RunTo(4);
+    EXPECT_NEAR(t.node->localPosition.x, 0.5f, kFrame);
+}
+
+TEST_F(MotionTest, ATargetDestroyedBeforeItsPatternStartsLeavesNothingRunning) {
+    Target t = Make("Gone", {0, 1, 20}, [](TargetAnimation& a) { Steps(a, {{0, 0}}); });
+    scene.Begin();
+    scene.UpdatePhase();  // first run: the start timer is set
+    qv::DestroyImmediate(t.node);
+    scene.TweenPhase();
+    scene.LatePhase();
+    EXPECT_EQ(scene.Tweens().Count(), 0u);
+}
+
 // --- pause ---
 
 TEST_F(MotionTest, PauseHoldsTweensWaitsAndTheSpin) {
