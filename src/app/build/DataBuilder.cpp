@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "DataBuilder.h"
+
 #include "../SceneBuilders.h"
 #include "Data/EquipmentCatalogue.h"
 #include "Data/EquipmentDataPrefabHolder.h"
@@ -89,21 +91,7 @@ bool BuildData(Scene& scene, const Options&, std::string& error) {
         static_cast<EquipmentDataPrefab&>(*h) = e;
     }
 
-    // Templates by name and folder; a template whose file has no tree is logged and left out.
-    auto add = [&](std::vector<Ref<Node>>& list, const std::string& name) {
-        if (Node* t = assets.Template(name, &scene)) list.emplace_back(t);
-    };
-    for (const std::string& name : assets.TemplateNames()) {
-        if (name.rfind("Target_", 0) == 0) add(dm->TargetPrefabList, name);
-        else if (name.rfind("ChipsFor", 0) == 0) add(dm->ChipsPrefabList, name);
-        else if (InFolder(assets.TemplatePath(name), "effects")) add(dm->EffectList, name);
-        else if (InFolder(assets.TemplatePath(name), "equipment")) add(dm->BowPrefabList, name);
-    }
-    dm->AudioList = assets.ClipNames();
-    for (const std::string& name : assets.SpriteNames()) {
-        if (InFolder(assets.SpritePath(name), "icons")) dm->EquipmentIconSpriteList.push_back(name);
-        else if (InFolder(assets.SpritePath(name), "target_icons")) dm->TargetIconList.push_back(name);
-    }
+    FillAssetLists(*dm, assets, scene);
 
     Node* targets = scene.CreateNode("TargetParent");
     dm->TargetParent = targets;
@@ -114,4 +102,32 @@ bool BuildData(Scene& scene, const Options&, std::string& error) {
 const bool registered = AddSceneBuilder(20, "data", BuildData);
 
 } // namespace
+
+void FillAssetLists(DataManager& dm, Assets& assets, Scene& scene) {
+    auto add = [&](std::vector<Ref<Node>>& list, const std::string& name) {
+        if (Node* t = assets.Template(name, &scene)) list.emplace_back(t);
+    };
+    for (const std::string& name : assets.TemplateNames()) {
+        if (name.rfind("Target_", 0) == 0) add(dm.TargetPrefabList, name);
+        else if (name.rfind("ChipsFor", 0) == 0) add(dm.ChipsPrefabList, name);
+        else if (InFolder(assets.TemplatePath(name), "effects")) add(dm.EffectList, name);
+        else if (InFolder(assets.TemplatePath(name), "equipment")) add(dm.BowPrefabList, name);
+    }
+    dm.AudioList = assets.ClipNames();
+    for (const std::string& name : assets.SpriteNames()) {
+        if (InFolder(assets.SpritePath(name), "icons")) dm.EquipmentIconSpriteList.push_back(name);
+        else if (InFolder(assets.SpritePath(name), "target_icons")) dm.TargetIconList.push_back(name);
+    }
+}
+
+LayoutScratch::LayoutScratch(Assets& assets) {
+    Node* data = scene.CreateNode("DataManager");
+    tunablesOk = ConfigureManager::Load(*data->AddComponent<ConfigureManager>(),
+                                        (assets.ContentDir() / "tunables.json").string());
+    dm = data->AddComponent<DataManager>();
+    FillAssetLists(*dm, assets, scene);
+    targetParent = scene.CreateNode("TargetParent");
+    dm->TargetParent = targetParent;
+}
+
 } // namespace qv::app
