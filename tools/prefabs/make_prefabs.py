@@ -511,7 +511,7 @@ def bow(i):
     for side in (1, -1):
         y, z = 0.1 * side, 0.0
         for k in range(3):
-            angle = (12 + 14 * k) * side
+            angle = -(12 + 14 * k) * side  # the limb leans back towards the archer
             y_next = y + side * seg * math.cos(math.radians(abs(angle)))
             z_next = z - seg * math.sin(math.radians(abs(angle)))
             parts.append(shape("Limb", "Box", wood, (0, (y + y_next) / 2, (z + z_next) / 2), (angle, 0, 0),
