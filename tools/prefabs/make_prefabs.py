@@ -25,7 +25,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "con
 
 # TrueTrack has no authored fields yet; once it reads TrackSpeed and TrackGoBack from files,
 # set this and run the script again.
-TRUE_TRACK_HAS_FIELDS = False
+TRUE_TRACK_HAS_FIELDS = True
 TRACK_SPEED = 4.0
 
 TARGET_LAYER = 9
