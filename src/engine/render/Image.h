@@ -7,7 +7,7 @@
 namespace qv {
 
 // Rows run top to bottom (the order PNG files store them).
-struct PixelImage {
+struct Image {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba; // width × height × 4
     bool Empty() const { return width <= 0 || height <= 0; }
@@ -18,10 +18,10 @@ struct PixelImage {
 };
 
 // An empty image and an error line naming the file when it cannot be read as an image.
-PixelImage LoadImageFile(const std::string& path);
+Image LoadImageFile(const std::string& path);
 // False (and an error line naming the file) when the PNG cannot be written.
-bool WritePng(const std::string& path, const PixelImage& image);
+bool WritePng(const std::string& path, const Image& image);
 // Reverses the row order (OpenGL read-backs come bottom row first).
-void FlipRows(PixelImage& image);
+void FlipRows(Image& image);
 
 } // namespace qv
