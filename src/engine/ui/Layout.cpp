@@ -124,7 +124,8 @@ namespace {
 std::string Asker(const RequiredWidget& w) { return w.requester.empty() ? "" : " (asked by " + w.requester + ")"; }
 
 void CheckTree(Assets& assets, const std::string& file, Node* root, Node* n, std::vector<ContentProblem>& out) {
-    const std::string at = PathFrom(root, n);
+    // Paths start at the file's root, as the loader's problems do.
+    const std::string at = n == root ? root->name : root->name + "/" + PathFrom(root, n);
     auto* g = n->GetComponent<Graphic>();
     if (g && !GetRect(n)) out.push_back({file, at, g->TypeName(), "a widget needs a RectTransform on its node"});
     if (auto* img = n->GetComponent<Image>())
@@ -149,8 +150,9 @@ std::vector<ContentProblem> CheckLayouts(Assets& assets) {
             if (layout != name) continue;
             for (const RequiredWidget& w : widgets) {
                 Node* n = root->Find(w.path);
-                if (!n) out.push_back({file, w.path, "", "missing widget" + Asker(w)});
-                else if (w.has && !w.has(*n)) out.push_back({file, w.path, w.type, "the widget has no " + w.type + Asker(w)});
+                const std::string at = root->name + "/" + w.path;
+                if (!n) out.push_back({file, at, "", "missing widget" + Asker(w)});
+                else if (w.has && !w.has(*n)) out.push_back({file, at, w.type, "the widget has no " + w.type + Asker(w)});
             }
         }
     }

@@ -12,7 +12,8 @@
 // - Positions are anchored positions ("anchoredPosition" on the RectTransform), so a widget stays
 //   glued to its anchors on every window shape; "position" in the file sets only z for them.
 //   Sizes are "sizeDelta"; stretch with "anchorMin"/"anchorMax", both offsets zero fills the parent.
-// - Enum fields may be given by name: Image "type" ("Simple", "Sliced", "Filled"), "fillMethod"
+// - Enum fields may be given by name: Image "imageType" ("Simple", "Sliced", "Filled"; the key
+//   "type" names the component), "fillMethod"
 //   ("Horizontal", "Vertical", "Radial360"); Text "alignment" ("UpperLeft" … "LowerRight").
 // - Panels declare the paths they look up, at static initialisation:
 //     static const bool required = qv::RequireWidgetPaths("UIPVEFightPanel", {"Ga_MissionData/Txt_Target"}, "UIPVEFightPanel");

@@ -14,7 +14,8 @@ QV_REGISTER_COMPONENT(RawImage);
 QV_REGISTER_COMPONENT(Text);
 QV_REGISTER_COMPONENT(CanvasGroup);
 QV_REGISTER_COMPONENT(Button);
-QV_ENUM_NAMES(Image, type, "Simple", "Sliced", "Filled");
+// "type" names the component in a file, so the image type is authored as "imageType".
+QV_ENUM_NAMES(Image, imageType, "Simple", "Sliced", "Filled");
 QV_ENUM_NAMES(Image, fillMethod, "Horizontal", "Vertical", "Radial360");
 QV_ENUM_NAMES(Text, alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight");
@@ -39,7 +40,7 @@ float Graphic::EffectiveAlpha() const {
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     QV_FIELD(v, sprite);
-    QV_FIELD(v, type);
+    VisitField(v, "imageType", type);
     QV_FIELD(v, fillMethod);
     QV_FIELD(v, fillOrigin);
     QV_FIELD(v, fillAmount);

@@ -38,7 +38,7 @@ public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
     std::string sprite;          // sprite name; empty draws a plain colour
-    Type type = Type::Simple;    // fill applies to Filled images only
+    Type type = Type::Simple;    // authored as "imageType"; fill applies to Filled images only
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;          // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     float fillAmount = 1;        // 0..1 (values outside are clamped when drawn)
