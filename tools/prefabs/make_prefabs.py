@@ -68,8 +68,19 @@ def mesh(kind, **params):
     return c
 
 
+def rgba(color):
+    """Four 0-1 channels of a "#rrggbb[aa]" text or a list."""
+    if isinstance(color, str):
+        h = color.lstrip("#")
+        v = [int(h[i:i + 2], 16) / 255 for i in range(0, len(h), 2)]
+        return [round(x, 4) for x in (v + [1.0])[:4]]
+    return list(color) + [1.0] * (4 - len(color))
+
+
 def paint(color, shader=None):
-    c = {"type": "MeshRenderer", "color": color}
+    # The surface's own colour is "_BaseColor": the world tint rewrites the material colour at
+    # every stage start, and the renderer multiplies the two.
+    c = {"type": "MeshRenderer", "color": "#ffffff", "colorNames": ["_BaseColor"], "colorValues": rgba(color)}
     if shader:
         c["shader"] = shader
     return c
