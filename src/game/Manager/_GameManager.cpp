@@ -75,6 +75,7 @@ qv::Node* _GameManager::MakePanel(qv::Node* prefab) {
 void _GameManager::GameStart_PVE() {
     OnceGameStart = true;
     if (WorldManager::_inst) WorldManager::_inst->SetWorldMap(NowStageData.StageMap);
+    FindBackstop();
     qv::platform::ReleaseMemory();
     if (AudioManager::_inst) AudioManager::_inst->CreateAudio(AudioEnum::场景音乐1);
     _GameZombieState = GameZombieState::Begin;
@@ -162,6 +163,26 @@ void _GameManager::GameStart_PVE() {
     }
     default: break;
     }
+}
+
+namespace {
+// The first active node of that name below n that is not on its way out.
+qv::Node* FindLive(qv::Node* n, const std::string& name) {
+    for (int i = 0; i < n->childCount(); ++i) {
+        qv::Node* c = n->GetChild(i);
+        if (!c->activeSelf() || c->IsMarkedForDestroy()) continue;
+        if (c->name == name) return c;
+        if (qv::Node* f = FindLive(c, name)) return f;
+    }
+    return nullptr;
+}
+} // namespace
+
+void _GameManager::FindBackstop() {
+    // The backstop comes with the world map, which the stage start may just have replaced; the
+    // old map lingers until the end of the frame.
+    qv::Node* under = WorldParent ? WorldParent.get() : gameObject()->scene()->Root();
+    if (qv::Node* air = FindLive(under, "Air")) Ga_Air = air;
 }
 
 // --- wind ---

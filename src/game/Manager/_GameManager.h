@@ -53,5 +53,6 @@ public:
 
 private:
     void ZombieWatch();
+    void FindBackstop();
     qv::Node* MakePanel(qv::Node* prefab);
 };
