@@ -1,5 +1,9 @@
 #include "Games/TargetPrefab.h"
 
+#include "components/Collider.h"
+#include "components/Renderer.h"
+#include "tween/Tween.h"
+
 QV_REGISTER_COMPONENT(TargetPrefab);
 
 void TargetPrefab::Fields(qv::FieldVisitor& v) {
@@ -19,5 +23,21 @@ void TargetPrefab::AnimalDead() {}
 void TargetPrefab::ShootHostage() {}
 void TargetPrefab::ShootToDead() {}
 void TargetPrefab::SetAudio() {}
-void TargetPrefab::ClearCollision(bool) {}
-void TargetPrefab::ClearMeshAndCollision(bool) {}
+namespace {
+// Every mesh collision shape on the target's active nodes, read when the switch happens.
+void SwitchMeshColliders(qv::Node* target, bool on) {
+    for (auto* c : target->GetComponentsInChildren<qv::MeshCollider>()) c->SetEnabled(on);
+}
+} // namespace
+
+void TargetPrefab::ClearCollision(bool clear) {
+    Shooted = clear;
+    // Off at the next update, back on only after 2 s.
+    qv::DelayTimer(clear ? 0.0f : 2.0f, [this, clear] { SwitchMeshColliders(node(), !clear); }).SetLink(this);
+}
+
+void TargetPrefab::ClearMeshAndCollision(bool clear) {
+    Shooted = clear;
+    for (auto* r : node()->GetComponentsInChildren<qv::MeshRenderer>()) r->SetEnabled(!clear);
+    qv::DelayTimer(0, [this, clear] { SwitchMeshColliders(node(), !clear); }).SetLink(this);
+}
