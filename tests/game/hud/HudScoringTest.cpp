@@ -93,6 +93,7 @@ TEST_F(HudTest, OneShotCrossingEveryThresholdEarnsAllThreeStars) {
         EXPECT_NEAR(star->gameObject()->localScale.x, 0.8f, 1e-3);
     }
     // A later shot never lowers the stars, and a threshold already passed is not announced again.
+    TakeVoices();
     panel->GetScore(-20);
     EXPECT_EQ(panel->ResultStar, 3);
     EXPECT_TRUE(TakeVoices().empty());
