@@ -203,6 +203,11 @@ TEST_F(MotionTest, MoveKindsMoveTheTargetAsTheirTableSays) {
          [](TargetAnimation& a) { a.JumpDistance = 4; a.JumpTime = 1; a.JumpHeight = 1; a.JumpNumber = 2; },
          {}, {{0.25f, {3, 2, 20}}, {0.5f, {4, 1, 20}}, {0.75f, {5, 2, 20}}, {1, {6, 1, 20}}, {2, {6, 1, 20}}},
          4 * kFrame + 0.01f},
+        // the step lasts as long as its longer half
+        {"stand-by of the rotate half", 1, 9, true,
+         [](TargetAnimation& a) { a.MoveDistance = 1; a.MoveTime = 0.5f; a.StandWaitTime = 1; },
+         {}, {{0.5f, {3, 1, 20}}, {1, {3, 1, 20}}, {1.25f, {2.5f, 1, 20}}, {1.5f, {2, 1, 20}}, {2, {2, 1, 20}}},
+         2 * kFrame},
         {"circle: nothing, for ever", 4, 2, false, [](TargetAnimation& a) { a.RotateAngle = 90; a.RotateTime = 0.1f; },
          {}, {{1, {2, 1, 20}}}, 0},
         // walks to z = 15 at 3 units/s, drifting to a quarter of its x at an eighth of that
