@@ -7,7 +7,3 @@ QV_REGISTER_COMPONENT(Arrow);
 void Arrow::SetPause(bool /*_pause*/) { }
 void Arrow::ShootBegin() { }
 void Arrow::ShootEnd(bool /*camera*/) { }
-TargetPrefab* Arrow::GetTargetPrefabByCollisionGa(qv::Node* /*ga*/) { return nullptr; }
-void Arrow::CheckTarget() { }
-void Arrow::CheckAnimal(TargetPrefab* /*targetPrefab*/) { }
-void Arrow::CheckHoStage(TargetPrefab* /*targetPrefab*/) { }
