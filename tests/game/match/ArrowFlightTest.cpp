@@ -1,5 +1,8 @@
 #include "MatchFixture.h"
 
+#include "Games/TargetPrefab.h"
+#include "components/Collider.h"
+
 #include <cmath>
 
 namespace {
@@ -208,6 +211,68 @@ TEST_F(FlightTest, TheNextArrowIsNockedAfterTheHandBack) {
     EXPECT_TRUE(player->NowArrow->IsPlayer);
     EXPECT_EQ(player->NowArrow->arrowState, ArrowState::Wait);
     EXPECT_FALSE(player->ArrowPrefab->gameObject()->activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// A board on the targets' layer whose face is centred at `face`, with its score.
+TargetPrefab* Board(qv::Scene& scene, qv::Vec3 face, qv::Vec3 size, int score) {
+    qv::Node* root = scene.CreateNode("Target_44");
+    root->layer = 9;
+    root->SetPosition({face.x, 0, face.z});
+    auto* t = root->AddComponent<TargetPrefab>();
+    t->Score = score;
+    qv::Node* board = scene.CreateNode("Board", root);
+    board->layer = 9;
+    board->localPosition = {0, face.y, size.z / 2};
+    board->AddComponent<qv::BoxCollider>()->size = size;
+    return t;
+}
+
+qv::Node* HitMark(qv::Node* target) {
+    qv::Node* board = target->Find("Board");
+    return board ? board->Find("Hit") : nullptr;
+}
+
+TEST_F(FlightTest, AShotAtRestStrikesTheBoardUnderTheScopesCentre) {
+    const float depth = 40;
+    DrawFully();
+    Frames(2);
+    const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
+    TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 3);
+    Frames(2);  // the board joins the stage
+    qv::LogCapture log;
+    Frame({Up()});
+    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+    EXPECT_TRUE(log.Contains("shot score 3"));
+    qv::Node* mark = HitMark(t->gameObject());
+    ASSERT_TRUE(mark);
+    EXPECT_NEAR(mark->position().x, aim.x, 1e-3);
+    EXPECT_NEAR(mark->position().y, aim.y, 1e-3);
+    EXPECT_NEAR(mark->position().z, depth, 0.05f);
+    Arrow* stuck = t->gameObject()->GetComponentInChildren<Arrow>();
+    ASSERT_TRUE(stuck);
+    EXPECT_EQ(stuck->AllScore, 3);
+    EXPECT_EQ(stuck->arrowState, ArrowState::Finish);
+}
+
+TEST_F(FlightTest, AnAimedShotStrikesTheSmallBoardTheScopeShows) {
+    ui->GM_NoBowInertia = true;
+    DrawFully();
+    for (int i = 1; i <= 20; ++i) Frame({Move(270 - 9.0f * i, 480 + 7.0f * i)});
+    Frames(3);
+    const float depth = 70;
+    const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
+    ASSERT_GT(aim.x, 4);  // a drag to the left pulls the world view along: the aim goes right
+    TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 5);
+    Frames(2);
+    qv::LogCapture log;
+    Frame({Up()});
+    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+    EXPECT_TRUE(log.Contains("shot score 5"));
+    ASSERT_TRUE(HitMark(t->gameObject()));
 }
 
 } // namespace

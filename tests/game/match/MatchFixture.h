@@ -16,6 +16,7 @@
 #include "core/Random.h"
 #include "core/Time.h"
 #include "input/Input.h"
+#include "physics/PhysicsSystem.h"
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
 #include "prefs/Prefs.h"
@@ -64,6 +65,8 @@ protected:
         ui = scene->CreateNode("UIManager")->AddComponent<UIManager>();
         panel = scene->CreateNode("UIPVEFightPanel")->AddComponent<UIPVEFightPanel>();
 
+        qv::PhysicsSystem::Install(*scene);
+        scene->CreateNode("TargetParent");
         qv::Node* rig = assets->Instantiate("MatchRig", nullptr, scene.get());
         gm = rig->GetComponent<_GameManager>();
         player = rig->Find("Player")->GetComponent<Player>();
