@@ -188,7 +188,7 @@ TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
     const float d = dm->GetMagnifierDistance();
     player->playerState = PlayerState::DrawBow;  // Stay would pin the bow at rest
     struct Case { float z, width, focal; };
-    const std::vector<Case> cases = {{4.138f, 36, 60}, {2.04f, d, 50}, {3.089f, (36 + d) / 2, 55}};
+    const std::vector<Case> cases = {{4.138f, 36, 60}, {3.089f, (36 + d) / 2, 55}, {2.04f, d, 50}};
     for (const Case& c : cases) {
         Bow()->localPosition.z = c.z;
         Frame();
@@ -197,7 +197,7 @@ TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
         EXPECT_FLOAT_EQ(World()->sensorSize.y, 24);
     }
     if (d != 24) GTEST_SKIP() << "the catalogue statistics are not wired in this build";
-    // The drawn view is 36 / 24 = 1.5 times the rest view's magnification.
+    // The drawn view (the last case) is 36 / 24 = 1.5 times the rest view's magnification.
     EXPECT_FLOAT_EQ(36 / World()->sensorSize.x, 1.5f);
 }
 
