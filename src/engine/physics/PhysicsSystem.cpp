@@ -141,6 +141,7 @@ struct PhysicsSystem::Impl {
     std::unordered_map<const Collider*, std::unique_ptr<ShapeEntry>> shapes;
     uint64_t stamp = 0;
     std::vector<Ref<Component>> receivers;  // reused by delivery
+    std::vector<BodyEntry*> walkOrder;      // bodies seen by the last walk, parents before children
 
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
@@ -228,6 +229,7 @@ BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
         if (rb.angularVelocity != slot->angular) world.SetAngularVelocity(slot->id, rb.angularVelocity);
     }
     slot->seen = stamp;
+    walkOrder.push_back(slot.get());
     return slot->id.valid() ? slot.get() : nullptr;
 }
 
@@ -401,7 +403,8 @@ void PhysicsSystem::Impl::Sweep() {
 }
 
 void PhysicsSystem::Impl::WriteBack() {
-    for (auto& [rbKey, e] : bodies) {
+    // Parents first: a piece below another piece is placed under its parent's new pose.
+    for (BodyEntry* e : walkOrder) {
         Rigidbody* rb = e->rb.get();
         Node* n = e->node.get();
         if (!rb || !n || !e->id.valid()) continue;
@@ -482,6 +485,7 @@ PhysicsSystem::~PhysicsSystem() {
 void PhysicsSystem::Sync() {
     Impl& m = *impl_;
     ++m.stamp;
+    m.walkOrder.clear();
     NodeFrame root;
     root.node = scene_.Root();
     for (int i = 0; i < scene_.Root()->childCount(); ++i) m.Walk(scene_.Root()->GetChild(i), &root, nullptr);
