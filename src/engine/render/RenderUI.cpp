@@ -2,11 +2,11 @@
 // allow (up to UiProgram::kUnits different textures per call).
 #include <algorithm>
 
-#include "render/RendererImpl.h"
+#include "render/RenderDeviceImpl.h"
 
 namespace qv {
 
-void Renderer::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int height) {
+void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int height) {
     stats.uiQuads = int(quads.size());
     if (quads.empty() || width <= 0 || height <= 0) return;
 
