@@ -8,6 +8,8 @@
 #include "assets/Assets.h"
 #include "Options.h"
 #include "PrefsCommand.h"
+#include "Screenshot.h"
+#include "WindowMain.h"
 
 namespace qv::app {
 
@@ -31,9 +33,8 @@ int Main(int argc, char** argv) {
         return RunContentChecks(dir);
     }
     case Options::Mode::Prefs: return RunPrefs(o);
-    case Options::Mode::Play:
-        std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
-        return RunHeadless(o);
+    case Options::Mode::Play: return RunWindow(o);
+    case Options::Mode::Screenshot: return RunScreenshot(o);
     default: std::cerr << "quelvar: this mode is not available yet\n"; return 2;
     }
 }
