@@ -453,3 +453,135 @@ TEST(CameraComponentZoom, NarrowerSensorMagnifiesByTheRatioOfWidths) {
 }
 
 } // namespace
+
+// --- a sample stage for a person to look at ---
+
+namespace {
+
+class SampleStage : public SceneRender {
+protected:
+    Node* Part(const char* name, Node* parent, PrimitiveKind kind, Vec3 pos, Color color, float radius = 0.5f,
+               Vec3 size = {1, 1, 1}, int layer = 9) {
+        Node* n = scene->CreateNode(name, parent);
+        n->localPosition = pos;
+        n->layer = layer;
+        auto& m = n->AddComponent<MeshFilter>()->mesh;
+        m.kind = kind;
+        m.radius = radius;
+        m.size = size;
+        m.height = size.y;
+        m.segments = 48;
+        n->AddComponent<MeshRenderer>()->material.color = color;
+        return n;
+    }
+    // Rings of a scoring target, centre last, each a touch nearer the player than the one behind.
+    void RingTarget(Vec3 at, float scale) {
+        Node* t = scene->CreateNode("Target_1");
+        t->localPosition = at;
+        t->localScale = Vec3(scale);
+        Part("Stand", t, PrimitiveKind::Cylinder, {0, -1.6f, 0.3f}, Color(0.45f, 0.3f, 0.18f), 0.12f, {1, 3.2f, 1});
+        Node* face = scene->CreateNode("Face", t);
+        face->SetLocalEulerAngles({-90, 0, 0}); // discs face +Y; turn them towards the player (-Z)
+        const Color colours[] = {Color(0.95f, 0.95f, 0.95f), Color(0.1f, 0.1f, 0.12f), Color(0.2f, 0.45f, 0.9f),
+                                 Color(0.9f, 0.15f, 0.15f), Color(1.0f, 0.85f, 0.1f)};
+        for (int i = 0; i < 5; ++i)
+            Part("Ring", face, PrimitiveKind::Disc, {0, 0.01f * float(i), 0}, colours[i], 1.0f - 0.19f * float(i));
+    }
+};
+
+TEST_F(SampleStage, RendersAStageWithItsHud) {
+    SetScreen(kW, kH);
+    scene->Begin();
+    SkySettings::Reset();
+    qv::Camera* cam = AddCamera({0, 6.8f, 0});
+    cam->usePhysicalProperties = true;
+    cam->farClipPlane = 6000;
+    cam->cullingMask = 9729;
+    cam->node()->SetLocalEulerAngles({8, 0, 0});
+    Node* sun = scene->CreateNode("Sun");
+    sun->SetLocalEulerAngles({50, -30, 0});
+    sun->AddComponent<Light>();
+    Part("Plane", nullptr, PrimitiveKind::Plane, {0, 0, 100}, Color(0.35f, 0.62f, 0.3f), 0.5f, {400, 1, 400});
+    RingTarget({0, 5, 40}, 1.6f);
+    RingTarget({-6, 4, 55}, 1.6f);
+    RingTarget({7, 3.5f, 48}, 1.4f);
+    Part("Crate", nullptr, PrimitiveKind::Box, {3.5f, 0.8f, 30}, Color(0.7f, 0.5f, 0.25f), 0.5f, {1.6f, 1.6f, 1.6f});
+    for (int i = 0; i < 3; ++i) {
+        Node* b = Part("Balloon", nullptr, PrimitiveKind::Sphere, {-4.0f + 1.3f * float(i), 6.5f + 0.4f * float(i), 32},
+                       i == 1 ? Color(0.2f, 0.5f, 1.0f) : Color(1.0f, 0.25f, 0.35f), 0.55f);
+        auto* string = b->AddComponent<LineRenderer>();
+        string->useWorldSpace = false;
+        string->points = {{0, -0.55f, 0}, {0.1f, -2.0f, 0}, {0, -3.2f, 0}};
+        string->width = 0.08f;
+        string->material.color = Color(0.9f, 0.9f, 0.9f);
+    }
+    // A bow preview drawn by its own camera into a target a raw image shows.
+    qv::Camera* preview = AddCamera({100, 0, -5}, 5);
+    preview->targetTexture = "BowPreview";
+    preview->clearFlags = CameraClearFlags::DepthOnly;
+    preview->cullingMask = 1 << 10;
+    Node* bow = Part("Bow", nullptr, PrimitiveKind::Capsule, {100, 0, 0}, Color(0.55f, 0.35f, 0.2f), 0.25f, {1, 3, 1}, 10);
+    bow->SetLocalEulerAngles({0, 0, 20});
+    Node* fx = scene->CreateNode("HitEffect");
+    fx->localPosition = {3.5f, 1.6f, 29};
+    fx->layer = 9;
+    auto* burst = fx->AddComponent<ParticleEmitter>();
+    burst->color = Color(1.0f, 0.75f, 0.3f);
+    burst->scale = 2.5f;
+    sr->Update(*scene, 0.0f);
+    for (int i = 0; i < 8; ++i) sr->Update(*scene, 1.0f / 60.0f);
+
+    Node* canvas = AddCanvas();
+    const Vec2 cs = Canvas::CanvasSize();
+    auto* bar = AddWidget<Image>(canvas, {0, cs.y / 2 - 60}, {750, 120});
+    bar->color = Color(0, 0, 0, 0.45f);
+    auto* score = AddWidget<Text>(canvas, {-180, cs.y / 2 - 45}, {360, 70});
+    score->text = "得分 <color=#ffd700>1250</color>";
+    score->fontSize = 44;
+    score->outline = true;
+    auto* arrows = AddWidget<Text>(canvas, {220, cs.y / 2 - 45}, {280, 70});
+    arrows->text = "Arrows 5/10";
+    arrows->fontSize = 34;
+    arrows->alignment = Text::Anchor::MiddleRight;
+    auto* back = AddWidget<Image>(canvas, {0, cs.y / 2 - 100}, {500, 18});
+    back->color = Color(1, 1, 1, 0.3f);
+    auto* fill = AddWidget<Image>(canvas, {0, cs.y / 2 - 100}, {500, 18});
+    fill->color = Color(1.0f, 0.8f, 0.1f);
+    fill->type = Image::Type::Filled;
+    fill->fillAmount = 0.6f;
+    auto* wind = AddWidget<Image>(canvas, {-300, cs.y / 2 - 180}, {70, 16});
+    wind->color = Color(0.9f, 0.95f, 1.0f, 0.9f);
+    wind->node()->SetLocalEulerAngles({0, 0, 30});
+    auto* windText = AddWidget<Text>(canvas, {-200, cs.y / 2 - 180}, {160, 40});
+    windText->text = "Wind 2.5";
+    windText->fontSize = 26;
+    auto* frame = AddWidget<Image>(canvas, {265, -cs.y / 2 + 190}, {200, 340});
+    frame->color = Color(1, 1, 1, 0.25f);
+    AddWidget<RawImage>(frame->node(), {0, 0}, {200, 340})->texture = "BowPreview";
+
+    const Bitmap img = Draw();
+    const char* env = std::getenv("QUELVAR_SCENE_DEMO");
+    const std::string path = env && *env ? env : ::testing::TempDir() + "/scene_demo.png";
+    ASSERT_TRUE(WritePng(path, img));
+    // The sky above, the ground below, the centre target's gold in the middle of the view.
+    const Vec3 gold = WorldToScreenPoint(*cam, {0, 5, 39.9f}, {float(kW), float(kH)});
+    const glm::ivec4 g = At(img, int(gold.x), int(gold.y));
+    EXPECT_TRUE(g.x > 150 && g.y > 120 && g.z < g.x - 100) << g.x << "," << g.y << "," << g.z << " at " << gold.x << "," << gold.y;
+    const glm::ivec4 ground = At(img, kW / 2, 10);
+    EXPECT_GT(ground.y, ground.x);
+    EXPECT_GT(ground.y, ground.z);
+
+    // Drawn: a sensor half as wide doubles the picture, and a lens shift of 0.15 moves it right
+    // by 0.15 of the view's width; the gold follows the math.
+    cam->sensorSize.x = 18;
+    cam->lensShift = {0.15f, 0};
+    const Bitmap zoomed = Draw();
+    const std::string zoomPath = path.substr(0, path.size() - 4) + "-zoomed.png";
+    ASSERT_TRUE(WritePng(zoomPath, zoomed));
+    const Vec3 gold2 = WorldToScreenPoint(*cam, {0, 5, 39.9f}, {float(kW), float(kH)});
+    EXPECT_NEAR(gold2.x - kW / 2.0f, 2 * (gold.x - kW / 2.0f) + 0.15f * kW, 0.5f);
+    const glm::ivec4 g2 = At(zoomed, int(gold2.x), int(gold2.y));
+    EXPECT_TRUE(g2.x > 150 && g2.y > 120 && g2.z < g2.x - 100) << g2.x << "," << g2.y << "," << g2.z;
+}
+
+} // namespace

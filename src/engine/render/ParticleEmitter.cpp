@@ -12,6 +12,7 @@ void ParticleEmitter::Fields(FieldVisitor& v) {
     QV_FIELD(v, count);
     QV_FIELD(v, extents);
     QV_FIELD(v, duration);
+    QV_FIELD(v, scale);
     QV_FIELD(v, playOnAwake);
 }
 

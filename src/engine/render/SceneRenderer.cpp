@@ -263,6 +263,13 @@ void SceneRenderer::Update(Scene& scene, float dt) {
                     WarnOnce("preset " + pe->preset, "particle preset '" + pe->preset + "' is unknown; it plays as Burst");
                 d = ParticleEmitterDesc::Burst(at, V(pe->color), std::max(1, pe->count));
             }
+            const float k = pe->scale > 0.0f ? pe->scale : 1.0f;
+            d.sizeStart *= k;
+            d.sizeEnd *= k;
+            d.speedMin *= k;
+            d.speedMax *= k;
+            d.gravity *= k;
+            if (pe->preset != "CoinRain") d.extents *= k; // the rain's box is given in world units
             d.layer = pe->node()->layer;
             e.ids.push_back(particles_.Play(d));
         }
