@@ -50,7 +50,7 @@ int RunWindow(const Options& given) {
     std::unique_ptr<RenderDevice> device = window ? RenderDevice::Create(&error) : nullptr;
     if (!device) {
         std::cerr << "quelvar: cannot open the game window: " << error << "\n(quelvar --headless plays without one)\n";
-        return 1;
+        return kNoWindowExit;
     }
     // The game sees the drawable size (pixels), which differs from the window's points on high-DPI screens.
     o.width = window->DrawableWidth();

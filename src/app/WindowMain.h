@@ -9,7 +9,10 @@
 
 namespace qv::app {
 
-// Plays until the window is closed. 1 with a message when no window or OpenGL can be had.
+// The exit status when no window or OpenGL 3.3 context can be had (scripts/run.sh then plays headless).
+inline constexpr int kNoWindowExit = 3;
+
+// Plays until the window is closed (0). kNoWindowExit with a message when no window can be had.
 int RunWindow(const Options& options);
 
 // The game's input events among the window's (pointer and keys; the rest is the window's own).
