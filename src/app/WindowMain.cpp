@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "ADS/AdsMananger.h"
 #include "GameHost.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -66,6 +67,7 @@ int RunWindow(const Options& given) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());
         return device->Screenshot(path);
     });
+    AdsMananger::captureScreen = [](const std::string& path) { return CaptureScreen(path); }; // the debug key A
 
     ScriptPlayer player(script.events, o.script);
     std::vector<PlatformEvent> platformEvents;
@@ -109,6 +111,7 @@ int RunWindow(const Options& given) {
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }
+    AdsMananger::captureScreen = nullptr;
     SetScreenCapturer(nullptr);
     LogInfo("window closed");
     return 0;

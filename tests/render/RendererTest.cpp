@@ -13,9 +13,9 @@ namespace {
 using qv::PrimitiveDesc;
 using qvtest::RenderFixture;
 
-class Renderer : public RenderFixture {};
+class RenderDevice : public RenderFixture {};
 
-TEST_F(Renderer, LitBoxCoversTheCentreAndSkyFillsTheRest) {
+TEST_F(RenderDevice, LitBoxCoversTheCentreAndSkyFillsTheRest) {
     qv::FrameDesc f = Frame();
     qv::CameraPass cam = Camera();
     cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1}));
@@ -32,7 +32,7 @@ TEST_F(Renderer, LitBoxCoversTheCentreAndSkyFillsTheRest) {
     EXPECT_EQ(renderer_->Stats().cameraPasses, 1);
 }
 
-TEST_F(Renderer, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
+TEST_F(RenderDevice, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
     std::vector<qv::DrawItem> scene = {Item(PrimitiveDesc::Box(), {0, 1, 0}, {1, 0, 0, 1}, 5),
                                        Item(PrimitiveDesc::Box(), {1.2f, 1, 0}, {0, 1, 0, 1}, 9)};
     qv::FrameDesc f = Frame();
@@ -47,7 +47,7 @@ TEST_F(Renderer, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
     EXPECT_FALSE(IsSky(At(img, int(green.x), int(green.y))));
 }
 
-TEST_F(Renderer, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
+TEST_F(RenderDevice, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     // Given in the wrong order: the far green box's camera has the greater depth, so it draws
     // last and, its depth cleared, covers the near red box; the sky of the first stays around it.
     qv::FrameDesc f = Frame();
@@ -67,7 +67,7 @@ TEST_F(Renderer, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     EXPECT_TRUE(IsSky(At(img, 3, 3))) << "the first camera's sky was kept";
 }
 
-TEST_F(Renderer, BackFacesAreCulledAndMirroredMeshesStayVisible) {
+TEST_F(RenderDevice, BackFacesAreCulledAndMirroredMeshesStayVisible) {
     const struct {
         const char* name;
         glm::mat4 world;
@@ -90,7 +90,7 @@ TEST_F(Renderer, BackFacesAreCulledAndMirroredMeshesStayVisible) {
     }
 }
 
-TEST_F(Renderer, ShadingNamesChooseTheirColourRules) {
+TEST_F(RenderDevice, ShadingNamesChooseTheirColourRules) {
     const struct {
         const char* shading;
         glm::vec4 tint;
@@ -118,7 +118,7 @@ TEST_F(Renderer, ShadingNamesChooseTheirColourRules) {
     }
 }
 
-TEST_F(Renderer, LinesAndBillboardsShowInTheCamera) {
+TEST_F(RenderDevice, LinesAndBillboardsShowInTheCamera) {
     qv::FrameDesc f = Frame();
     qv::CameraPass cam = Camera({0, 0, -5});
     cam.lines.push_back({{{-3, -1, 0}, {3, -1, 0}}, {1, 1, 0, 1}, 0.2f, false});
@@ -142,7 +142,7 @@ TEST_F(Renderer, LinesAndBillboardsShowInTheCamera) {
     EXPECT_LT(d.x, 80);
 }
 
-TEST_F(Renderer, TextQuadsPutInkInTheirRectOnly) {
+TEST_F(RenderDevice, TextQuadsPutInkInTheirRectOnly) {
     auto font = qv::Font::LoadDefault();
     if (!font) GTEST_SKIP() << "no CJK font";
     renderer_->UseFont(font);
@@ -167,7 +167,7 @@ TEST_F(Renderer, TextQuadsPutInkInTheirRectOnly) {
     EXPECT_LE(renderer_->Stats().drawCalls, 1);
 }
 
-TEST_F(Renderer, UiKeepsItsOrderAndBatchesManyQuads) {
+TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
     qv::Bitmap tex;
     tex.width = tex.height = 2;
     tex.rgba.assign(16, 255);
@@ -190,7 +190,7 @@ TEST_F(Renderer, UiKeepsItsOrderAndBatchesManyQuads) {
     for (auto t : textures) renderer_->DestroyTexture(t);
 }
 
-TEST_F(Renderer, ScreenshotPngHasTheTopRowFirst) {
+TEST_F(RenderDevice, ScreenshotPngHasTheTopRowFirst) {
     qv::FrameDesc f = Frame();
     f.ui.push_back(qv::UIQuad::Rect({0, kH - 20}, {20, kH}, {1, 0, 0, 1})); // top-left corner on screen
     renderer_->Render(f);
@@ -207,7 +207,7 @@ TEST_F(Renderer, ScreenshotPngHasTheTopRowFirst) {
     EXPECT_TRUE(cap.Contains("/nonexistent-dir/x.png"));
 }
 
-TEST_F(Renderer, OffscreenTargetFeedsARawImage) {
+TEST_F(RenderDevice, OffscreenTargetFeedsARawImage) {
     const qv::RenderTargetHandle rt = renderer_->CreateRenderTarget(64, 64);
     ASSERT_TRUE(rt);
     qv::FrameDesc f = Frame();
@@ -233,7 +233,7 @@ TEST_F(Renderer, OffscreenTargetFeedsARawImage) {
     renderer_->DestroyRenderTarget(rt);
 }
 
-TEST_F(Renderer, BadInputIsRefusedByName) {
+TEST_F(RenderDevice, BadInputIsRefusedByName) {
     qv::LogCapture cap;
     qv::MeshData bad = qv::BuildPrimitive(PrimitiveDesc::Quad());
     bad.indices[0] = 42;
@@ -253,7 +253,7 @@ TEST_F(Renderer, BadInputIsRefusedByName) {
     EXPECT_EQ(At(renderer_->ReadPixels(), 5, 5), glm::ivec4(255, 255, 255, 255));
 }
 
-TEST_F(Renderer, PrimitivesAreBuiltOncePerShape) {
+TEST_F(RenderDevice, PrimitivesAreBuiltOncePerShape) {
     EXPECT_EQ(renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)), renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)));
     EXPECT_NE(renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)), renderer_->Primitive(PrimitiveDesc::Sphere(0.7f)));
 }
