@@ -346,6 +346,18 @@ TEST_F(SceneRender, EmittersPlayOnEnableAndStopWhenTheyGo) {
     sr->Update(*scene, 0.0f);
     EXPECT_EQ(sr->Particles().ParticleCount(), 24);
 
+    // Switched off and on again: the enable hook's play only, not the old ones again.
+    pe->SetEnabled(false);
+    sr->Update(*scene, 5.0f);
+    EXPECT_TRUE(sr->Particles().Idle());
+    pe->playOnAwake = false;
+    pe->SetEnabled(true);
+    sr->Update(*scene, 0.0f);
+    EXPECT_EQ(sr->Particles().ParticleCount(), 0);
+    pe->Play();
+    sr->Update(*scene, 0.0f);
+    EXPECT_EQ(sr->Particles().ParticleCount(), 12);
+
     AddCamera()->cullingMask = 1 << 9;
     EXPECT_FALSE(sr->BuildFrame(*scene, kW, kH).cameras[0].billboards.empty());
     scene->DestroyImmediate(fx);

@@ -275,13 +275,14 @@ void SceneRenderer::Update(Scene& scene, float dt) {
         }
     }
     // An emitter that went away (destroyed, disabled, inactive) stops emitting; its particles fade.
+    // A switched-off one keeps its counts, so switching it back on replays only what it asks anew.
     for (auto it = emitters_.begin(); it != emitters_.end();) {
         if (!seen.count(it->first)) {
             for (int id : it->second.ids) particles_.Stop(id);
-            it = emitters_.erase(it);
-        } else {
-            ++it;
+            it->second.ids.clear();
         }
+        if (it->second.life.expired()) it = emitters_.erase(it);
+        else ++it;
     }
     particles_.Update(dt);
 }
