@@ -104,8 +104,17 @@ TEST_F(HeadlessUi, DumpListsActiveTextsAndClickableWidgets) {
     off->SetActive(false);
     Widget("BtnPause", hud, {0, 0})->AddComponent<Button>();
     EventTriggerListener::Get(Widget("BtnReturnMenu", hud, {0, 0}));
-    const auto dump = DumpState();
+    auto dump = DumpState();
     ASSERT_TRUE(dump.contains("ui"));
+    // Only this test's widgets: the game's own screens are in the dump too.
+    for (const char* list : {"texts", "buttons"}) {
+        nlohmann::json kept = nlohmann::json::array();
+        for (const auto& e : dump["ui"][list]) {
+            const std::string path = e.is_string() ? e.get<std::string>() : e["path"].get<std::string>();
+            if (path.rfind("UIRoot/UIPVEFightPanel/", 0) == 0) kept.push_back(e);
+        }
+        dump["ui"][list] = kept;
+    }
     EXPECT_EQ(dump["ui"]["texts"], nlohmann::json::parse(
         R"([{"path": "UIRoot/UIPVEFightPanel/Txt_Point", "text": "<color=#ffff00>5</color>/30"}])"));
     EXPECT_EQ(dump["ui"]["buttons"], nlohmann::json::parse(

@@ -117,6 +117,7 @@ TEST_F(LayoutTest, ContentCheckNamesTheFileAndEveryMissingPath) {
         {"name": "Loose", "components": [{"type": "Text", "text": "no rectangle"}]},
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "NoSuchSprite"}]},
         {"name": "Odd", "components": [{"type": "RectTransform", "sizeDlta": [1, 1]}]}]})");
+    ClearRequiredWidgets();  // the game's panels declare theirs at start-up; this content has none of them
     RequireWidgetPaths("UITestPanel", {"Ga_MissionData/Txt_Target", "BtnPause"}, "TestPanel");
     LogCapture log;
     Assets assets(content.dir);

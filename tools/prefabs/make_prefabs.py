@@ -469,13 +469,6 @@ def rect(w, h):
     return {"type": "RectTransform", "sizeDelta": [w, h]}
 
 
-def ui_banner(name, text, color, seconds):
-    label = node("Text", comps=[rect(600, 120), {"type": "Text", "text": text, "fontSize": 72, "color": color,
-                                                 "outline": True}], layer=5)
-    return node(name, comps=[rect(750, 200), {"type": "DestroyByTime", "destroyTime": seconds}], children=[label],
-                layer=5)
-
-
 def effects():
     out = {}
     out["Boom"] = node("Boom", comps=[{"type": "DestroyByTime", "destroyTime": 1}], layer=0, children=[
@@ -486,10 +479,7 @@ def effects():
     out["Flash"] = node("Flash", comps=[{"type": "DestroyByTime", "destroyTime": 1}], layer=10, children=[
         shape("Glow", "Sphere", "#fffbe0a0", collide=False, layer=10, shader="Particle/AlphaBlend", radius=0.08,
               segments=10)])
-    out["ready_go"] = ui_banner("ready_go", "READY GO!", "#f4c430", 5)
-    out["finish"] = ui_banner("finish", "FINISH", "#ffffff", 3)
-    out["time_up"] = ui_banner("time_up", "TIME UP", "#ffffff", 3)
-    out["youareDead"] = ui_banner("youareDead", "YOU ARE DEAD", "#e0282e", 3)
+    # The banners, the star burst and the coin effects come from tools/ui/make_ui.py.
     for name, color in (("JD_hong", "#e0282e"), ("JD_huang", "#f4c430")):
         # The map writes the mission number into "Button/Text".
         text = node("Text", comps=[rect(80, 60), {"type": "Text", "text": "", "fontSize": 40, "color": "#ffffff"}],
@@ -498,12 +488,6 @@ def effects():
                       layer=5)
         out[name] = node(name, comps=[rect(120, 120), {"type": "DestroyByTime", "destroyTime": 2}],
                          children=[button], layer=5)
-    out["JS_par"] = node("JS_par", comps=[rect(200, 200), {"type": "DestroyByTime", "destroyTime": 2}], layer=5,
-                         children=[node("Glow", comps=[rect(260, 260), {"type": "RawImage", "color": "#fff4b060"}],
-                                        layer=5)])
-    out["JS_Gold"] = node("JS_Gold", comps=[rect(200, 200), {"type": "DestroyByTime", "destroyTime": 10}], layer=5,
-                          children=[node("Coin", comps=[rect(60, 60), {"type": "RawImage", "color": "#f4c430"}],
-                                         layer=5)])
     return out
 
 

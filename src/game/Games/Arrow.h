@@ -1,4 +1,7 @@
 #pragma once
+// One shot: a copy of the rig's arrow template. It flies straight along its own -Y at ShootSpeed
+// and drifts with the wind, with its own chase camera; its contacts are resolved in ArrowHit.cpp;
+// ShootEnd stops it, reports the score and hands control back.
 #include "components/Camera.h"
 #include "scene/Node.h"
 #include <vector>
@@ -23,11 +26,29 @@ public:
     // Set and cleared by the hit flash as well as by SetPause.
     bool pause = false;
 
+    void Fields(qv::FieldVisitor& v) override;
+    void Start() override;   // ScoringRing cleared
+    void Update() override;  // the chase camera, then the flight step
+
     void SetPause(bool _pause);
     void ShootBegin();
+    // Once per arrow: camera true sticks the arrow and glides the camera (2 s), false hides it (0.5 s).
     void ShootEnd(bool camera = false);
     TargetPrefab* GetTargetPrefabByCollisionGa(qv::Node* ga);
     void CheckTarget();
     void CheckAnimal(TargetPrefab* targetPrefab);
     void CheckHoStage(TargetPrefab* targetPrefab);
+
+private:
+    void HandBackAfter(float seconds);
+
+    // --- per-shot results, filled by the contact handling (ArrowHit.cpp) ---
+    qv::Ref<TargetPrefab> MBTarget;
+    bool ForceStop = false;
+    bool ScoringRing = false;
+    bool FragileCargo = false;
+    int ScoringRingScore = 0;
+    int AnimalScore = 0;
+    int ShootToHoStage = 0;
+    bool CameraFollow = false;
 };

@@ -1,0 +1,501 @@
+// PhysicsSystem: the scene walk that keeps the world in step with the components, and the
+// delivery of the world's events to the components.
+#include "physics/PhysicsSystem.h"
+
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
+#include "components/Collider.h"
+#include "components/MeshFilter.h"
+#include "components/Rigidbody.h"
+#include "core/Log.h"
+#include "physics/PrimitiveTriangles.h"
+#include "scene/Scene.h"
+
+namespace qv {
+
+namespace {
+
+// Scenes with physics installed; each system removes itself when it goes.
+std::unordered_map<const Scene*, PhysicsSystem*>& Installed() {
+    static std::unordered_map<const Scene*, PhysicsSystem*> m;
+    return m;
+}
+
+std::string PathOf(const Node* n) {
+    std::string path = n->name;
+    for (const Node* p = n->parent(); p && p->parent(); p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+// A node's world pose, computed on demand from its parent's along the walk, so nodes without
+// physics components cost nothing and no node walks its ancestors again.
+struct NodeFrame {
+    const NodeFrame* parent = nullptr;
+    const Node* node = nullptr;
+    mutable bool done = false;
+    mutable Mat4 matrix{1};
+    mutable Quat rotation{1, 0, 0, 0};
+    mutable Vec3 scale{1};
+
+    void Ensure() const {
+        if (done) return;
+        const Mat4 local = TRS(node->localPosition, node->localRotation, node->localScale);
+        if (parent) {
+            parent->Ensure();
+            matrix = parent->matrix * local;
+            rotation = parent->rotation * node->localRotation;
+            scale = parent->scale * node->localScale;
+        } else {
+            matrix = local;
+            rotation = node->localRotation;
+            scale = node->localScale;
+        }
+        done = true;
+    }
+    Vec3 Position() const { Ensure(); return Vec3(matrix[3]); }
+    Quat Rotation() const { Ensure(); return rotation; }
+    Vec3 Scale() const { Ensure(); return scale; }
+};
+
+bool Near(const Vec3& a, const Vec3& b) {
+    const Vec3 d = a - b;
+    return glm::dot(d, d) < 1e-10f;
+}
+bool Near(const Quat& a, const Quat& b) { return std::fabs(glm::dot(a, b)) > 1 - 1e-7f; }
+
+// Everything a shape is built from; a change in any of it rebuilds the shape.
+struct ShapeKey {
+    ShapeDesc::Kind kind = ShapeDesc::Sphere;
+    Vec3 center{0};
+    float radius = 0;
+    Vec3 size{0};
+    float height = 0;
+    int direction = 0;
+    bool isTrigger = false;
+    // Mesh colliders: the mesh filter and what its mesh was when the shape was built. Authored
+    // triangles are compared by count and buffer, not element by element.
+    const MeshFilter* filter = nullptr;
+    PrimitiveKind meshKind = PrimitiveKind::Box;
+    Vec3 meshSize{0};
+    float meshRadius = 0, meshInner = 0, meshHeight = 0;
+    int meshSegments = 0;
+    size_t vertexCount = 0, indexCount = 0;
+    const void* vertexData = nullptr;
+    const void* indexData = nullptr;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+std::optional<physics_detail::Primitive> PrimitiveOf(PrimitiveKind k) {
+    using P = physics_detail::Primitive;
+    switch (k) {
+    case PrimitiveKind::Box: return P::Box;
+    case PrimitiveKind::Sphere: return P::Sphere;
+    case PrimitiveKind::Cylinder: return P::Cylinder;
+    case PrimitiveKind::Cone: return P::Cone;
+    case PrimitiveKind::Capsule: return P::Capsule;
+    case PrimitiveKind::Disc: return P::Disc;
+    case PrimitiveKind::Annulus: return P::Annulus;
+    case PrimitiveKind::Plane: return P::Plane;
+    case PrimitiveKind::Quad: return P::Quad;
+    case PrimitiveKind::Triangles: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+struct BodyEntry {
+    Ref<Rigidbody> rb;
+    Ref<Node> node;
+    BodyId id;
+    BodyDesc built;
+    Vec3 position{0};         // the pose last sent to the world or written back from it
+    Quat rotation{1, 0, 0, 0};
+    Vec3 velocity{0};         // what the component last held from us
+    Vec3 angular{0};
+    uint64_t seen = 0;
+};
+
+struct ShapeEntry {
+    Ref<Collider> col;
+    Ref<Node> node;
+    ShapeId id;
+    BodyId body;
+    bool onBodyNode = false;  // on the body's own node: its offset never changes
+    bool failed = false;      // could not be built from this key (already logged)
+    ShapeKey key;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    int layer = 0;
+    bool enabled = true;
+    uint64_t seen = 0;
+};
+
+struct PhysicsSystem::Impl {
+    Scene& scene;
+    PhysicsWorld& world;
+    std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
+    std::unordered_map<const Collider*, std::unique_ptr<ShapeEntry>> shapes;
+    uint64_t stamp = 0;
+    std::vector<Ref<Component>> receivers;  // reused by delivery
+
+    Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
+
+    void Walk(Node* n, const NodeFrame* parentFrame, BodyEntry* body);
+    BodyEntry* SyncBody(Rigidbody& rb, const NodeFrame& f);
+    void SyncShape(Collider& col, const NodeFrame& f, BodyEntry* body);
+    bool Describe(Collider& col, ShapeKey& key, ShapeDesc& desc, bool build);
+    void Sweep();
+    void WriteBack();
+    void Deliver();
+};
+
+// --- sync ----------------------------------------------------------------------------------
+
+void PhysicsSystem::Impl::Walk(Node* n, const NodeFrame* parentFrame, BodyEntry* body) {
+    // Inactive subtrees take part in nothing: their entries go unseen and are switched off.
+    if (!n->activeInHierarchy()) return;
+    NodeFrame f;
+    f.parent = parentFrame;
+    f.node = n;
+    // The body first: the node's own colliders belong to it, and its pose must be set before
+    // the poses of its shapes.
+    for (const auto& c : n->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
+            body = SyncBody(*rb, f);
+            break;
+        }
+    for (const auto& c : n->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) SyncShape(*col, f, body);
+    for (int i = 0; i < n->childCount(); ++i) Walk(n->GetChild(i), &f, body);
+}
+
+BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
+    auto& slot = bodies[&rb];
+    BodyDesc want;
+    want.mass = rb.mass;
+    want.drag = rb.drag;
+    want.angularDrag = rb.angularDrag;
+    want.useGravity = rb.useGravity;
+    want.isKinematic = rb.isKinematic;
+    const Vec3 pos = f.Position();
+    const Quat rot = f.Rotation();
+
+    // A new component (perhaps at a freed one's address) or changed settings: a new body. Its
+    // shapes see the new id and rebuild themselves onto it.
+    const bool retry = slot && !slot->id.valid() && std::isfinite(glm::dot(pos, pos)) && std::isfinite(glm::dot(rot, rot));
+    const bool stale = slot && (retry || slot->rb.get() != &rb || slot->built.mass != want.mass || slot->built.drag != want.drag ||
+                                slot->built.angularDrag != want.angularDrag ||
+                                slot->built.useGravity != want.useGravity ||
+                                slot->built.isKinematic != want.isKinematic);
+    if (stale) {
+        world.RemoveBody(slot->id);
+        slot.reset();
+    }
+    if (!slot) {
+        slot = std::make_unique<BodyEntry>();
+        slot->rb = &rb;
+        slot->node = rb.node();
+        want.user = slot.get();
+        slot->built = want;
+        slot->id = world.AddBody(want, pos, rot);
+        slot->position = pos;
+        slot->rotation = rot;
+        if (!want.isKinematic) {
+            world.SetVelocity(slot->id, rb.velocity);
+            world.SetAngularVelocity(slot->id, rb.angularVelocity);
+        }
+        slot->velocity = rb.velocity;
+        slot->angular = rb.angularVelocity;
+    } else if (want.isKinematic) {
+        // Moved by its transform: swept from the last step's pose to this one.
+        if (pos != slot->position || rot != slot->rotation) {
+            world.SetBodyPose(slot->id, pos, rot);
+            slot->position = pos;
+            slot->rotation = rot;
+        }
+    } else {
+        // Dynamic: the world moves it; a node the game has moved since jumps there.
+        if (!Near(pos, slot->position) || !Near(rot, slot->rotation)) {
+            world.SetBodyPose(slot->id, pos, rot, true);
+            slot->position = pos;
+            slot->rotation = rot;
+        }
+        if (rb.velocity != slot->velocity) world.SetVelocity(slot->id, rb.velocity);
+        if (rb.angularVelocity != slot->angular) world.SetAngularVelocity(slot->id, rb.angularVelocity);
+    }
+    slot->seen = stamp;
+    return slot->id.valid() ? slot.get() : nullptr;
+}
+
+bool PhysicsSystem::Impl::Describe(Collider& col, ShapeKey& key, ShapeDesc& desc, bool build) {
+    key.isTrigger = col.isTrigger;
+    if (auto* s = dynamic_cast<SphereCollider*>(&col)) {
+        key.kind = ShapeDesc::Sphere;
+        key.center = s->center;
+        key.radius = s->radius;
+    } else if (auto* b = dynamic_cast<BoxCollider*>(&col)) {
+        key.kind = ShapeDesc::Box;
+        key.center = b->center;
+        key.size = b->size;
+    } else if (auto* c = dynamic_cast<CapsuleCollider*>(&col)) {
+        key.kind = ShapeDesc::Capsule;
+        key.center = c->center;
+        key.radius = c->radius;
+        key.height = c->height;
+        key.direction = c->direction;
+    } else if (dynamic_cast<MeshCollider*>(&col)) {
+        key.kind = ShapeDesc::Mesh;
+        key.filter = col.node()->GetComponent<MeshFilter>();
+        if (key.filter) {
+            const Mesh& m = key.filter->mesh;
+            key.meshKind = m.kind;
+            if (m.kind == PrimitiveKind::Triangles) {
+                key.vertexCount = m.vertices.size();
+                key.indexCount = m.indices.size();
+                key.vertexData = m.vertices.data();
+                key.indexData = m.indices.data();
+            } else {
+                key.meshSize = m.size;
+                key.meshRadius = m.radius;
+                key.meshInner = m.innerRadius;
+                key.meshHeight = m.height;
+                key.meshSegments = m.segments;
+            }
+        }
+    } else {
+        return false;  // a collider type this system does not know
+    }
+    if (!build) return true;
+
+    desc.kind = key.kind;
+    desc.center = key.center;
+    desc.radius = key.radius;
+    desc.size = key.size;
+    desc.height = key.height;
+    desc.direction = key.direction;
+    desc.isTrigger = key.isTrigger;
+    if (key.kind == ShapeDesc::Mesh) {
+        if (!key.filter) {
+            LogWarning("physics: the mesh collider on \"" + PathOf(col.node()) + "\" has no MeshFilter; it collides with nothing");
+            return false;
+        }
+        const Mesh& m = key.filter->mesh;
+        if (auto prim = PrimitiveOf(m.kind)) {
+            physics_detail::PrimitiveParams p;
+            p.kind = *prim;
+            p.size = m.size;
+            p.radius = m.radius;
+            p.innerRadius = m.innerRadius;
+            p.height = m.height;
+            p.segments = m.segments;
+            physics_detail::PrimitiveTriangles(p, desc.vertices, desc.indices);
+        } else {
+            desc.vertices = m.vertices;
+            desc.indices.reserve(m.indices.size());
+            for (int i : m.indices) desc.indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
+        }
+    }
+    return true;
+}
+
+void PhysicsSystem::Impl::SyncShape(Collider& col, const NodeFrame& f, BodyEntry* body) {
+    auto& slot = shapes[&col];
+    ShapeKey key;
+    ShapeDesc desc;
+    if (!Describe(col, key, desc, false)) {
+        shapes.erase(&col);
+        return;
+    }
+    const BodyId bodyId = body ? body->id : BodyId{};
+    const bool stale = slot && (slot->col.get() != &col || !(slot->key == key) || !(slot->body == bodyId));
+    if (stale) {
+        world.RemoveShape(slot->id);
+        slot.reset();
+    }
+    Node* n = col.node();
+    const bool enabled = col.enabled();
+    if (!slot) {
+        slot = std::make_unique<ShapeEntry>();
+        slot->col = &col;
+        slot->node = n;
+        slot->key = key;
+        slot->body = bodyId;
+        slot->onBodyNode = body && body->node.get() == n;
+        slot->position = f.Position();
+        slot->rotation = f.Rotation();
+        slot->scale = f.Scale();
+        slot->layer = n->layer;
+        slot->enabled = enabled;
+        if (Describe(col, key, desc, true)) {
+            desc.layer = n->layer;
+            desc.enabled = enabled;
+            desc.user = slot.get();
+            desc.name = n->name;
+            slot->id = world.AddShape(desc, slot->position, slot->rotation, slot->scale, bodyId);
+        }
+        // Logged once; tried again only when what it is built from changes.
+        slot->failed = !slot->id.valid();
+        slot->seen = stamp;
+        return;
+    }
+    slot->seen = stamp;
+    if (slot->failed) return;
+    if (enabled != slot->enabled) {
+        world.SetShapeEnabled(slot->id, enabled);
+        slot->enabled = enabled;
+    }
+    if (n->layer != slot->layer) {
+        world.SetShapeLayer(slot->id, n->layer);
+        slot->layer = n->layer;
+    }
+    // A shape on its body's own node keeps a fixed offset: only its scale can change.
+    if (slot->onBodyNode) {
+        const Vec3 scale = f.Scale();
+        if (scale == slot->scale) return;
+        slot->scale = scale;
+        world.SetShapePose(slot->id, f.Position(), f.Rotation(), scale);
+        return;
+    }
+    const Vec3 pos = f.Position();
+    const Quat rot = f.Rotation();
+    const Vec3 scale = f.Scale();
+    if (pos == slot->position && rot == slot->rotation && scale == slot->scale) return;
+    slot->position = pos;
+    slot->rotation = rot;
+    slot->scale = scale;
+    world.SetShapePose(slot->id, pos, rot, scale);
+}
+
+void PhysicsSystem::Impl::Sweep() {
+    // Shapes first: a body removed later would otherwise turn its dead shapes static first.
+    for (auto it = shapes.begin(); it != shapes.end();) {
+        ShapeEntry& e = *it->second;
+        if (e.seen == stamp) {
+            ++it;
+            continue;
+        }
+        if (!e.col.get()) {
+            world.RemoveShape(e.id);
+            it = shapes.erase(it);
+            continue;
+        }
+        // Alive, but its node is inactive (or left the scene's tree): switched off until seen again.
+        if (e.enabled && e.id.valid()) world.SetShapeEnabled(e.id, false);
+        e.enabled = false;
+        ++it;
+    }
+    for (auto it = bodies.begin(); it != bodies.end();) {
+        if (it->second->seen == stamp) {
+            ++it;
+            continue;
+        }
+        // Destroyed or inactive: the body goes; an inactive one comes back as new when its
+        // node does, and its shapes move onto it then.
+        world.RemoveBody(it->second->id);
+        it = bodies.erase(it);
+    }
+}
+
+void PhysicsSystem::Impl::WriteBack() {
+    for (auto& [rbKey, e] : bodies) {
+        Rigidbody* rb = e->rb.get();
+        Node* n = e->node.get();
+        if (!rb || !n || !e->id.valid()) continue;
+        if (!e->built.isKinematic) {
+            const Pose p = world.GetBodyPose(e->id);
+            n->SetPosition(p.position);
+            n->SetRotation(p.rotation);
+            e->position = p.position;
+            e->rotation = p.rotation;
+        }
+        rb->velocity = world.GetVelocity(e->id);
+        rb->angularVelocity = world.GetAngularVelocity(e->id);
+        e->velocity = rb->velocity;
+        e->angular = rb->angularVelocity;
+    }
+}
+
+void PhysicsSystem::Impl::Deliver() {
+    const std::vector<PhysicsEvent>& events = world.Events();
+    // By index: handlers cannot step the world, but removals mark events in place.
+    for (size_t i = 0; i < events.size(); ++i) {
+        const PhysicsEvent& e = events[i];
+        if (e.removed) continue;
+        const bool contact = e.kind == PhysicsEvent::ContactBegin;
+        // Contact-begin goes to the body's node; trigger-stay to the trigger shape's own node.
+        Node* self = contact ? (e.selfUser ? static_cast<BodyEntry*>(e.selfUser)->node.get() : nullptr)
+                             : (e.selfShapeUser ? static_cast<ShapeEntry*>(e.selfShapeUser)->node.get() : nullptr);
+        Node* other = e.otherUser ? static_cast<ShapeEntry*>(e.otherUser)->node.get() : nullptr;
+        if (!self || !other) continue;
+        const Ref<Node> otherRef(other);
+        receivers.clear();
+        for (const auto& c : self->components()) receivers.emplace_back(c.get());
+        Collision collision;
+        if (contact) {
+            collision.otherNode = other;
+            collision.otherName = other->name;
+            collision.otherLayer = e.otherLayer;
+            for (const glm::vec3& p : e.points) collision.contacts.push_back({p, Vec3(0)});
+        }
+        for (const Ref<Component>& r : receivers) {
+            // An earlier handler may have destroyed either side or switched the receiver off.
+            if (!otherRef.get()) break;
+            Component* c = r.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (contact) c->OnCollisionEnter(collision);
+            else c->OnTriggerStay(other);
+        }
+    }
+    receivers.clear();
+}
+
+// --- public --------------------------------------------------------------------------------
+
+PhysicsSystem& PhysicsSystem::Install(Scene& scene) {
+    if (PhysicsSystem* existing = Of(scene)) return *existing;
+    if (scene.fixedStep) LogWarning("physics: the scene's fixed step is replaced by the physics system");
+    auto system = std::make_shared<PhysicsSystem>(scene);
+    PhysicsSystem& ref = *system;
+    // The scene's fixed step owns the system, so it lives exactly as long as the scene uses it.
+    scene.fixedStep = [system](float dt) { system->Step(dt); };
+    return ref;
+}
+
+PhysicsSystem* PhysicsSystem::Of(const Scene& scene) {
+    auto it = Installed().find(&scene);
+    return it == Installed().end() ? nullptr : it->second;
+}
+
+PhysicsSystem::PhysicsSystem(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene, world_)) {
+    Installed()[&scene] = this;
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    auto it = Installed().find(&scene_);
+    if (it != Installed().end() && it->second == this) Installed().erase(it);
+}
+
+void PhysicsSystem::Sync() {
+    Impl& m = *impl_;
+    ++m.stamp;
+    NodeFrame root;
+    root.node = scene_.Root();
+    for (int i = 0; i < scene_.Root()->childCount(); ++i) m.Walk(scene_.Root()->GetChild(i), &root, nullptr);
+    m.Sweep();
+}
+
+void PhysicsSystem::Step(float dt) {
+    Sync();
+    world_.Step(dt);
+    impl_->WriteBack();
+    impl_->Deliver();
+}
+
+size_t PhysicsSystem::ShapeCount() const { return impl_->shapes.size(); }
+size_t PhysicsSystem::BodyCount() const { return impl_->bodies.size(); }
+
+} // namespace qv

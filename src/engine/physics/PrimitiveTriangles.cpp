@@ -1,0 +1,33 @@
+#include "physics/PrimitiveTriangles.h"
+
+#include "render/MeshData.h"
+
+namespace qv::physics_detail {
+
+void PrimitiveTriangles(const PrimitiveParams& p, std::vector<glm::vec3>& vertices, std::vector<uint32_t>& indices) {
+    PrimitiveDesc d;
+    d.size = p.size;
+    d.radius = p.radius;
+    d.innerRadius = p.innerRadius;
+    d.height = p.height;
+    d.segments = p.segments;
+    bool faceUp = false;  // the renderer lays discs in XY facing -Z; MeshFilter's face +Y
+    switch (p.kind) {
+    case Primitive::Box: d.kind = PrimitiveKind::Box; break;
+    case Primitive::Sphere: d.kind = PrimitiveKind::Sphere; break;
+    case Primitive::Cylinder: d.kind = PrimitiveKind::Cylinder; break;
+    case Primitive::Cone: d.kind = PrimitiveKind::Cone; break;
+    case Primitive::Capsule: d.kind = PrimitiveKind::Capsule; d.rings = 8; break;
+    case Primitive::Disc: d.kind = PrimitiveKind::Disc; faceUp = true; break;
+    case Primitive::Annulus: d.kind = PrimitiveKind::Annulus; faceUp = true; break;
+    case Primitive::Plane: d.kind = PrimitiveKind::Plane; break;
+    case Primitive::Quad: d.kind = PrimitiveKind::Quad; break;
+    }
+    MeshData mesh = BuildPrimitive(d);
+    vertices = std::move(mesh.positions);
+    indices = std::move(mesh.indices);
+    if (faceUp)
+        for (glm::vec3& v : vertices) v = {v.x, -v.z, v.y};  // 90° about X: -Z turns into +Y
+}
+
+} // namespace qv::physics_detail
