@@ -51,7 +51,7 @@ void AdOverlayView::Build() {
     backdrop->color = qv::Color(0.02f, 0.02f, 0.05f, 0.92f);
     Ga_Panel = panel;
     Btn_Advert = panel->AddComponent<qv::Button>();
-    Btn_Advert->onClick.push_back([this] {
+    Btn_Advert->onClick.AddListener([this] {
         if (AdNetworkManager* a = AdapterOf(*this)) a->ClickOverlay();
     });
 
@@ -62,7 +62,7 @@ void AdOverlayView::Build() {
     qv::Node* close = Widget(panel, "BtnClose", {1, 1}, {1, 1}, {-110, -80}, {160, 72});
     close->AddComponent<qv::Image>()->color = qv::Color(1, 1, 1, 0.85f);
     Btn_Close = close->AddComponent<qv::Button>();
-    Btn_Close->onClick.push_back([this] {
+    Btn_Close->onClick.AddListener([this] {
         if (AdNetworkManager* a = AdapterOf(*this)) a->CloseOverlay();
     });
     qv::Text* label = Label(close, "Text", {0, 0}, {160, 72}, 30);
