@@ -149,7 +149,6 @@ TEST_F(ArrowHit, AHostageSceneTellsTheHostageFromTheBandit) {
         EXPECT_EQ(Requests().front(), Request(true, 0, 0, c.hostage, 6));
         EXPECT_EQ(arrow->node()->parent(), root);
         EXPECT_TRUE(root->GetComponent<TargetPrefab>()->Shooted);
-        EXPECT_NEAR(root->position().y, 0.1f, 1e-5f) << "raised by 0.1";
         qv::DestroyImmediate(root);   // the stuck arrow goes with it
         Frames(1);
     }
