@@ -10,7 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/Camera.h"
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 #include "render/Text.h"
 #include "render/Window.h"
 
@@ -20,7 +20,7 @@ constexpr int W = 540, H = 960;
 
 struct Scene {
     std::unique_ptr<qv::Window> window;
-    std::unique_ptr<qv::Renderer> renderer;
+    std::unique_ptr<qv::RenderDevice> renderer;
     std::shared_ptr<qv::Font> font;
     qv::FrameDesc frame;
 };
@@ -36,7 +36,7 @@ Scene* BuildScene() {
         std::string err;
         s->window = qv::Window::Create(o, &err);
         if (!s->window) return s;
-        s->renderer = qv::Renderer::Create(&err);
+        s->renderer = qv::RenderDevice::Create(&err);
         if (!s->renderer) return s;
         s->font = qv::Font::LoadDefault();
         if (s->font) s->renderer->UseFont(s->font);

@@ -7,6 +7,7 @@
 #include "GameHost.h"
 #include "assets/Assets.h"
 #include "Options.h"
+#include "ParseCommands.h"
 #include "PrefsCommand.h"
 
 namespace qv::app {
@@ -31,6 +32,8 @@ int Main(int argc, char** argv) {
         return RunContentChecks(dir);
     }
     case Options::Mode::Prefs: return RunPrefs(o);
+    case Options::Mode::ParseStage: return RunParseStage(o);
+    case Options::Mode::ParseLayout: return RunParseLayout(o);
     case Options::Mode::Play:
         std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
         return RunHeadless(o);

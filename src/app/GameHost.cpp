@@ -4,8 +4,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "ADS/AdNetworkManager.h"
 #include "Script.h"
 #include "core/Log.h"
+#include "core/MainThreadQueue.h"
 #include "core/Random.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
@@ -26,6 +28,7 @@ bool GameHost::Start(std::string& error) {
     Time::Reset();
     Input::Reset();
     Random::Seed(options_.seed);
+    MainThreadQueue::Frame().BindToCurrentThread();
     scene_ = std::make_unique<Scene>();
     if (!BuildGameScene(*scene_, options_, error)) return false;
     scene_->Begin();
@@ -35,6 +38,10 @@ bool GameHost::Start(std::string& error) {
 void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
     Input::BeginFrame(events);
     platform::AdvanceClock(realDelta); // a clock fixed by --now or a test moves with the frames
+    // Work other threads handed over (advert callbacks) runs before the scene's frame; on the
+    // manual clock the network first delivers everything due, so every run sees the same.
+    AdNetworkManager::SettleCallbacks();
+    MainThreadQueue::Frame().Drain();
     scene_->Frame(realDelta);
 }
 

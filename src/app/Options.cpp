@@ -33,6 +33,7 @@ options for every mode:
   --debug                enable the debug keys (F2 F4 F5 F8 F12 A) and the debug button
   --stage N              start mission N at once (tutorial treated as passed)
   --stage-text TEXT      start a stage from its text at once
+  --adnet KEY=VALUE      an advert network setting over <data dir>/adnet.json (repeatable)
 )";
 }
 
@@ -106,6 +107,11 @@ ParseResult ParseOptions(int argc, char** argv) {
         else if (f == "--font") { if (!value(o.font)) return r; }
         else if (f == "--out") { if (!value(o.out)) return r; }
         else if (f == "--missions") { if (!value(o.missions)) return r; }
+        else if (f == "--adnet") {
+            if (!value(v)) return r;
+            if (v.find('=') == std::string::npos || v.front() == '=') { r.error = "--adnet: '" + v + "' is not KEY=VALUE"; return r; }
+            o.adnet.push_back(v);
+        }
         else if (f == "--debug") o.debug = true;
         else if (f == "--fullscreen") o.fullscreen = true;
         else if (f == "--window") o.window = true;

@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> stageText;
     float skill = 0.8f;
     std::vector<std::string> args;  // positional arguments of a subcommand
+    std::vector<std::string> adnet; // --adnet key=value, in order (advert network settings)
 };
 
 struct ParseResult {

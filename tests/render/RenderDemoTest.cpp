@@ -6,7 +6,7 @@
 
 #include "render/Camera.h"
 #include "render/Particles.h"
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 #include "render/Text.h"
 #include "render/Window.h"
 
@@ -34,7 +34,7 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
     std::string err;
     auto window = qv::Window::Create(o, &err);
     if (!window) GTEST_SKIP() << "no off-screen OpenGL here: " << err;
-    auto r = qv::Renderer::Create(&err);
+    auto r = qv::RenderDevice::Create(&err);
     ASSERT_TRUE(r) << err;
     auto font = qv::Font::LoadDefault();
     if (font) r->UseFont(font);
@@ -143,7 +143,7 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
 
     // The target's centre (gold inner ring) is where WorldToScreenPoint says.
     const glm::vec3 bull = qv::WorldToScreenPoint(lens, camPos, camRot, {-0.15f, 2.25f, 6}, W, H);
-    const qv::Image img = r->ReadPixels();
+    const qv::Bitmap img = r->ReadPixels();
     const std::uint8_t* px = img.Pixel(int(bull.x), H - 1 - int(bull.y));
     EXPECT_GT(px[0], 150);
     EXPECT_GT(px[1], 100);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "render/Camera.h"
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 #include "render/Window.h"
 
 namespace qvtest {
@@ -21,7 +21,7 @@ protected:
         o.width = kW;
         o.height = kH;
         window_ = qv::Window::Create(o, &error_);
-        if (window_) renderer_ = qv::Renderer::Create(&error_);
+        if (window_) renderer_ = qv::RenderDevice::Create(&error_);
         if (!renderer_) window_.reset();
     }
     static void TearDownTestSuite() {
@@ -60,14 +60,14 @@ protected:
         return f;
     }
     // Pixel at (x, y) in the screen convention (origin bottom-left).
-    static glm::ivec4 At(const qv::Image& img, int x, int y) {
+    static glm::ivec4 At(const qv::Bitmap& img, int x, int y) {
         const std::uint8_t* p = img.Pixel(x, img.height - 1 - y);
         return {p[0], p[1], p[2], p[3]};
     }
     static bool IsSky(glm::ivec4 px) { return std::abs(px.x - 51) < 4 && std::abs(px.y - 102) < 4 && std::abs(px.z - 230) < 4; }
 
     static inline std::unique_ptr<qv::Window> window_;
-    static inline std::unique_ptr<qv::Renderer> renderer_;
+    static inline std::unique_ptr<qv::RenderDevice> renderer_;
     static inline std::string error_;
 };
 

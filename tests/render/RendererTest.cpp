@@ -1,4 +1,4 @@
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 
 #include <filesystem>
 
@@ -13,15 +13,15 @@ namespace {
 using qv::PrimitiveDesc;
 using qvtest::RenderFixture;
 
-class Renderer : public RenderFixture {};
+class RenderDevice : public RenderFixture {};
 
-TEST_F(Renderer, LitBoxCoversTheCentreAndSkyFillsTheRest) {
+TEST_F(RenderDevice, LitBoxCoversTheCentreAndSkyFillsTheRest) {
     qv::FrameDesc f = Frame();
     qv::CameraPass cam = Camera();
     cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1}));
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     ASSERT_EQ(img.width, kW);
     const glm::ivec4 centre = At(img, kW / 2, kH / 2);
     EXPECT_FALSE(IsSky(centre));
@@ -32,7 +32,7 @@ TEST_F(Renderer, LitBoxCoversTheCentreAndSkyFillsTheRest) {
     EXPECT_EQ(renderer_->Stats().cameraPasses, 1);
 }
 
-TEST_F(Renderer, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
+TEST_F(RenderDevice, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
     std::vector<qv::DrawItem> scene = {Item(PrimitiveDesc::Box(), {0, 1, 0}, {1, 0, 0, 1}, 5),
                                        Item(PrimitiveDesc::Box(), {1.2f, 1, 0}, {0, 1, 0, 1}, 9)};
     qv::FrameDesc f = Frame();
@@ -40,14 +40,14 @@ TEST_F(Renderer, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
     cam.items = qv::CullByLayer(scene, 9729); // layers 0, 9, 10, 13
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     EXPECT_TRUE(IsSky(At(img, kW / 2, kH / 2)));
     const glm::vec3 green = qv::WorldToScreenPoint(qv::CameraParams{.farClip = 6000}, {0, 1, -5}, glm::quat(1, 0, 0, 0),
                                                    {1.2f, 1, 0}, kW, kH);
     EXPECT_FALSE(IsSky(At(img, int(green.x), int(green.y))));
 }
 
-TEST_F(Renderer, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
+TEST_F(RenderDevice, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     // Given in the wrong order: the far green box's camera has the greater depth, so it draws
     // last and, its depth cleared, covers the near red box; the sky of the first stays around it.
     qv::FrameDesc f = Frame();
@@ -59,7 +59,7 @@ TEST_F(Renderer, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     over.sky.top = over.sky.bottom = {1, 1, 0, 1}; // would show if the later camera cleared to sky
     f.cameras = {over, under};
     renderer_->Render(f);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     const glm::ivec4 c = At(img, kW / 2, kH / 2);
     EXPECT_GT(c.y, 2 * c.x) << "green box on top";
     const glm::ivec4 redEdge = At(img, kW / 2 + 40, kH / 2);
@@ -67,7 +67,7 @@ TEST_F(Renderer, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     EXPECT_TRUE(IsSky(At(img, 3, 3))) << "the first camera's sky was kept";
 }
 
-TEST_F(Renderer, BackFacesAreCulledAndMirroredMeshesStayVisible) {
+TEST_F(RenderDevice, BackFacesAreCulledAndMirroredMeshesStayVisible) {
     const struct {
         const char* name;
         glm::mat4 world;
@@ -90,7 +90,7 @@ TEST_F(Renderer, BackFacesAreCulledAndMirroredMeshesStayVisible) {
     }
 }
 
-TEST_F(Renderer, ShadingNamesChooseTheirColourRules) {
+TEST_F(RenderDevice, ShadingNamesChooseTheirColourRules) {
     const struct {
         const char* shading;
         glm::vec4 tint;
@@ -118,7 +118,7 @@ TEST_F(Renderer, ShadingNamesChooseTheirColourRules) {
     }
 }
 
-TEST_F(Renderer, LinesAndBillboardsShowInTheCamera) {
+TEST_F(RenderDevice, LinesAndBillboardsShowInTheCamera) {
     qv::FrameDesc f = Frame();
     qv::CameraPass cam = Camera({0, 0, -5});
     cam.lines.push_back({{{-3, -1, 0}, {3, -1, 0}}, {1, 1, 0, 1}, 0.2f, false});
@@ -129,7 +129,7 @@ TEST_F(Renderer, LinesAndBillboardsShowInTheCamera) {
     cam.billboards.push_back(b);
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     auto toScreen = [](glm::vec3 w) {
         return qv::WorldToScreenPoint(qv::CameraParams{.farClip = 6000}, {0, 0, -5}, glm::quat(1, 0, 0, 0), w, kW, kH);
     };
@@ -142,7 +142,7 @@ TEST_F(Renderer, LinesAndBillboardsShowInTheCamera) {
     EXPECT_LT(d.x, 80);
 }
 
-TEST_F(Renderer, TextQuadsPutInkInTheirRectOnly) {
+TEST_F(RenderDevice, TextQuadsPutInkInTheirRectOnly) {
     auto font = qv::Font::LoadDefault();
     if (!font) GTEST_SKIP() << "no CJK font";
     renderer_->UseFont(font);
@@ -154,7 +154,7 @@ TEST_F(Renderer, TextQuadsPutInkInTheirRectOnly) {
     qv::FrameDesc f = Frame();
     f.ui = qv::LayoutText(*font, "风速 开始", st, lo, hi).quads;
     renderer_->Render(f);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     int inside = 0, outside = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -167,8 +167,8 @@ TEST_F(Renderer, TextQuadsPutInkInTheirRectOnly) {
     EXPECT_LE(renderer_->Stats().drawCalls, 1);
 }
 
-TEST_F(Renderer, UiKeepsItsOrderAndBatchesManyQuads) {
-    qv::Image tex;
+TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
+    qv::Bitmap tex;
     tex.width = tex.height = 2;
     tex.rgba.assign(16, 255);
     std::vector<qv::TextureHandle> textures;
@@ -184,19 +184,19 @@ TEST_F(Renderer, UiKeepsItsOrderAndBatchesManyQuads) {
     renderer_->Render(f);
     EXPECT_LE(renderer_->Stats().drawCalls, 2);
     EXPECT_EQ(renderer_->Stats().uiQuads, 302);
-    const qv::Image img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     EXPECT_EQ(At(img, 120, 440), glm::ivec4(255, 0, 0, 255));
     EXPECT_EQ(At(img, 170, 440), glm::ivec4(0, 0, 255, 255));
     for (auto t : textures) renderer_->DestroyTexture(t);
 }
 
-TEST_F(Renderer, ScreenshotPngHasTheTopRowFirst) {
+TEST_F(RenderDevice, ScreenshotPngHasTheTopRowFirst) {
     qv::FrameDesc f = Frame();
     f.ui.push_back(qv::UIQuad::Rect({0, kH - 20}, {20, kH}, {1, 0, 0, 1})); // top-left corner on screen
     renderer_->Render(f);
     const std::string path = ::testing::TempDir() + "/quelvar_shot.png";
     ASSERT_TRUE(renderer_->Screenshot(path));
-    const qv::Image png = qv::LoadImageFile(path);
+    const qv::Bitmap png = qv::LoadImageFile(path);
     ASSERT_EQ(png.width, kW);
     EXPECT_EQ(png.Pixel(5, 5)[0], 255);
     EXPECT_EQ(png.Pixel(5, png.height - 5)[0], 0);
@@ -207,7 +207,7 @@ TEST_F(Renderer, ScreenshotPngHasTheTopRowFirst) {
     EXPECT_TRUE(cap.Contains("/nonexistent-dir/x.png"));
 }
 
-TEST_F(Renderer, OffscreenTargetFeedsARawImage) {
+TEST_F(RenderDevice, OffscreenTargetFeedsARawImage) {
     const qv::RenderTargetHandle rt = renderer_->CreateRenderTarget(64, 64);
     ASSERT_TRUE(rt);
     qv::FrameDesc f = Frame();
@@ -223,17 +223,17 @@ TEST_F(Renderer, OffscreenTargetFeedsARawImage) {
     f.cameras.push_back(bow);
     f.ui.push_back(qv::UIQuad::Rect({10, 10}, {110, 110}, glm::vec4(1), renderer_->TargetTexture(rt)));
     renderer_->Render(f);
-    const qv::Image win = renderer_->ReadPixels();
+    const qv::Bitmap win = renderer_->ReadPixels();
     EXPECT_EQ(At(win, 60, 60), glm::ivec4(0, 255, 0, 255)) << "box seen through the raw image";
     EXPECT_TRUE(IsSky(At(win, 12, 12))) << "transparent target background lets the window show";
-    const qv::Image target = renderer_->ReadPixels(rt);
+    const qv::Bitmap target = renderer_->ReadPixels(rt);
     ASSERT_EQ(target.width, 64);
     EXPECT_EQ(target.Pixel(32, 32)[1], 255);
     EXPECT_EQ(target.Pixel(1, 1)[3], 0);
     renderer_->DestroyRenderTarget(rt);
 }
 
-TEST_F(Renderer, BadInputIsRefusedByName) {
+TEST_F(RenderDevice, BadInputIsRefusedByName) {
     qv::LogCapture cap;
     qv::MeshData bad = qv::BuildPrimitive(PrimitiveDesc::Quad());
     bad.indices[0] = 42;
@@ -253,7 +253,7 @@ TEST_F(Renderer, BadInputIsRefusedByName) {
     EXPECT_EQ(At(renderer_->ReadPixels(), 5, 5), glm::ivec4(255, 255, 255, 255));
 }
 
-TEST_F(Renderer, PrimitivesAreBuiltOncePerShape) {
+TEST_F(RenderDevice, PrimitivesAreBuiltOncePerShape) {
     EXPECT_EQ(renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)), renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)));
     EXPECT_NE(renderer_->Primitive(PrimitiveDesc::Sphere(0.5f)), renderer_->Primitive(PrimitiveDesc::Sphere(0.7f)));
 }

@@ -1,13 +1,10 @@
-// The preference store and the debug switch, first of all; and, until the catalogue manager
-// creates it after its catalogues, the save store beside the tunables.
+// The preference store and the debug switch, first of all. The save store itself is attached
+// by DataManager once its catalogues are filled (src/app/build/DataBuilder.cpp).
 #include <memory>
 
 #include "../SceneBuilders.h"
-#include "Data/EquipmentCatalogue.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
-#include "assets/Assets.h"
-#include "core/Log.h"
 #include "platform/Platform.h"
 #include "prefs/Prefs.h"
 
@@ -24,28 +21,7 @@ bool BuildStore(Scene&, const Options& o, std::string&) {
     return true;
 }
 
-bool BuildProfileInterim(Scene& scene, const Options&, std::string& error) {
-    Node* data = scene.CreateNode("DataManager");
-    const auto content = Assets::Current()->ContentDir();
-    const std::string tunables = (content / "tunables.json").string();
-    if (!ConfigureManager::Load(*data->AddComponent<ConfigureManager>(), tunables)) {
-        error = "the tunables in " + tunables + " cannot be used (see the log)";
-        return false;
-    }
-    const std::string equipment = (content / "equipment.json").string();
-    EquipmentCatalogueLoad catalogue = EquipmentCatalogue::LoadFile(equipment);
-    if (!catalogue.ok()) {
-        for (const std::string& p : catalogue.problems) LogError("equipment: " + p);
-        error = "the equipment catalogue " + equipment + " cannot be used (see the log)";
-        return false;
-    }
-    SaveManager::equipmentCatalogue = std::move(catalogue.entries);
-    data->AddComponent<SaveManager>();
-    return true;
-}
-
 const bool registered = AddSceneBuilder(0, "store", BuildStore) &&
-                        AddSceneBuilder(19, "profile", BuildProfileInterim) &&
                         AddSceneTeardown("store", [] {
                             ConfigureManager::debugEnabled = false;
                             SaveManager::equipmentCatalogue.clear();

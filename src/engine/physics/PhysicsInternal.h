@@ -30,7 +30,7 @@ constexpr size_t kMaxEventPoints = 4;
 // Tags in btCollisionObject::userIndex; userIndex2 holds the slot.
 enum ObjectTag : int { kTagShape = 1, kTagDynamicBody = 2 };
 
-struct MeshData {
+struct PhysicsMeshData {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
@@ -41,7 +41,7 @@ struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
     ShapeDesc desc;                  // mesh data moved out into mesh
-    std::unique_ptr<MeshData> mesh;
+    std::unique_ptr<PhysicsMeshData> mesh;
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};
     btTransform world;               // the node's world pose (no scale)

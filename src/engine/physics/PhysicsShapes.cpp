@@ -20,7 +20,7 @@ glm::vec3 SafeScale(const glm::vec3& s) {
     return {one(s.x), one(s.y), one(s.z)};
 }
 
-std::unique_ptr<btConvexHullShape> BuildHull(const MeshData& mesh, const glm::vec3& scale) {
+std::unique_ptr<btConvexHullShape> BuildHull(const PhysicsMeshData& mesh, const glm::vec3& scale) {
     auto hull = std::make_unique<btConvexHullShape>(&mesh.vertices[0].x, int(mesh.vertices.size()),
                                                     int(sizeof(glm::vec3)));
     hull->optimizeConvexHull();
@@ -66,7 +66,7 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
         break;
     }
     case ShapeDesc::Mesh: {
-        MeshData& m = *s.mesh;
+        PhysicsMeshData& m = *s.mesh;
         if (IsDynamicChild(s)) {
             built = BuildHull(m, scale);
             break;

@@ -60,7 +60,7 @@ public:
 
     int PageCount() const { return int(pages_.size()); }
     const AtlasPage& Page(int i) const { return *pages_[std::size_t(i)]; }
-    // The texture handle under which the renderer shows page i (see Renderer::UseFont).
+    // The texture handle under which the renderer shows page i (see RenderDevice::UseFont).
     TextureHandle PageTexture(int page) const;
     std::uint32_t Id() const { return id_; }
 

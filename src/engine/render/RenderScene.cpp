@@ -51,7 +51,7 @@ bool Blended(const DrawItem& it, Mode mode) { return mode == kParticle || it.col
 
 } // namespace
 
-void Renderer::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool first) {
+void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool first) {
     const int vx = int(std::lround(pass.viewport.x * float(tw))), vy = int(std::lround(pass.viewport.y * float(th)));
     const int vw = std::max(1, int(std::lround(pass.viewport.z * float(tw))));
     const int vh = std::max(1, int(std::lround(pass.viewport.w * float(th))));

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-void Renderer::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int height) {
+void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int height) {
     stats.uiQuads = int(quads.size());
     if (quads.empty() || width <= 0 || height <= 0) return;
 

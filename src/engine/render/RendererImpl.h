@@ -8,7 +8,7 @@
 
 #include <epoxy/gl.h>
 
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 
 namespace qv {
 
@@ -62,7 +62,7 @@ struct UiVertex {
     float unit;
 };
 
-struct Renderer::Impl {
+struct RenderDevice::Impl {
     std::uint32_t nextId = 1;
     std::unordered_map<std::uint32_t, GlMesh> meshes;
     std::unordered_map<std::string, MeshHandle> primitiveCache;

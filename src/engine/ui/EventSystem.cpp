@@ -1,8 +1,7 @@
 #include "ui/EventSystem.h"
 
-#include <algorithm>
-
 #include "core/Log.h"
+#include "core/Time.h"
 #include "input/Input.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
@@ -17,7 +16,7 @@ QV_REGISTER_COMPONENT(EventSystem);
 EventSystem* EventSystem::current = nullptr;
 
 void EventSystem::Awake() {
-    if (current && current != this) LogError("a second EventSystem was created");
+    if (current && current != this) LogError("a second EventSystem was created on " + node()->name);
     current = this;
 }
 
@@ -25,97 +24,97 @@ void EventSystem::OnDestroy() {
     if (current == this) current = nullptr;
 }
 
-namespace {
-void Collect(Node* n, std::vector<std::pair<int, Graphic*>>& out) {
-    if (!n->activeInHierarchy()) return;
-    if (auto* g = n->GetComponent<Graphic>())
-        if (g->enabled())
-            if (auto* c = CanvasOf(n)) out.emplace_back(c->EffectiveSortingOrder(), g);
-    for (int i = 0; i < n->childCount(); ++i) Collect(n->GetChild(i), out);
-}
-
-bool BlockedByGroup(const Node* n) {
-    for (; n; n = n->parent())
-        if (auto* g = n->GetComponent<CanvasGroup>())
-            if (g->enabled() && !g->blocksRaycasts) return true;
-    return false;
-}
-
 PointerHandler* HandlerFor(Node* n) {
     for (; n; n = n->parent())
         for (auto* h : n->GetComponents<PointerHandler>())
-            if (h->enabled()) return h;
+            if (h->isActiveAndEnabled()) return h;
     return nullptr;
 }
 
+namespace {
 ScrollRect* ScrollFor(Node* n) {
     for (; n; n = n->parent())
         if (auto* s = n->GetComponent<ScrollRect>())
-            if (s->enabled()) return s;
+            if (s->isActiveAndEnabled()) return s;
     return nullptr;
 }
 } // namespace
 
-std::vector<Graphic*> EventSystem::GraphicsInDrawOrder() const {
-    std::vector<std::pair<int, Graphic*>> all;
-    Collect(scene()->Root(), all);
-    std::stable_sort(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<Graphic*> out;
-    out.reserve(all.size());
-    for (auto& [k, g] : all) out.push_back(g);
-    return out;
+const UiLayout& EventSystem::Layout() {
+    if (layoutFrame_ != Time::frameCount) {
+        layout_.Build(scene());
+        layoutFrame_ = Time::frameCount;
+    }
+    return layout_;
 }
 
-Graphic* EventSystem::Raycast(Vec2 p) const {
-    auto list = GraphicsInDrawOrder();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        Graphic* g = *it;
-        if (!g->raycastTarget) continue;
-        RectTransform* rt = g->rectTransform();
-        if (!rt || !rt->ContainsCanvasPoint(p)) continue;
-        if (BlockedByGroup(g->node())) continue;
-        bool valid = true;
-        for (auto* f : g->node()->GetComponents<RaycastFilter>())
-            if (f->enabled() && !f->IsRaycastLocationValid(p)) valid = false;
-        if (!valid) continue;
-        return g;
-    }
-    return nullptr;
+Graphic* EventSystem::Raycast(Vec2 p) {
+    InvalidateLayout();
+    const UiDrawItem* it = Layout().Raycast(p);
+    return it ? it->graphic : nullptr;
+}
+
+bool EventSystem::IsPointerOverWidget() {
+    return Layout().Raycast(Canvas::ScreenToCanvas(Input::mousePosition())) != nullptr;
 }
 
 void EventSystem::Update() {
     const Vec2 pos = Canvas::ScreenToCanvas(Input::mousePosition());
-    if (Input::GetMouseButtonDown(0)) {
-        Graphic* g = Raycast(pos);
-        overWidget_ = g != nullptr;
-        PointerHandler* h = g ? HandlerFor(g->node()) : nullptr;
-        pressHandler_ = h ? h->node() : nullptr;
-        pressScroll_ = g ? ScrollFor(g->node()) : nullptr;
-        pressPos_ = pos;
+    const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+    const bool moved = pos != lastPos_;
+    lastPos_ = pos;
+    if (!down && !up && !pressed_ && !moved) return;  // an idle pointer costs nothing
+
+    // One raycast for the frame, before any handler runs (a handler that opens a screen does not
+    // change where this frame's press or release landed).
+    const UiDrawItem* hit = Layout().Raycast(pos);
+    Node* hitNode = hit ? hit->graphic->node() : nullptr;
+    const Ref<PointerHandler> under = hitNode ? HandlerFor(hitNode) : nullptr;
+    const Ref<ScrollRect> scrollUnder = hitNode ? ScrollFor(hitNode) : nullptr;
+    // Handlers may change the UI: later queries this frame lay it out again.
+    auto dispatched = [this] { InvalidateLayout(); };
+
+    if (down) {
+        pressed_ = true;
         dragging_ = false;
-        if (h) h->OnPointerDown(pos);
+        pressPos_ = pos;
+        pressHandler_ = under;
+        pressScroll_ = scrollUnder;
+        if (PointerHandler* h = under.get()) {
+            h->OnPointerDown(pos);
+            dispatched();
+        }
     }
-    const bool tracking = Input::GetMouseButton(0) || Input::GetMouseButtonUp(0);
-    if (tracking && !dragging_ && glm::length(pos - pressPos_) > kDragThreshold) {
+    if (pressed_ && !dragging_ && glm::length(pos - pressPos_) > kDragThreshold) {
         dragging_ = true;
         if (ScrollRect* s = pressScroll_.get()) s->BeginDrag(pressPos_);
     }
-    if (dragging_)
+    if (pressed_ && dragging_)
         if (ScrollRect* s = pressScroll_.get()) s->Drag(pos);
-    if (Input::GetMouseButtonUp(0)) {
+    if (up && pressed_) {
         if (ScrollRect* s = pressScroll_.get()) s->EndDrag();
-        Node* pressed = pressHandler_.get();
-        PointerHandler* h = pressed ? HandlerFor(pressed) : nullptr;
-        if (h) h->OnPointerUp(pos);
-        if (h && !dragging_) {
-            Graphic* g = Raycast(pos);
-            PointerHandler* now = g ? HandlerFor(g->node()) : nullptr;
-            if (now == h) h->OnPointerClick(pos);
+        PointerHandler* h = pressHandler_.get();
+        if (h && h->isActiveAndEnabled()) {
+            h->OnPointerUp(pos);
+            dispatched();
+            // Its own up event may have switched the handler off or removed it.
+            if (!dragging_ && pressHandler_.get() && h->isActiveAndEnabled() && under.get() == h) {
+                h->OnPointerClick(pos);
+                dispatched();
+            }
         }
+        pressed_ = false;
+        dragging_ = false;
         pressHandler_ = nullptr;
         pressScroll_ = nullptr;
-        dragging_ = false;
-        overWidget_ = false;
+    }
+    // Enter and exit follow the handler under the pointer.
+    PointerHandler* was = hover_.get();
+    if (under.get() != was) {
+        hover_ = under;
+        if (was && was->isActiveAndEnabled()) was->OnPointerExit();
+        if (PointerHandler* now = hover_.get(); now && now->isActiveAndEnabled()) now->OnPointerEnter();
+        dispatched();
     }
 }
 
@@ -125,14 +124,15 @@ std::string NodePath(const Node* n) {
     return path;
 }
 
-std::vector<Node*> FindWidgets(Node* root, const std::string& path) {
+std::vector<Node*> FindWidgets(Node* root, const std::string& path, bool includeInactive) {
     std::vector<Node*> out;
+    if (!root || path.empty()) return out;
+    const std::string tail = "/" + path;
     auto walk = [&](auto& self, Node* n) -> void {
-        if (!n->activeInHierarchy()) return;
+        if (!includeInactive && !n->activeInHierarchy()) return;
         if (GetRect(n)) {
-            std::string p = NodePath(n);
-            if (p == path || (p.size() > path.size() && p.compare(p.size() - path.size() - 1, std::string::npos,
-                                                                    "/" + path) == 0))
+            const std::string p = NodePath(n);
+            if (p == path || (p.size() > tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0))
                 out.push_back(n);
         }
         for (int i = 0; i < n->childCount(); ++i) self(self, n->GetChild(i));

@@ -1,46 +1,68 @@
 #pragma once
-// Pointer routing: the top-most widget under the pointer that takes touches receives it
-// (higher canvas sorting order first, then later in the tree). A click is a press and a release
-// on the same handler with no drag beyond 10 canvas units; a longer drag over a scroll view scrolls it.
+// Pointer routing. Each frame the primary pointer is raycast against the UI's draw list: the
+// top-most widget under it that takes touches (higher sorting order first, then later in the
+// tree) receives it, and the event goes to the nearest enabled PointerHandler at or above that
+// widget. A widget that is disabled, inactive or under an inactive parent takes nothing; a
+// TouchIgnore (a RaycastFilter) lets touches through to what lies behind.
+//
+// A click is a press and a release over the same handler with no drag of more than 10 canvas
+// units between them; a longer drag that began over a scroll view scrolls it instead. Up goes
+// to the handler that got the press; enter and exit follow the handler under the pointer.
+//
+// The layout pass (UiLayout) runs at most once per frame, and only in frames where the pointer
+// does something; an event handler that changes the UI makes the next query lay it out again.
 #include <string>
 #include <vector>
 
 #include "core/Math.h"
 #include "scene/Component.h"
 #include "ui/ScrollRect.h"
+#include "ui/UiLayout.h"
 
 namespace qv {
 
 class Graphic;
 class PointerHandler;
 
-
 class EventSystem : public Component {
     QV_COMPONENT(EventSystem)
 public:
     static EventSystem* current;
-    static constexpr float kDragThreshold = 10;
+    static constexpr float kDragThreshold = 10;  // canvas units
+    EventSystem() = default;
+    EventSystem(const EventSystem& o) : Component(o) {}
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
 
-    // The top-most graphic taking touches at a canvas point (null when none).
-    Graphic* Raycast(Vec2 canvasPos) const;
-    // Every active graphic under the scene root, in draw order (back to front).
-    std::vector<Graphic*> GraphicsInDrawOrder() const;
-    bool IsPointerOverWidget() const { return overWidget_; }
+    // The top-most graphic taking touches at a canvas point (null when none), laid out now.
+    Graphic* Raycast(Vec2 canvasPos);
+    // This frame's layout (built on first use in a frame, or after an event handler ran).
+    const UiLayout& Layout();
+    void InvalidateLayout() { layoutFrame_ = -1; }
+    // Whether the pointer is over a widget that takes touches (for game input that must not
+    // react to presses meant for buttons).
+    bool IsPointerOverWidget();
+    bool IsDragging() const { return dragging_; }
 
 private:
-    Ref<Node> pressHandler_;
+    UiLayout layout_;
+    long long layoutFrame_ = -1;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    Ref<PointerHandler> pressHandler_;
+    Ref<PointerHandler> hover_;
     Ref<ScrollRect> pressScroll_;
     Vec2 pressPos_{0, 0};
-    bool dragging_ = false;
-    bool overWidget_ = false;
+    Vec2 lastPos_{-1e9f, -1e9f};
 };
 
-// The path of a node from the scene root ("UIRoot/Canvas/Panel/Btn").
+// The nearest enabled handler at or above n (null when none).
+PointerHandler* HandlerFor(Node* n);
+// The path of a node from the scene root ("UIRoot/Panel/Btn").
 std::string NodePath(const Node* n);
-// Active widgets whose path is `path` or ends with "/path".
-std::vector<Node*> FindWidgets(Node* root, const std::string& path);
+// Widgets (nodes with a rectangle) active in the hierarchy whose path is `path` or ends with
+// "/path", in tree order. With includeInactive, inactive ones too.
+std::vector<Node*> FindWidgets(Node* root, const std::string& path, bool includeInactive = false);
 
 } // namespace qv

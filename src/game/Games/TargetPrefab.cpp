@@ -8,6 +8,8 @@
 #include "Manager/DataManager.h"
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
+#include "components/Collider.h"
+#include "components/Renderer.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
@@ -105,5 +107,21 @@ void TargetPrefab::SetAudio() {
         if (AudioManager::_inst) AudioManager::_inst->CreateAudio(*sound);
 }
 
-void TargetPrefab::ClearCollision(bool) {}
-void TargetPrefab::ClearMeshAndCollision(bool) {}
+namespace {
+// Every mesh collision shape on the target's active nodes, read when the switch happens.
+void SwitchMeshColliders(qv::Node* target, bool on) {
+    for (auto* c : target->GetComponentsInChildren<qv::MeshCollider>()) c->SetEnabled(on);
+}
+} // namespace
+
+void TargetPrefab::ClearCollision(bool clear) {
+    Shooted = clear;
+    // Off at the next update, back on only after 2 s.
+    qv::DelayTimer(clear ? 0.0f : 2.0f, [this, clear] { SwitchMeshColliders(node(), !clear); }).SetLink(this);
+}
+
+void TargetPrefab::ClearMeshAndCollision(bool clear) {
+    Shooted = clear;
+    for (auto* r : node()->GetComponentsInChildren<qv::MeshRenderer>()) r->SetEnabled(!clear);
+    qv::DelayTimer(0, [this, clear] { SwitchMeshColliders(node(), !clear); }).SetLink(this);
+}

@@ -1,6 +1,8 @@
 #include "Games/TrueTrack.h"
 
-#include "core/Log.h"
-
 QV_REGISTER_COMPONENT(TrueTrack);
 
+void TrueTrack::Fields(qv::FieldVisitor& v) {
+    QV_FIELD(v, TrackSpeed);
+    QV_FIELD(v, TrackGoBack);
+}

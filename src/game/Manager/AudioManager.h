@@ -1,4 +1,8 @@
 #pragma once
+// The game's sounds: one piece of music at a time and any number of effects. Each sound plays on
+// a voice of its own, a child node of the manager's node named after its AudioEnum member, with
+// an AudioSource holding the clip, the loop flag and the volume (the engine's AudioSystem makes
+// them heard). Volumes follow the player's music and sound switches.
 #include "Manager/AudioEnum.h"
 #include "scene/Node.h"
 
@@ -6,9 +10,20 @@ class AudioManager : public qv::Component {
     QV_COMPONENT(AudioManager)
 public:
     static AudioManager* _inst;
-    qv::Ref<qv::Node> BGM;
+    qv::Ref<qv::Node> BGM;  // the voice of the current music; absent when none plays
+
+    // How long an effect's voice lives, whether or not its clip has ended.
+    static constexpr float EffectLifetime = 5.0f;
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;  // keeps the music's volume in line with the music switch
+    // Plays audioEnum (or, with Des, removes its first voice); a non-zero wait_time does the same
+    // that many seconds later. Music replaces the current music; effects live EffectLifetime s.
     void CreateAudio(AudioEnum audioEnum, bool Des = false, float wait_time = 0);
+
+private:
+    void Play(const AudioInfo& info);
+    void Stop(const AudioInfo& info);
+    bool warnedNoCatalogue_ = false;
 };

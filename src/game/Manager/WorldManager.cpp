@@ -1,20 +1,193 @@
 #include "Manager/WorldManager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Games/Player.h"
+#include "Manager/_GameManager.h"
+#include "UI/UIPVEFightPanel.h"
+#include "components/Renderer.h"
+#include "components/SpriteRenderer.h"
 #include "core/Log.h"
+#include "core/Time.h"
+#include "scene/Scene.h"
 
 QV_REGISTER_COMPONENT(WorldManager);
 
 WorldManager* WorldManager::_inst = nullptr;
 
+namespace {
+
+constexpr const char* kDiffuse = "Lit/Diffuse";
+constexpr const char* kDiffuseTint = "Lit/DiffuseTint";
+constexpr const char* kParticle = "Particle/AlphaBlend";
+constexpr qv::Color kRedPartColor{0.5f, 0.5f, 0.5f, 1};
+// Map 1's sky props, hidden on zombie hunts.
+constexpr const char* kMap1Props[] = {"Zhuangyuan/Sky", "Zhuangyuan/yuanjing(1)"};
+
+float MoveTowards(float from, float to, float maxStep) {
+    if (std::fabs(to - from) <= maxStep) return to;
+    return from + (to > from ? maxStep : -maxStep);
+}
+
+float DistanceSquared(const qv::Color& a, const qv::Color& b) {
+    const float r = a.r - b.r, g = a.g - b.g, bl = a.b - b.b, al = a.a - b.a;
+    return r * r + g * g + bl * bl + al * al;
+}
+
+} // namespace
+
 void WorldManager::Awake() {
     if (_inst && _inst != this) qv::LogError("a second WorldManager was created");
     _inst = this;
+    BasicWorldColor = qv::Color::Clear();
 }
 
 void WorldManager::OnDestroy() {
     if (_inst == this) _inst = nullptr;
 }
 
-void WorldManager::SetWorldMap(int /*mapID*/) { }
-void WorldManager::SetSkyBox(int /*SkyBoxID*/) { }
-void WorldManager::ChangeWorldColor() { }
+void WorldManager::Fields(qv::FieldVisitor& v) {
+    QV_FIELD(v, DeadLine);
+    QV_FIELD(v, WorldColor);
+    QV_FIELD(v, SkyBoxMaterialList);
+    QV_FIELD(v, WorldMapList);
+    QV_FIELD(v, SkyBoxColor);
+}
+
+void WorldManager::SetWorldMap(int mapID) {
+    if (mapID == NowWorldMapID) return;
+    const qv::Node* map = mapID >= 1 && size_t(mapID) <= WorldMapList.size() ? WorldMapList[size_t(mapID - 1)].get()
+                                                                              : nullptr;
+    if (!map) {
+        qv::LogError("WorldManager: no world map " + std::to_string(mapID) + " (" +
+                     std::to_string(WorldMapList.size()) + " maps); the scene keeps map " +
+                     std::to_string(NowWorldMapID));
+        return;
+    }
+    if (qv::Node* old = NowWorldMap.get()) qv::Destroy(old);
+    NowWorldMapID = mapID;
+    qv::Node* copy = scene()->Instantiate(map, node());
+    copy->localScale = {1, 1, 1};
+    copy->localPosition = {0, 0, 0};
+    copy->localRotation = qv::Quat(1, 0, 0, 0);
+    NowWorldMap = copy;
+}
+
+void WorldManager::SetSkyBox(int SkyBoxID) {
+    BasicWorldColor = qv::Color::Clear();
+    qv::SkyMaterial* sky = SkyBoxID >= 1 && size_t(SkyBoxID) <= SkyBoxMaterialList.size()
+                               ? SkyBoxMaterialList[size_t(SkyBoxID - 1)].get()
+                               : nullptr;
+    if (sky)
+        qv::SkyMaterial::SetCurrent(sky);
+    else
+        qv::LogError("WorldManager: no sky for stage type " + std::to_string(SkyBoxID) + " (" +
+                     std::to_string(SkyBoxMaterialList.size()) + " skies); the sky stays as it was");
+    if (qv::Node* line = DeadLine.get()) line->SetActive(false);
+    if (SkyBoxID == 2) {
+        WorldColor = ZombieWorldColor;
+        if (qv::Node* line = DeadLine.get()) line->SetActive(true);
+    } else if (SkyBoxID == 1 || (SkyBoxID >= 3 && SkyBoxID <= 5)) {
+        WorldColor = qv::Color::White();
+    }
+    SkyBoxColor = {0.5f, 0.5f, 0.5f, 1};
+    if (qv::SkyMaterial* now = qv::SkyMaterial::Current()) now->SetColor("_Tint", SkyBoxColor);
+}
+
+void WorldManager::SwitchOrLearn(qv::Renderer& r) {
+    qv::Material& m = r.material;
+    if (!DeffuseX) {
+        if (m.shader == kDiffuseTint) DeffuseX = m.shader;
+    } else if (m.shader == kDiffuse) {
+        m.shader = *DeffuseX;
+    }
+}
+
+namespace {
+
+// The renderers of the active nodes under n (n included), in hierarchy order, by kind: one walk
+// instead of one per kind, as the tint runs on every frame of a fade.
+void CollectRenderers(const qv::Node* n, std::vector<qv::MeshRenderer*>& meshes,
+                      std::vector<qv::SpriteRenderer*>& sprites, std::vector<qv::SkinnedMeshRenderer*>& skinned) {
+    if (!n->activeInHierarchy()) return;
+    for (const auto& c : n->components()) {
+        if (auto* m = dynamic_cast<qv::MeshRenderer*>(c.get())) meshes.push_back(m);
+        else if (auto* s = dynamic_cast<qv::SpriteRenderer*>(c.get())) sprites.push_back(s);
+        else if (auto* k = dynamic_cast<qv::SkinnedMeshRenderer*>(c.get())) skinned.push_back(k);
+    }
+    for (int i = 0; i < n->childCount(); ++i) CollectRenderers(n->GetChild(i), meshes, sprites, skinned);
+}
+
+} // namespace
+
+void WorldManager::ChangeWorldColor() {
+    std::vector<qv::MeshRenderer*> meshes;
+    std::vector<qv::SpriteRenderer*> sprites;
+    std::vector<qv::SkinnedMeshRenderer*> skinned;
+    CollectRenderers(node(), meshes, sprites, skinned);
+    // 1-3: the scenery under this node.
+    for (qv::MeshRenderer* r : meshes) {
+        const bool learntBefore = DeffuseX.has_value();
+        SwitchOrLearn(*r);
+        if (learntBefore && r->material.shader == kParticle)
+            r->material.SetColor("_TintColor", {WorldColor.r * 0.5f, WorldColor.g * 0.5f, WorldColor.b * 0.5f,
+                                                WorldColor.a * 0.5f});
+        r->material.color = WorldColor;
+    }
+    for (qv::SpriteRenderer* r : sprites) r->SetColor(WorldColor);
+    for (qv::SkinnedMeshRenderer* r : skinned) {
+        SwitchOrLearn(*r);
+        r->material.color = WorldColor;
+    }
+
+    _GameManager* gm = _GameManager::_inst;
+    if (!gm) return;
+    // 4: the player's bow, arrow and scope.
+    if (Player* p = gm->player.get()) {
+        for (qv::MeshRenderer* r : p->node()->GetComponentsInChildren<qv::MeshRenderer>()) {
+            SwitchOrLearn(*r);
+            r->material.color = WorldColor;
+        }
+        for (qv::SkinnedMeshRenderer* r : p->node()->GetComponentsInChildren<qv::SkinnedMeshRenderer>()) {
+            SwitchOrLearn(*r);
+            r->material.color = WorldColor;
+        }
+    }
+    // 5: the targets; a part named "Red" keeps its own grey and shading.
+    if (qv::Node* targets = gm->TargetParent.get()) {
+        for (qv::MeshRenderer* r : targets->GetComponentsInChildren<qv::MeshRenderer>()) {
+            if (r->node()->name == "Red") {
+                r->material.color = kRedPartColor;
+                continue;
+            }
+            SwitchOrLearn(*r);
+            r->material.color = WorldColor;
+        }
+    }
+}
+
+void WorldManager::Update() {
+    _GameManager* gm = _GameManager::_inst;
+    // 1. Map 1's sky props: gone on zombie hunts.
+    if (qv::Node* map = NowWorldMap.get(); map && gm && gm->NowStageData.StageMap == 1) {
+        const float s = gm->NowStageData.StageType == 2 ? 0.0f : 1.0f;
+        for (const char* path : kMap1Props)
+            if (qv::Node* prop = map->Find(path)) prop->localScale = {s, s, s};
+    }
+    // 2. Re-tint when the wanted colour has moved from the applied one.
+    if (DistanceSquared(WorldColor, BasicWorldColor) >= 1e-10f) {
+        ChangeWorldColor();
+        BasicWorldColor = WorldColor;
+    }
+    // 3. The fade runs only after a cleared hunt, and not while the stage clock is held.
+    if (UIPVEFightPanel::_inst && UIPVEFightPanel::_inst->TimePause) return;
+    if (!gm || gm->_GameZombieState != GameZombieState::Clear) return;
+    // 4. Towards grey 0.4 and a full-bright sky; the new tint is applied by step 2 next frame.
+    const float dt = qv::Time::deltaTime;
+    WorldColor = {MoveTowards(WorldColor.r, 0.4f, 0.2f * dt), MoveTowards(WorldColor.g, 0.4f, 0.2f * dt),
+                  MoveTowards(WorldColor.b, 0.4f, 0.2f * dt), 1};
+    SkyBoxColor = {MoveTowards(SkyBoxColor.r, 1.0f, 0.5f * dt), MoveTowards(SkyBoxColor.g, 1.0f, 0.5f * dt),
+                   MoveTowards(SkyBoxColor.b, 1.0f, 0.5f * dt), 1};
+    if (qv::SkyMaterial* sky = qv::SkyMaterial::Current()) sky->SetColor("_Tint", SkyBoxColor);
+}

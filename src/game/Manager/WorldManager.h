@@ -1,21 +1,53 @@
 #pragma once
+// Dresses the scene for the stage being played: the stage's world map (a copy of its template
+// under this node), the sky of its stage type and one world colour that tints the scenery, its
+// sprites, the player's bow and the targets. Zombie hunts get a dark blue tint, the dead line and,
+// on map 1, hidden sky props; once the hunt is cleared the tint fades to grey and the sky
+// brightens.
+//
+// Shading names the tint knows: "Lit/Diffuse" (plain, switched to the tintable one once it has
+// been met), "Lit/DiffuseTint" (tintable), "Particle/AlphaBlend" (tinted through "_TintColor"
+// with half the world colour).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/SkyMaterial.h"
 #include "scene/Node.h"
+
+namespace qv {
+class Renderer;
+}
 
 class WorldManager : public qv::Component {
     QV_COMPONENT(WorldManager)
 public:
     static WorldManager* _inst;
-    qv::Ref<qv::Node> DeadLine;
-    qv::Color WorldColor{1, 1, 1, 1};
-    qv::Color BasicWorldColor{0, 0, 0, 0};
-    std::vector<qv::Ref<qv::Node>> WorldMapList;
-    qv::Ref<qv::Node> NowWorldMap;
-    int NowWorldMapID = 0;
-    qv::Color SkyBoxColor{1, 1, 1, 1};
+    qv::Ref<qv::Node> DeadLine;                           // shown on zombie hunts only
+    qv::Color WorldColor{1, 1, 1, 1};                     // the tint the world should have
+    qv::Color BasicWorldColor{0, 0, 0, 0};                // the tint last applied
+    std::vector<qv::Ref<qv::SkyMaterial>> SkyBoxMaterialList;  // entry t - 1 serves stage type t
+    std::vector<qv::Ref<qv::Node>> WorldMapList;          // templates; entry m - 1 is map m
+    qv::Ref<qv::Node> NowWorldMap;                        // absent before the first stage
+    int NowWorldMapID = 0;                                // 0 before the first stage
+    qv::Color SkyBoxColor{1, 1, 1, 1};                    // the sky's "_Tint"
+
+    static constexpr qv::Color ZombieWorldColor{48 / 255.0f, 72 / 255.0f, 118 / 255.0f, 1};
 
     void Awake() override;
     void OnDestroy() override;
+    void Update() override;  // map 1's sky props, the re-tint on change, the fade after a cleared hunt
+    void Fields(qv::FieldVisitor& v) override;  // the authored fields
+
+    // Puts map mapID into the scene; the same number as now keeps the map that is there. A number
+    // with no template is logged and changes nothing.
     void SetWorldMap(int mapID);
+    // The sky of stage type SkyBoxID, the world tint (re-applied on the next frame) and the dead line.
     void SetSkyBox(int SkyBoxID);
+    // Applies WorldColor to the scenery, the player and the targets.
     void ChangeWorldColor();
+
+private:
+    void SwitchOrLearn(qv::Renderer& r);
+    std::optional<std::string> DeffuseX;  // the tintable shading, once met
 };

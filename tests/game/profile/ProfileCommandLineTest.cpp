@@ -85,9 +85,10 @@ TEST_F(ProfileCommandLine, PrefsToolReadsAndWritesKeys) {
 TEST_F(ProfileCommandLine, HeadlessRunCatchesUpLivesAtTheGivenTime) {
     ASSERT_EQ(Run("prefs set NowHP 1").status, 0);
     ASSERT_EQ(Run("prefs set HPRecoveTime '2026-12-23 12:30:00'").status, 0);
-    // 95 minutes later: three periods recovered, five minutes into the fourth. The once-a-second
-    // check adds 1/60 s frames in float, so the first check comes on frame 61.
-    nlohmann::json p = Profile("2026-12-23 14:05:00", 61);
+    // 95 minutes later: three periods recovered, five minutes into the fourth. The save store is
+    // attached by DataManager in frame 1 and steps from frame 2; the once-a-second check adds
+    // 1/60 s frames in float, so its first check comes on frame 62.
+    nlohmann::json p = Profile("2026-12-23 14:05:00", 62);
     EXPECT_EQ(p["nowHP"], 4);
     EXPECT_EQ(p["StrHPRecoveTime"], "2026-12-23 14:00:00");
     EXPECT_EQ(p["StrTimeDValue"], "24:59");

@@ -2,7 +2,7 @@
 // Draws plain draw lists with OpenGL 3.3 core: camera passes (sky, lit meshes, lines, particle
 // billboards) in ascending depth, then the UI quads above everything.
 //
-//   auto r = Renderer::Create();                     // the window's GL context must be current
+//   auto r = RenderDevice::Create();                     // the window's GL context must be current
 //   FrameDesc f{w, h};
 //   CameraPass& cam = f.cameras.emplace_back();
 //   cam.view = ViewMatrix(pos, rot); cam.proj = ProjectionMatrix(params, w, h);
@@ -28,13 +28,13 @@ struct FrameDesc {
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
 };
 
-class Renderer {
+class RenderDevice {
 public:
     // nullptr and `error` set when the GL context is unusable or a shader does not build.
-    static std::unique_ptr<Renderer> Create(std::string* error = nullptr);
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    static std::unique_ptr<RenderDevice> Create(std::string* error = nullptr);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
 
     // --- meshes ---
     MeshHandle Primitive(const PrimitiveDesc& desc); // built once per distinct shape
@@ -44,8 +44,8 @@ public:
 
     // --- textures ---
     TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
-    TextureHandle CreateTexture(const Image& image, bool smooth = true);
-    void UpdateTexture(TextureHandle tex, const Image& image);
+    TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
+    void UpdateTexture(TextureHandle tex, const Bitmap& image);
     void DestroyTexture(TextureHandle tex);
     glm::ivec2 TextureSize(TextureHandle tex) const;
     TextureHandle SoftDotTexture() const; // the default particle texture
@@ -62,7 +62,7 @@ public:
 
     void Render(const FrameDesc& frame);
     // The pixels of the window's back buffer (call before Swap) or a target, top row first.
-    Image ReadPixels(RenderTargetHandle target = {});
+    Bitmap ReadPixels(RenderTargetHandle target = {});
     bool Screenshot(const std::string& pngPath, RenderTargetHandle target = {});
 
     const RenderStats& Stats() const; // of the last Render
@@ -71,7 +71,7 @@ public:
     struct Impl;
 
 private:
-    explicit Renderer(std::unique_ptr<Impl> impl);
+    explicit RenderDevice(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,6 +1,6 @@
-// Renderer: set-up, resources behind the handles, the frame's order, read-backs.
+// RenderDevice: set-up, resources behind the handles, the frame's order, read-backs.
 // Camera passes are drawn in RenderScene.cpp, the UI in RenderUI.cpp.
-#include "render/Renderer.h"
+#include "render/RenderDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +60,10 @@ GLuint CompileProgram(const char* vs, const char* fs, std::string* error) {
 
 // --- set-up ---
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+RenderDevice::RenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
-    auto fail = [&](const std::string& what) -> std::unique_ptr<Renderer> {
+std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<RenderDevice> {
         if (error) *error = what;
         LogError("renderer: " + what);
         return nullptr;
@@ -131,13 +131,13 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, unit));
     glBindVertexArray(0);
 
-    std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
-    Image white;
+    std::unique_ptr<RenderDevice> r(new RenderDevice(std::move(impl)));
+    Bitmap white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
     r->impl_->white = r->impl_->textures[r->CreateTexture(white, false).id].tex;
     // The particle dot: full in the middle, fading smoothly to the rim.
-    Image dot;
+    Bitmap dot;
     dot.width = dot.height = 64;
     dot.rgba.resize(64 * 64 * 4);
     for (int y = 0; y < 64; ++y)
@@ -152,7 +152,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string* error) {
     return r;
 }
 
-Renderer::~Renderer() {
+RenderDevice::~RenderDevice() {
     Impl& m = *impl_;
     for (auto& [id, g] : m.meshes) {
         glDeleteVertexArrays(1, &g.vao);
@@ -172,13 +172,13 @@ Renderer::~Renderer() {
     for (GLuint p : {m.mesh.prog, m.simple.prog, m.sky.prog, m.ui.prog}) glDeleteProgram(p);
 }
 
-const RenderStats& Renderer::Stats() const { return impl_->stats; }
+const RenderStats& RenderDevice::Stats() const { return impl_->stats; }
 
-void Renderer::Finish() { glFinish(); }
+void RenderDevice::Finish() { glFinish(); }
 
 // --- meshes ---
 
-MeshHandle Renderer::Primitive(const PrimitiveDesc& desc) {
+MeshHandle RenderDevice::Primitive(const PrimitiveDesc& desc) {
     const std::string key = PrimitiveKey(desc);
     if (auto it = impl_->primitiveCache.find(key); it != impl_->primitiveCache.end()) return it->second;
     const MeshHandle h = CreateMesh(BuildPrimitive(desc), key);
@@ -186,7 +186,7 @@ MeshHandle Renderer::Primitive(const PrimitiveDesc& desc) {
     return h;
 }
 
-MeshHandle Renderer::CreateMesh(const MeshData& mesh, const std::string& name) {
+MeshHandle RenderDevice::CreateMesh(const MeshData& mesh, const std::string& name) {
     if (const std::string problem = ValidateMesh(mesh); !problem.empty()) {
         LogError("cannot draw " + name + ": " + problem);
         return {};
@@ -231,7 +231,7 @@ MeshHandle Renderer::CreateMesh(const MeshData& mesh, const std::string& name) {
     return MeshHandle{id};
 }
 
-void Renderer::DestroyMesh(MeshHandle h) {
+void RenderDevice::DestroyMesh(MeshHandle h) {
     auto it = impl_->meshes.find(h.id);
     if (it == impl_->meshes.end()) return;
     glDeleteVertexArrays(1, &it->second.vao);
@@ -244,9 +244,9 @@ void Renderer::DestroyMesh(MeshHandle h) {
 // --- textures ---
 
 namespace {
-void Upload(GLuint tex, const Image& img, bool smooth) {
+void Upload(GLuint tex, const Bitmap& img, bool smooth) {
     // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
-    Image flipped = img;
+    Bitmap flipped = img;
     FlipRows(flipped);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -259,16 +259,16 @@ void Upload(GLuint tex, const Image& img, bool smooth) {
 }
 } // namespace
 
-TextureHandle Renderer::LoadTexture(const std::string& path) {
+TextureHandle RenderDevice::LoadTexture(const std::string& path) {
     if (auto it = impl_->textureCache.find(path); it != impl_->textureCache.end()) return it->second;
-    const Image img = LoadImageFile(path);
+    const Bitmap img = LoadImageFile(path);
     if (img.Empty()) return {};
     const TextureHandle h = CreateTexture(img, true);
     impl_->textureCache[path] = h;
     return h;
 }
 
-TextureHandle Renderer::CreateTexture(const Image& image, bool smooth) {
+TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) {
     if (image.Empty() || image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
         LogError("cannot make a texture from an empty or malformed image");
         return {};
@@ -284,7 +284,7 @@ TextureHandle Renderer::CreateTexture(const Image& image, bool smooth) {
     return TextureHandle{id};
 }
 
-void Renderer::UpdateTexture(TextureHandle h, const Image& image) {
+void RenderDevice::UpdateTexture(TextureHandle h, const Bitmap& image) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || image.Empty()) return;
     Upload(it->second.tex, image, true);
@@ -293,7 +293,7 @@ void Renderer::UpdateTexture(TextureHandle h, const Image& image) {
     ++impl_->stats.textureUploads;
 }
 
-void Renderer::DestroyTexture(TextureHandle h) {
+void RenderDevice::DestroyTexture(TextureHandle h) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || it->second.tex == impl_->white || h == impl_->softDot) return;
     for (const auto& [tid, t] : impl_->targets)
@@ -303,14 +303,14 @@ void Renderer::DestroyTexture(TextureHandle h) {
     std::erase_if(impl_->textureCache, [h](const auto& kv) { return kv.second == h; });
 }
 
-glm::ivec2 Renderer::TextureSize(TextureHandle h) const {
+glm::ivec2 RenderDevice::TextureSize(TextureHandle h) const {
     auto it = impl_->textures.find(h.id);
     return it == impl_->textures.end() ? glm::ivec2(0) : glm::ivec2(it->second.w, it->second.h);
 }
 
-TextureHandle Renderer::SoftDotTexture() const { return impl_->softDot; }
+TextureHandle RenderDevice::SoftDotTexture() const { return impl_->softDot; }
 
-GLuint Renderer::Impl::ResolveTexture(TextureHandle h) {
+GLuint RenderDevice::Impl::ResolveTexture(TextureHandle h) {
     if (!h) return white;
     if (Font::IsPageHandle(h)) {
         const auto fit = fonts.find(Font::HandleFontId(h));
@@ -345,17 +345,17 @@ GLuint Renderer::Impl::ResolveTexture(TextureHandle h) {
     return it == textures.end() ? white : it->second.tex;
 }
 
-void Renderer::UseFont(const std::shared_ptr<Font>& font) {
+void RenderDevice::UseFont(const std::shared_ptr<Font>& font) {
     if (font) impl_->fonts[font->Id()] = font;
 }
 
 // --- render targets ---
 
-RenderTargetHandle Renderer::CreateRenderTarget(int w, int h) {
+RenderTargetHandle RenderDevice::CreateRenderTarget(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     GlTarget t;
-    Image blank;
+    Bitmap blank;
     blank.width = w;
     blank.height = h;
     blank.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
@@ -389,7 +389,7 @@ RenderTargetHandle Renderer::CreateRenderTarget(int w, int h) {
     return RenderTargetHandle{id};
 }
 
-void Renderer::ResizeRenderTarget(RenderTargetHandle h, int w, int hgt) {
+void RenderDevice::ResizeRenderTarget(RenderTargetHandle h, int w, int hgt) {
     auto it = impl_->targets.find(h.id);
     if (it == impl_->targets.end()) return;
     w = std::max(w, 1);
@@ -407,17 +407,17 @@ void Renderer::ResizeRenderTarget(RenderTargetHandle h, int w, int hgt) {
     t.h = hgt;
 }
 
-TextureHandle Renderer::TargetTexture(RenderTargetHandle h) const {
+TextureHandle RenderDevice::TargetTexture(RenderTargetHandle h) const {
     auto it = impl_->targets.find(h.id);
     return it == impl_->targets.end() ? TextureHandle{} : it->second.color;
 }
 
-glm::ivec2 Renderer::TargetSize(RenderTargetHandle h) const {
+glm::ivec2 RenderDevice::TargetSize(RenderTargetHandle h) const {
     auto it = impl_->targets.find(h.id);
     return it == impl_->targets.end() ? glm::ivec2(0) : glm::ivec2(it->second.w, it->second.h);
 }
 
-void Renderer::DestroyRenderTarget(RenderTargetHandle h) {
+void RenderDevice::DestroyRenderTarget(RenderTargetHandle h) {
     auto it = impl_->targets.find(h.id);
     if (it == impl_->targets.end()) return;
     glDeleteFramebuffers(1, &it->second.fbo);
@@ -429,7 +429,7 @@ void Renderer::DestroyRenderTarget(RenderTargetHandle h) {
 
 // --- the frame ---
 
-void Renderer::Render(const FrameDesc& frame) {
+void RenderDevice::Render(const FrameDesc& frame) {
     Impl& m = *impl_;
     m.stats = RenderStats{};
     m.frameW = frame.width;
@@ -478,8 +478,8 @@ void Renderer::Render(const FrameDesc& frame) {
 
 // --- read-back ---
 
-Image Renderer::ReadPixels(RenderTargetHandle target) {
-    Image img;
+Bitmap RenderDevice::ReadPixels(RenderTargetHandle target) {
+    Bitmap img;
     GLuint fbo = 0;
     if (target) {
         auto it = impl_->targets.find(target.id);
@@ -502,8 +502,8 @@ Image Renderer::ReadPixels(RenderTargetHandle target) {
     return img;
 }
 
-bool Renderer::Screenshot(const std::string& path, RenderTargetHandle target) {
-    const Image img = ReadPixels(target);
+bool RenderDevice::Screenshot(const std::string& path, RenderTargetHandle target) {
+    const Bitmap img = ReadPixels(target);
     if (img.Empty()) {
         LogError("cannot take a screenshot for " + path + ": nothing to read");
         return false;

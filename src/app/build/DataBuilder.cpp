@@ -1,0 +1,133 @@
+// The catalogue node: "DataManager" with the tunables, the catalogue service and, below it, one
+// holder per stage text and per equipment entry (the service reads and removes them when it
+// first runs, then attaches the save store); the asset lists from the content catalogue; and
+// the "TargetParent" node the stages build their targets under.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DataBuilder.h"
+
+#include "../SceneBuilders.h"
+#include "Data/EquipmentCatalogue.h"
+#include "Data/EquipmentDataPrefabHolder.h"
+#include "Games/StageDataPrefab.h"
+#include "Manager/ConfigureManager.h"
+#include "Manager/DataManager.h"
+#include "Manager/_GameManager.h"
+#include "Tools/NumberText.h"
+#include "assets/Assets.h"
+#include "core/Log.h"
+
+namespace qv::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stage texts of <content>/stages/<n>.txt in mission order, each without its final line break.
+std::vector<std::pair<int, std::string>> StageTexts(const fs::path& content, std::string& error) {
+    std::vector<std::pair<int, std::string>> out;
+    const fs::path dir = content / "stages";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ".txt") continue;
+        const std::string stem = e.path().stem().string();
+        const std::optional<int32_t> n = NumberText::ReadInt32(stem);
+        if (!n || *n < 1 || std::to_string(*n) != stem) {
+            LogWarning("stages: " + e.path().string() + " is not named by a mission number; left out");
+            continue;
+        }
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!in) {
+            error = "cannot read the stage text " + e.path().string();
+            return {};
+        }
+        std::string text = ss.str();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        out.emplace_back(*n, std::move(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool InFolder(const std::optional<fs::path>& file, const char* folder) {
+    return file && file->parent_path().filename() == folder;
+}
+
+bool BuildData(Scene& scene, const Options&, std::string& error) {
+    Assets& assets = *Assets::Current();
+    const fs::path content = assets.ContentDir();
+
+    Node* data = scene.CreateNode("DataManager");
+    const std::string tunables = (content / "tunables.json").string();
+    if (!ConfigureManager::Load(*data->AddComponent<ConfigureManager>(), tunables)) {
+        error = "the tunables in " + tunables + " cannot be used (see the log)";
+        return false;
+    }
+    auto* dm = data->AddComponent<DataManager>();
+
+    for (auto& [n, text] : StageTexts(content, error)) {
+        auto* h = scene.CreateNode("Stage_" + std::to_string(n), data)->AddComponent<StageDataPrefab>();
+        h->DataName = std::to_string(n);
+        h->DataContent = std::move(text);
+    }
+    if (!error.empty()) return false;
+
+    const std::string equipment = (content / "equipment.json").string();
+    EquipmentCatalogueLoad catalogue = EquipmentCatalogue::LoadFile(equipment);
+    if (!catalogue.ok()) {
+        for (const std::string& p : catalogue.problems) LogError("equipment: " + p);
+        error = "the equipment catalogue " + equipment + " cannot be used (see the log)";
+        return false;
+    }
+    for (const EquipmentDataPrefab& e : catalogue.entries) {
+        auto* h = scene.CreateNode("Equipment_" + std::to_string(e.equipmentID), data)
+                      ->AddComponent<EquipmentDataPrefabHolder>();
+        static_cast<EquipmentDataPrefab&>(*h) = e;
+    }
+
+    FillAssetLists(*dm, assets, scene);
+
+    Node* targets = scene.CreateNode("TargetParent");
+    dm->TargetParent = targets;
+    if (auto* gm = scene.Root()->GetComponentInChildren<_GameManager>(true)) gm->TargetParent = targets;
+    return true;
+}
+
+const bool registered = AddSceneBuilder(20, "data", BuildData);
+
+} // namespace
+
+void FillAssetLists(DataManager& dm, Assets& assets, Scene& scene) {
+    auto add = [&](std::vector<Ref<Node>>& list, const std::string& name) {
+        if (Node* t = assets.Template(name, &scene)) list.emplace_back(t);
+    };
+    for (const std::string& name : assets.TemplateNames()) {
+        if (name.rfind("Target_", 0) == 0) add(dm.TargetPrefabList, name);
+        else if (name.rfind("ChipsFor", 0) == 0) add(dm.ChipsPrefabList, name);
+        else if (InFolder(assets.TemplatePath(name), "effects")) add(dm.EffectList, name);
+        else if (InFolder(assets.TemplatePath(name), "equipment")) add(dm.BowPrefabList, name);
+    }
+    dm.AudioList = assets.ClipNames();
+    for (const std::string& name : assets.SpriteNames()) {
+        if (InFolder(assets.SpritePath(name), "icons")) dm.EquipmentIconSpriteList.push_back(name);
+        else if (InFolder(assets.SpritePath(name), "target_icons")) dm.TargetIconList.push_back(name);
+    }
+}
+
+LayoutScratch::LayoutScratch(Assets& assets) {
+    Node* data = scene.CreateNode("DataManager");
+    tunablesOk = ConfigureManager::Load(*data->AddComponent<ConfigureManager>(),
+                                        (assets.ContentDir() / "tunables.json").string());
+    dm = data->AddComponent<DataManager>();
+    FillAssetLists(*dm, assets, scene);
+    targetParent = scene.CreateNode("TargetParent");
+    dm->TargetParent = targetParent;
+}
+
+} // namespace qv::app

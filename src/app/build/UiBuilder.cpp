@@ -1,0 +1,95 @@
+// The interface's part of the scene: the event system and the root canvas "UIRoot" that every
+// screen hangs under; the screen size the canvas scales to; sprite sizes for native-size images;
+// the headless runner's `click PATH`; and the dump's "ui" section.
+#include <map>
+
+#include <stb_image.h>
+
+#include "../GameHost.h"
+#include "../SceneBuilders.h"
+#include "assets/Assets.h"
+#include "core/StateDump.h"
+#include "scene/Node.h"
+#include "ui/Canvas.h"
+#include "ui/EventSystem.h"
+#include "ui/RectTransform.h"
+#include "ui/Widgets.h"
+
+namespace qv::app {
+namespace {
+std::map<std::string, Vec2> g_spriteSizes;
+
+Vec2 SpriteSize(const std::string& name) {
+    if (auto it = g_spriteSizes.find(name); it != g_spriteSizes.end()) return it->second;
+    Vec2 size(0);
+    if (Assets* assets = Assets::Current())
+        if (auto path = assets->SpritePath(name)) {
+            int w = 0, h = 0, channels = 0;
+            if (stbi_info(path->string().c_str(), &w, &h, &channels)) size = Vec2(float(w), float(h));
+        }
+    g_spriteSizes[name] = size;
+    return size;
+}
+
+std::string Join(const std::vector<Node*>& nodes) {
+    std::string s;
+    for (Node* n : nodes) s += (s.empty() ? "" : ", ") + NodePath(n);
+    return s;
+}
+
+bool ResolveClick(const std::string& path, Vec2& centre, std::string& error) {
+    Scene* scene = Scene::Current();
+    if (!scene) {
+        error = "no scene";
+        return false;
+    }
+    const auto found = FindWidgets(scene->Root(), path);
+    if (found.size() == 1) {
+        centre = Canvas::CanvasToScreen(GetRect(found[0])->CanvasRect().center());
+        return true;
+    }
+    if (found.empty()) {
+        const auto inactive = FindWidgets(scene->Root(), path, true);
+        error = "no active widget matches \"" + path + "\"" +
+                (inactive.empty() ? std::string() : " (inactive: " + Join(inactive) + ")");
+    } else {
+        error = std::to_string(found.size()) + " active widgets match \"" + path + "\": " + Join(found);
+    }
+    return false;
+}
+
+void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
+    if (!n->activeInHierarchy()) return;
+    if (auto* t = n->GetComponent<Text>(); t && t->enabled()) texts.push_back({{"path", NodePath(n)}, {"text", t->text}});
+    for (auto* h : n->GetComponents<PointerHandler>())
+        if (h->enabled()) {
+            buttons.push_back(NodePath(n));
+            break;
+        }
+    for (int i = 0; i < n->childCount(); ++i) DumpUi(n->GetChild(i), texts, buttons);
+}
+
+bool BuildUi(Scene& scene, const Options& o, std::string&) {
+    Canvas::SetScreenSize(float(o.width), float(o.height));
+    g_spriteSizes.clear();
+    Image::spriteSize = SpriteSize;
+    scene.CreateNode("EventSystem")->AddComponent<EventSystem>();
+    Node* root = scene.CreateNode("UIRoot");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    GameHost::resolveClick = ResolveClick;
+    SetDumpSection("ui", [&scene] {
+        nlohmann::json texts = nlohmann::json::array(), buttons = nlohmann::json::array();
+        DumpUi(scene.Root(), texts, buttons);
+        return nlohmann::json{{"texts", texts}, {"buttons", buttons}};
+    });
+    return true;
+}
+
+const bool registered = AddSceneBuilder(10, "ui", BuildUi) && AddSceneTeardown("ui", [] {
+                            GameHost::resolveClick = nullptr;
+                            Image::spriteSize = nullptr;
+                            g_spriteSizes.clear();
+                        });
+} // namespace
+} // namespace qv::app

@@ -1,0 +1,172 @@
+// DataManager's start-up from its holders, stage reads, name lookups and equipment statistics.
+#include "DataFixture.h"
+#include "Data/EquipmentDataPrefabHolder.h"
+#include "Games/StageDataPrefab.h"
+#include "core/Log.h"
+
+namespace {
+
+const char* const kWorkedExample =
+    "StageID_2,StageType_1,StageMap_2,ArrowNumber_5,Star1_20,Star2_35,Star3_45,WindForce_2.5,WindDirection_1,"
+    "TimeLimit_30,TargetContect_Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],Target_2_-3_1.5_40_1_1_1_10_0_["
+    "AnimationNumber:0]";
+
+class DataCatalogue : public DataFixture {
+protected:
+    qv::Node* Stage(const std::string& name, const std::string& text, qv::Node* under = nullptr) {
+        qv::Node* n = scene->CreateNode("Stage_" + name, under ? under : dataNode);
+        auto* h = n->AddComponent<StageDataPrefab>();
+        h->DataName = name;
+        h->DataContent = text;
+        return n;
+    }
+    qv::Node* Equipment(EquipmentType type, int32_t id, int32_t value, qv::Node* under = nullptr) {
+        qv::Node* n = scene->CreateNode("Equipment_" + std::to_string(id), under ? under : dataNode);
+        auto* h = n->AddComponent<EquipmentDataPrefabHolder>();
+        h->equipmentType = type;
+        h->equipmentID = id;
+        h->equipmentMeshName = "Mesh_" + std::to_string(id);
+        switch (type) {
+        case EquipmentType::弓: h->poundage = value; h->openBowSpeed = 100 + value / 5; break;
+        case EquipmentType::箭: h->WindCost = value; break;
+        case EquipmentType::瞄准镜: h->AimDistance = float(value); break;
+        }
+        return n;
+    }
+    void StandardEquipment() {
+        Equipment(EquipmentType::弓, 1, 0);
+        Equipment(EquipmentType::弓, 2, 250);
+        Equipment(EquipmentType::箭, 1001, 30);
+        Equipment(EquipmentType::箭, 1002, 100);
+        Equipment(EquipmentType::瞄准镜, 2001, 0);
+        Equipment(EquipmentType::瞄准镜, 2002, 50);
+    }
+};
+
+TEST_F(DataCatalogue, StartUpReadsActiveHoldersRemovesThemAndThenAttachesTheSaveStore) {
+    Stage("1", kWorkedExample);
+    qv::Node* group = scene->CreateNode("More", dataNode);
+    Stage("2", "nested text", group);
+    Stage("3", "hidden")->SetActive(false);
+    qv::Node* off = scene->CreateNode("Off", dataNode);
+    off->SetActive(false);
+    Stage("4", "under an inactive node", off);
+    StandardEquipment();
+    Equipment(EquipmentType::弓, 9, 0)->SetActive(false);
+    scene->Begin();
+    EXPECT_EQ(SaveManager::_inst, nullptr) << "the save store comes after the catalogues";
+    Frames(1);
+
+    EXPECT_EQ(dm->Dic_StageData, (std::map<std::string, std::string>{{"1", kWorkedExample}, {"2", "nested text"}}));
+    EXPECT_EQ(dm->Dic_EquipmentData.size(), 6u);
+    EXPECT_EQ(dm->Dic_EquipmentData.count(9), 0u);
+    EXPECT_EQ(dm->Dic_EquipmentData.at(2).poundage, 250) << "the map owns copies of the holders' entries";
+    // The active holders are gone, the inactive ones stay unread.
+    ASSERT_EQ(dataNode->childCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(dataNode->GetChild(i)->activeSelf());
+    // The save store on the same node, with the catalogue in holder order for its migration.
+    ASSERT_NE(SaveManager::_inst, nullptr);
+    EXPECT_EQ(SaveManager::_inst->node(), dataNode);
+    ASSERT_EQ(SaveManager::equipmentCatalogue.size(), 6u);
+    EXPECT_EQ(SaveManager::equipmentCatalogue[2].equipmentID, 1001);
+}
+
+TEST_F(DataCatalogue, StageReadsParseAfreshWithTheCoinsOfTheConfigureManager) {
+    Stage("2", kWorkedExample);
+    Stage("5", "");
+    scene->Begin();
+    Frames(1);
+    const auto a = dm->ReadDataPrefab("2");
+    const auto b = dm->ReadDataPrefab("2");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a, *b);
+    EXPECT_NE(&*a, &*b);
+    EXPECT_EQ(a->Star1Coin, 10) << "row 2 is (10.9, 20.5, 30), truncated";
+    EXPECT_EQ(a->Star2Coin, 20);
+    EXPECT_EQ(a->Star3Coin, 30);
+    EXPECT_EQ(a->TargetContect, std::string("Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]"));
+
+    for (const char* missing : {"02", "5", "9"}) {
+        qv::LogCapture log;
+        EXPECT_FALSE(dm->ReadDataPrefab(missing)) << missing;
+        EXPECT_EQ(log.lines, std::vector<std::string>{std::string("E 无法找到对应数据预设体：") + missing});
+    }
+}
+
+TEST_F(DataCatalogue, LookupsTakeTheFirstExactNameAndLogOnlyWhereTheGameSaysSo) {
+    auto asset = [&](const std::string& name) { return scene->CreateAssetNode(name); };
+    qv::Node* boom = asset("Boom");
+    dm->EffectList = {boom, asset("Boom"), asset("Flash")};
+    qv::Node* chips7 = asset("ChipsFor7");
+    dm->ChipsPrefabList = {asset("ChipsFor70"), chips7, asset("Plain")};
+    dm->BowPrefabList = {asset("Bow_1")};
+    dm->EquipmentIconSpriteList = {"Bow_1"};
+    dm->TargetIconList = {"Target_1"};
+    dm->AudioList = {"shejian"};
+
+    qv::LogCapture log;
+    EXPECT_EQ(dm->GetEffectByName("Boom"), boom) << "first in list order";
+    EXPECT_EQ(dm->GetEffectByName("boom"), nullptr) << "case-sensitive";
+    EXPECT_EQ(dm->GetChipsByTargetName("Target_7"), chips7);
+    EXPECT_EQ(dm->GetChipsByTargetName("Plain"), dm->ChipsPrefabList[2].get()) << "no \"Target_\": asked as it is";
+    EXPECT_EQ(dm->GetChipsByTargetName("Target_8"), nullptr);
+    EXPECT_EQ(dm->GetBowPrefabByName("Bow_2"), nullptr);
+    EXPECT_EQ(dm->GetEquipmentIconByName("Bow_1"), "Bow_1");
+    EXPECT_EQ(dm->GetEquipmentIconByName("Bow_2"), "");
+    EXPECT_EQ(dm->GetTargetIconByName("Target_2"), "");
+    EXPECT_EQ(dm->GetAudioByEnum("shejian"), "shejian");
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+
+    EXPECT_EQ(dm->GetAudioByEnum("Shejian"), "");
+    EXPECT_EQ(dm->GetTargetPrefabByName("Target_0"), nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"E ！！！未有对应音频文件：Shejian", "E 未找到对应目标：Target_0"}));
+    ASSERT_NE(dm->GetTargetPrefabByName("Target_44"), nullptr) << "the shipped templates are in the list";
+}
+
+TEST_F(DataCatalogue, StatisticsFollowTheCurrentChoicesOfTheSaveStore) {
+    StandardEquipment();
+    scene->Begin();
+    Frames(1);
+    SaveManager* save = SaveManager::_inst;
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(dm->GetBowPower(), 1.0f);
+    EXPECT_EQ(dm->GetDrawSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(dm->GetWindCost(), 0.7f);
+    EXPECT_EQ(dm->GetMagnifierDistance(), 36.0f);
+
+    save->SetPlayerNowChooseBow(2);
+    save->SetPlayerNowChooseArrow(1002);
+    save->SetPlayerNowChooseAim(2002);
+    EXPECT_EQ(dm->GetBowPower(), 1.25f) << "read afresh at every call";
+    EXPECT_EQ(dm->GetDrawSpeed(), 1.5f);
+    EXPECT_EQ(dm->GetWindCost(), 0.0f);
+    EXPECT_EQ(dm->GetMagnifierDistance(), 30.0f);
+
+    // A choice the catalogue does not have counts as a plain item, and says so.
+    save->playerData.NowChooseBow = 77;
+    qv::LogCapture log;
+    EXPECT_EQ(dm->GetBowPower(), 1.0f);
+    EXPECT_TRUE(log.Contains("the chosen bow 77 is not in the equipment catalogue"));
+}
+
+TEST_F(DataCatalogue, WithoutASaveStoreTheStartingChoicesCount) {
+    Equipment(EquipmentType::弓, 1, 500);
+    Equipment(EquipmentType::箭, 1001, 50);
+    Equipment(EquipmentType::瞄准镜, 2001, 100);
+    scene->Begin();
+    // A store that is already live elsewhere keeps its place: no second one is attached.
+    qv::Node* other = scene->CreateNode("Other");
+    SaveManager* elsewhere = other->AddComponent<SaveManager>();
+    qv::LogCapture log;
+    Frames(1);
+    EXPECT_EQ(SaveManager::_inst, elsewhere);
+    EXPECT_TRUE(log.Contains("a SaveManager is already live"));
+    qv::DestroyImmediate(other);
+    ASSERT_EQ(SaveManager::_inst, nullptr);
+    EXPECT_EQ(dm->GetBowPower(), 1.5f);
+    EXPECT_EQ(dm->GetDrawSpeed(), 2.0f);
+    EXPECT_EQ(dm->GetWindCost(), 0.5f);
+    EXPECT_EQ(dm->GetMagnifierDistance(), 24.0f);
+}
+
+} // namespace
