@@ -6,6 +6,8 @@
 //   HitTestOnLaidOutScreen: one raycast against the frame's list.
 //   RaycastWithFreshLayout: EventSystem::Raycast, which lays the screen out for each query.
 //   FrameWithTap: a whole scene frame with a press or a release over a button.
+// Measured (RelWithDebInfo, one core of a loaded build host): layout pass 44 us with g++, 24 us with
+// clang++; layout and hit test 42 / 25 us; see ui_bench.md.
 #include <benchmark/benchmark.h>
 
 #include "core/Time.h"

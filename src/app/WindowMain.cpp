@@ -61,7 +61,6 @@ int RunWindow(const Options& given, const FrameSource& source) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
     }
-    // TODO(sound): qv::AudioSystem::Init(/*silent=*/false, contentDir) here once the audio bridge lands.
     SceneRenderer scene(*device, o.font);
     SetScreenCapturer([&](const std::string& path) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());

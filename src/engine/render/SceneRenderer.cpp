@@ -5,6 +5,8 @@
 //   --- UI ---                    images, raw images and texts in canvas draw order
 #include "render/SceneRenderer.h"
 
+#include "components/SkyMaterial.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -329,7 +331,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.mesh = MeshFor(*f, shape);
             if (!it.mesh) continue;
             it.world = n->localToWorldMatrix() * shape;
-            it.color = V(r->material.color);
+            // The material colour is the world tint; the surface's own colour is "_BaseColor".
+            it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
             it.shading = r->material.shader;
             if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
             it.layer = n->layer;
@@ -355,11 +358,17 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         // A white light of intensity 1 lights as the device's default light does.
         light.color = glm::vec3(V(g.light->color)) * g.light->intensity * 0.8f;
     }
-    const SkySettings& skySet = SkySettings::Scene();
     SkyDesc sky;
-    sky.top = V(skySet.top);
-    sky.bottom = V(skySet.bottom);
-    sky.tint = V(skySet.tint);
+    if (const SkyMaterial* m = SkyMaterial::Current()) {
+        sky.top = V(m->top);
+        sky.bottom = V(m->bottom);
+        sky.tint = V(m->tint);
+    } else {
+        const SkySettings& skySet = SkySettings::Scene();
+        sky.top = V(skySet.top);
+        sky.bottom = V(skySet.bottom);
+        sky.tint = V(skySet.tint);
+    }
 
     std::stable_sort(g.cameras.begin(), g.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (const Camera* cam : g.cameras) {

@@ -1,7 +1,5 @@
 #include "Games/TargetPrefab.h"
 
-#include "components/Collider.h"
-#include "components/Renderer.h"
 #include <unordered_map>
 
 #include "Games/Chips.h"
@@ -10,6 +8,8 @@
 #include "Manager/DataManager.h"
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
+#include "components/Collider.h"
+#include "components/Renderer.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"

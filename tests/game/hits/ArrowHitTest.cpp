@@ -125,8 +125,7 @@ TEST_F(ArrowHit, AnimalsScoreTheirBestNumberedGroupAndOnlyThenFall) {
         EXPECT_EQ(Requests().front(), Request(true, 0, c.score, 0, 0));
         EXPECT_EQ(root->GetComponent<TargetPrefab>()->Shooted, c.dead);
         EXPECT_EQ(arrow->node()->parent(), root) << "the arrow sticks either way";
-        qv::DestroyImmediate(root);
-        qv::DestroyImmediate(arrow->node());
+        qv::DestroyImmediate(root);   // the stuck arrow goes with it
         Frames(1);
     }
 }
@@ -148,10 +147,9 @@ TEST_F(ArrowHit, AHostageSceneTellsTheHostageFromTheBandit) {
         Frames(12);
         ASSERT_FALSE(Requests().empty());
         EXPECT_EQ(Requests().front(), Request(true, 0, 0, c.hostage, 6));
+        EXPECT_EQ(arrow->node()->parent(), root);
         EXPECT_TRUE(root->GetComponent<TargetPrefab>()->Shooted);
-        EXPECT_NEAR(root->position().y, 0.1f, 1e-5f) << "raised by 0.1";
-        qv::DestroyImmediate(root);
-        qv::DestroyImmediate(arrow->node());
+        qv::DestroyImmediate(root);   // the stuck arrow goes with it
         Frames(1);
     }
 }

@@ -54,6 +54,10 @@ qv::Node* HitsTest::Backstop(const std::string& name, qv::Vec3 at, qv::Vec3 size
 }
 
 Arrow* HitsTest::Shoot(qv::Vec3 from, bool stopOnStick, float speed) {
+    return MakeArrow(scene, capture, from, stopOnStick, speed);
+}
+
+Arrow* MakeArrow(qv::Scene& scene, const qv::LogCapture& capture, qv::Vec3 from, bool stopOnStick, float speed) {
     qv::Node* a = scene.CreateNode("Arrow");
     a->layer = 10;
     a->localPosition = from;

@@ -56,6 +56,10 @@ protected:
     _GameManager* game = nullptr;
 };
 
+// The shot of HitsTest::Shoot in any scene; its flight watches capture for the end of the shot.
+Arrow* MakeArrow(qv::Scene& scene, const qv::LogCapture& capture, qv::Vec3 from, bool stopOnStick = false,
+                 float speed = 150);
+
 // The first request's text for a ShootEnd(camera) with those scores.
 std::string Request(bool camera, int ring, int animal, int hostage, int targets);
 
