@@ -115,10 +115,25 @@ public:
         // --- a stage in play ---
         if (gm && gm->OnceGameStart && panelUp) {
             if (!inStage_) StartStage(*panel, *gm);
-            archer_.Step(out);
-            if (++stageFrames_ > kStageFrameCap)
-                return Fail("mission " + std::to_string(mission_) + " did not end within five minutes of play", error);
             idle_ = 0;
+            // Help offered for a failing stage: no thanks (the video is for people in a hurry).
+            if (Open(panel->GaWatchVideoForHelp)) {
+                archer_.LetGo(out);
+                Tap(Open(panel->WV_Btn_Close) ? "WV_Btn_Close" : "WV_Btn_Resume", out);
+                return true;
+            }
+            archer_.Step(out);
+            if (++stageFrames_ > kStageFrameCap) {
+                // The stage never ended: note it and go on with the next mission from a new start.
+                MissionResult& r = results_.back();
+                r.score = panel->NowPoint;
+                r.stuck = true;
+                std::cout << FormatMission(r) << std::endl;
+                std::cerr << "autoplay: mission " << r.mission << " did not end within five minutes of play\n";
+                mission_ = r.mission + 1;
+                wantDirect_ = mission_ <= last_;
+                return false;
+            }
             return true;
         }
         archer_.LetGo(out);
@@ -276,7 +291,7 @@ std::string FormatMission(const MissionResult& r) {
                                  ? "time " + std::to_string(int(r.secondsUsed + 0.5f)) + " s"
                                  : "arrows " + std::to_string(r.arrowsUsed);
     std::snprintf(buf, sizeof buf, "mission %2d  %-8s  score %4d  stars %d  coins %4d  %-10s  tries %d%s", r.mission,
-                  TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.passed ? "" : "  FAILED");
+                  TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.stuck ? "  STUCK" : r.passed ? "" : "  FAILED");
     return buf;
 }
 

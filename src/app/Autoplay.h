@@ -20,6 +20,7 @@ struct MissionResult {
     float secondsUsed = 0;   // timed stages: seconds of the clock used
     int tries = 0;           // starts it took (a failed mission is tried again)
     bool passed = false;
+    bool stuck = false;      // the stage never ended (the run went on with the next mission)
 };
 
 // "A-B" or "N" within 1..last; false with a message otherwise.

@@ -181,7 +181,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
         }
     }
     if (planned_ && (!plan_.target || plan_.target->Shooted)) planned_ = false;
-    if (planned_ && plan_.moving && plan_.frames > kMovingPatience) planned_ = false;
+    if (planned_ && plan_.frames > 2 * kMovingPatience) planned_ = false;
     // A target taken for still that turns out to move (or the reverse) is planned again.
     if (planned_ && plan_.target && (glm::length(model_.VelocityOf(plan_.target)) > kMovingSpeed) != plan_.moving &&
         releaseIn_ < 0)
@@ -220,22 +220,25 @@ void Archer::Step(std::vector<InputEvent>& out) {
         out.push_back({InputEvent::PointerMove, pointer_, ""});
     }
 
-    const bool still = glm::length(e) < 4e-4f && glm::length(v) < 2e-5f;
-    settled_ = still ? settled_ + 1 : 0;
+    // Let go once the aim has come to rest on the target (or as near the chosen point as this
+    // archer gets), allowing for its own reaction time when the target moves.
+    const bool resting = glm::length(v) < 0.25f * player->SlidingMax;
+    settled_ = resting ? settled_ + 1 : 0;
     const UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
     const bool hurry = (type == 3 || type == 5) && panel && panel->GameTime < 1.0f;
     if (releaseIn_ >= 0) return;
-    if (!plan_.moving) {
-        if (settled_ >= skill_.settleFrames || (hurry && settled_ >= 2)) releaseIn_ = 0;
-        return;
+    const bool converged = glm::length(e) < 4e-4f;
+    const int need = plan_.moving ? 2 : skill_.settleFrames;
+    if (settled_ < need && !(hurry && settled_ >= 2)) return;
+    const float reaction = plan_.moving ? (1 + skill_.reactionJitter / 2.0f) / 60.0f : 0.0f;
+    const ShotOutcome now = model_.Predict(model_.FlightFor(player->shift, plan_.windBelief), reaction);
+    const ShotOutcome ideal = model_.Predict(model_.FlightFor(want, plan_.windBelief), reaction);
+    const bool onTarget = now.target == plan_.target.get() && now.value > 0 && now.value >= 0.8f * ideal.value;
+    const bool patienceGone = plan_.frames > kMovingPatience && now.value > 0;
+    if (onTarget || (converged && !plan_.moving && now.value >= 0) || hurry || patienceGone) {
+        const int late = plan_.moving && skill_.reactionJitter > 0 ? int(rng_() % unsigned(skill_.reactionJitter + 1)) : 0;
+        releaseIn_ = late;
     }
-    // A moving target: hold still where it will pass and let go as it comes under the aim,
-    // allowing for this archer's own reaction time.
-    if (settled_ < 2 && !hurry) return;
-    const int late = skill_.reactionJitter > 0 ? int(rng_() % unsigned(skill_.reactionJitter + 1)) : 0;
-    const float reaction = (1 + skill_.reactionJitter / 2.0f) / 60.0f;
-    const ShotOutcome o = model_.Predict(model_.FlightFor(player->shift, plan_.windBelief), reaction);
-    if ((o.target == plan_.target.get() && o.value > 0) || hurry) releaseIn_ = late;
 }
 
 } // namespace qv::app::autoplay
