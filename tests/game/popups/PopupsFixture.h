@@ -1,0 +1,98 @@
+#pragma once
+// The match interface of HudTest with the popups loaded into UIManager's PopupHost from their
+// shipped layouts, the reward icons filled as the scene builder fills them, the ad service without
+// a network (a video's reward is paid by calling its reward handler, as the network would), an
+// event system for taps, and a bare player the tutorial and the help can switch on and off.
+#include "ADS/AdsMananger.h"
+#include "Games/Player.h"
+#include "Tools/EventTriggerListener.h"
+#include "UI/UIChallengePanel.h"
+#include "UI/UIInComePanel.h"
+#include "UI/UINoLivePanel.h"
+#include "UI/UIShopPanel.h"
+#include "UI/UISupplePanel.h"
+#include "UI/UITutorialPanel.h"
+#include "build/PopupsBuilder.h"
+#include "game/hud/HudFixture.h"
+#include "ui/EventSystem.h"
+
+class PopupsTest : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        qv::Input::SetScreenWidth(540);
+        scene->CreateNode("EventSystem")->AddComponent<qv::EventSystem>();
+        ads = scene->CreateNode("ADS")->AddComponent<AdsMananger>();
+        qv::app::FillRewardSprites(*ui, *assets);
+        qv::Node* host = uiRoot->Find("PopupHost");
+        for (const char* name : {"UINoLivePanel", "UISupplePanel", "UIInComePanel"}) {
+            qv::Node* p = qv::LoadLayout(name, host);
+            ASSERT_TRUE(p) << name;
+            for (const auto& c : p->components()) qv::BindWidgetFields(*c, p);
+        }
+        qv::Node* shop = qv::LoadLayout("UIShopPanel", scene->AssetRoot());
+        ASSERT_TRUE(shop);
+        ui->Prefab_UIShopPanel = shop;
+        qv::Node* tutorial = qv::LoadLayout("UITutorialPanel", scene->AssetRoot());
+        ASSERT_TRUE(tutorial);
+        qv::BindWidgetFields(*tutorial->GetComponent<UITutorialPanel>(), tutorial);
+        ui->Prefab_UITutorialPanel = tutorial;
+
+        qv::Node* rig = scene->CreateNode("Player");
+        player = rig->AddComponent<Player>();
+        qv::Node* bow = scene->CreateNode("Ga_Bow", rig);
+        player->Ga_Bow = bow;
+        gm->player = player;
+        supple = UISupplePanel::_inst;
+        noLive = UINoLivePanel::_inst;
+        income = UIInComePanel::_inst;
+        ASSERT_TRUE(supple && noLive && income);
+        Frames(1);  // the popups' first runs attach their handlers
+    }
+
+    void TearDown() override {
+        qv::Time::timeScale = 1;
+        HudTest::TearDown();
+    }
+
+    // What the network does when a video has been watched to the end.
+    void PayVideo() { ads->HandleRewardedAdReward(); }
+
+    // A press and a release on the widget's centre, one frame each, as a player's tap.
+    void Tap(qv::Node* widget) {
+        ASSERT_TRUE(widget);
+        ASSERT_TRUE(widget->activeInHierarchy()) << widget->name << " is hidden";
+        const qv::Vec2 at = qv::Canvas::CanvasToScreen(qv::GetRect(widget)->CanvasRect().center());
+        Step({{qv::InputEvent::PointerDown, at, ""}});
+        Step({{qv::InputEvent::PointerUp, at, ""}});
+    }
+    // A press anywhere (away from every popup button), then its release.
+    void PressAnywhere() {
+        Step({{qv::InputEvent::PointerDown, {270, 120}, ""}});
+        Step({{qv::InputEvent::PointerUp, {270, 120}, ""}});
+    }
+    void Step(const std::vector<qv::InputEvent>& events) {
+        RecordVoices();
+        qv::Input::BeginFrame(events);
+        scene->Frame(1.0f / 60);
+        RecordVoices();
+    }
+
+    // The tutorial as the match makes it for a first stage 1.
+    UITutorialPanel* StartTutorial(int arrows = 5) {
+        Start(1, arrows, 10, 20, 30, 0, 1);
+        ui->Ga_UIPVEFightPanel->localScale = {0, 0, 0};
+        qv::Node* t = qv::Instantiate(ui->Prefab_UITutorialPanel.get(), uiRoot);
+        t->SetSiblingIndex(3);
+        ui->Ga_UITutorialPanel = t;
+        return t->GetComponent<UITutorialPanel>();
+    }
+
+    static bool Open(const qv::Ref<qv::Node>& popupRoot) { return popupRoot && popupRoot->activeInHierarchy(); }
+
+    AdsMananger* ads = nullptr;
+    Player* player = nullptr;
+    UISupplePanel* supple = nullptr;
+    UINoLivePanel* noLive = nullptr;
+    UIInComePanel* income = nullptr;
+};
