@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 #include <unistd.h>
 
 #include "GameHost.h"
@@ -20,13 +21,22 @@ namespace fs = std::filesystem;
 namespace {
 struct HeadlessUi : ::testing::Test {
     fs::path data = fs::temp_directory_path() / ("quelvar-uiclick-" + std::to_string(getpid()));
+    fs::path content = data / "content";
     std::unique_ptr<GameHost> host;
     Node* ui = nullptr;
 
     void SetUp() override {
         Options o;
         o.mode = Options::Mode::Headless;
-        o.contentDir = std::string(QUELVAR_SOURCE_DIR) + "/content";
+        // The game's tunables and catalogue, and one sprite of 64 x 48 pixels.
+        const fs::path src = fs::path(QUELVAR_SOURCE_DIR) / "content";
+        fs::create_directories(content / "sprites");
+        fs::copy_file(src / "tunables.json", content / "tunables.json");
+        fs::copy_file(src / "equipment.json", content / "equipment.json");
+        const std::vector<unsigned char> pixels(64 * 48 * 4, 255);
+        ASSERT_TRUE(stbi_write_png((content / "sprites/Sprtie_PointPassNormal.png").string().c_str(), 64, 48, 4,
+                                   pixels.data(), 64 * 4));
+        o.contentDir = content.string();
         o.dataDir = data.string();
         o.width = 540;
         o.height = 1170;
@@ -109,4 +119,12 @@ TEST_F(HeadlessUi, DumpListsActiveTextsAndClickableWidgets) {
         R"([{"path": "UIRoot/UIPVEFightPanel/Txt_Point", "text": "<color=#ffff00>5</color>/30"}])"));
     EXPECT_EQ(dump["ui"]["buttons"], nlohmann::json::parse(
         R"(["UIRoot/UIPVEFightPanel/BtnPause", "UIRoot/UIPVEFightPanel/BtnReturnMenu"])"));
+}
+
+TEST_F(HeadlessUi, NativeSizeReadsTheSpriteFile) {
+    Node* b = Widget("BtnMission", ui, {0, 0});
+    auto* img = b->GetComponent<qv::Image>();
+    img->sprite = "Sprtie_PointPassNormal";
+    img->SetNativeSize();
+    EXPECT_EQ(GetRect(b)->size(), Vec2(64, 48));
 }

@@ -143,7 +143,7 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
 
     // The target's centre (gold inner ring) is where WorldToScreenPoint says.
     const glm::vec3 bull = qv::WorldToScreenPoint(lens, camPos, camRot, {-0.15f, 2.25f, 6}, W, H);
-    const qv::PixelImage img = r->ReadPixels();
+    const qv::Bitmap img = r->ReadPixels();
     const std::uint8_t* px = img.Pixel(int(bull.x), H - 1 - int(bull.y));
     EXPECT_GT(px[0], 150);
     EXPECT_GT(px[1], 100);

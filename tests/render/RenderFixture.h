@@ -60,7 +60,7 @@ protected:
         return f;
     }
     // Pixel at (x, y) in the screen convention (origin bottom-left).
-    static glm::ivec4 At(const qv::PixelImage& img, int x, int y) {
+    static glm::ivec4 At(const qv::Bitmap& img, int x, int y) {
         const std::uint8_t* p = img.Pixel(x, img.height - 1 - y);
         return {p[0], p[1], p[2], p[3]};
     }

@@ -21,7 +21,7 @@ TEST_F(RenderDevice, LitBoxCoversTheCentreAndSkyFillsTheRest) {
     cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1}));
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     ASSERT_EQ(img.width, kW);
     const glm::ivec4 centre = At(img, kW / 2, kH / 2);
     EXPECT_FALSE(IsSky(centre));
@@ -40,7 +40,7 @@ TEST_F(RenderDevice, BoxOnALayerOutsideTheCullingMaskIsNotDrawn) {
     cam.items = qv::CullByLayer(scene, 9729); // layers 0, 9, 10, 13
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     EXPECT_TRUE(IsSky(At(img, kW / 2, kH / 2)));
     const glm::vec3 green = qv::WorldToScreenPoint(qv::CameraParams{.farClip = 6000}, {0, 1, -5}, glm::quat(1, 0, 0, 0),
                                                    {1.2f, 1, 0}, kW, kH);
@@ -59,7 +59,7 @@ TEST_F(RenderDevice, CamerasDrawInDepthOrderAndLaterOnesClearOnlyDepth) {
     over.sky.top = over.sky.bottom = {1, 1, 0, 1}; // would show if the later camera cleared to sky
     f.cameras = {over, under};
     renderer_->Render(f);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     const glm::ivec4 c = At(img, kW / 2, kH / 2);
     EXPECT_GT(c.y, 2 * c.x) << "green box on top";
     const glm::ivec4 redEdge = At(img, kW / 2 + 40, kH / 2);
@@ -129,7 +129,7 @@ TEST_F(RenderDevice, LinesAndBillboardsShowInTheCamera) {
     cam.billboards.push_back(b);
     f.cameras.push_back(cam);
     renderer_->Render(f);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     auto toScreen = [](glm::vec3 w) {
         return qv::WorldToScreenPoint(qv::CameraParams{.farClip = 6000}, {0, 0, -5}, glm::quat(1, 0, 0, 0), w, kW, kH);
     };
@@ -154,7 +154,7 @@ TEST_F(RenderDevice, TextQuadsPutInkInTheirRectOnly) {
     qv::FrameDesc f = Frame();
     f.ui = qv::LayoutText(*font, "风速 开始", st, lo, hi).quads;
     renderer_->Render(f);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     int inside = 0, outside = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
@@ -168,7 +168,7 @@ TEST_F(RenderDevice, TextQuadsPutInkInTheirRectOnly) {
 }
 
 TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
-    qv::PixelImage tex;
+    qv::Bitmap tex;
     tex.width = tex.height = 2;
     tex.rgba.assign(16, 255);
     std::vector<qv::TextureHandle> textures;
@@ -184,7 +184,7 @@ TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
     renderer_->Render(f);
     EXPECT_LE(renderer_->Stats().drawCalls, 2);
     EXPECT_EQ(renderer_->Stats().uiQuads, 302);
-    const qv::PixelImage img = renderer_->ReadPixels();
+    const qv::Bitmap img = renderer_->ReadPixels();
     EXPECT_EQ(At(img, 120, 440), glm::ivec4(255, 0, 0, 255));
     EXPECT_EQ(At(img, 170, 440), glm::ivec4(0, 0, 255, 255));
     for (auto t : textures) renderer_->DestroyTexture(t);
@@ -196,7 +196,7 @@ TEST_F(RenderDevice, ScreenshotPngHasTheTopRowFirst) {
     renderer_->Render(f);
     const std::string path = ::testing::TempDir() + "/quelvar_shot.png";
     ASSERT_TRUE(renderer_->Screenshot(path));
-    const qv::PixelImage png = qv::LoadImageFile(path);
+    const qv::Bitmap png = qv::LoadImageFile(path);
     ASSERT_EQ(png.width, kW);
     EXPECT_EQ(png.Pixel(5, 5)[0], 255);
     EXPECT_EQ(png.Pixel(5, png.height - 5)[0], 0);
@@ -223,10 +223,10 @@ TEST_F(RenderDevice, OffscreenTargetFeedsARawImage) {
     f.cameras.push_back(bow);
     f.ui.push_back(qv::UIQuad::Rect({10, 10}, {110, 110}, glm::vec4(1), renderer_->TargetTexture(rt)));
     renderer_->Render(f);
-    const qv::PixelImage win = renderer_->ReadPixels();
+    const qv::Bitmap win = renderer_->ReadPixels();
     EXPECT_EQ(At(win, 60, 60), glm::ivec4(0, 255, 0, 255)) << "box seen through the raw image";
     EXPECT_TRUE(IsSky(At(win, 12, 12))) << "transparent target background lets the window show";
-    const qv::PixelImage target = renderer_->ReadPixels(rt);
+    const qv::Bitmap target = renderer_->ReadPixels(rt);
     ASSERT_EQ(target.width, 64);
     EXPECT_EQ(target.Pixel(32, 32)[1], 255);
     EXPECT_EQ(target.Pixel(1, 1)[3], 0);

@@ -25,7 +25,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "con
 
 # TrueTrack has no authored fields yet; once it reads TrackSpeed and TrackGoBack from files,
 # set this and run the script again.
-TRUE_TRACK_HAS_FIELDS = False
+TRUE_TRACK_HAS_FIELDS = True
 TRACK_SPEED = 4.0
 
 TARGET_LAYER = 9
@@ -68,8 +68,19 @@ def mesh(kind, **params):
     return c
 
 
+def rgba(color):
+    """Four 0-1 channels of a "#rrggbb[aa]" text or a list."""
+    if isinstance(color, str):
+        h = color.lstrip("#")
+        v = [int(h[i:i + 2], 16) / 255 for i in range(0, len(h), 2)]
+        return [round(x, 4) for x in (v + [1.0])[:4]]
+    return list(color) + [1.0] * (4 - len(color))
+
+
 def paint(color, shader=None):
-    c = {"type": "MeshRenderer", "color": color}
+    # The surface's own colour is "_BaseColor": the world tint rewrites the material colour at
+    # every stage start, and the renderer multiplies the two.
+    c = {"type": "MeshRenderer", "color": "#ffffff", "colorNames": ["_BaseColor"], "colorValues": rgba(color)}
     if shader:
         c["shader"] = shader
     return c
@@ -495,7 +506,7 @@ def bow(i):
     for side in (1, -1):
         y, z = 0.1 * side, 0.0
         for k in range(3):
-            angle = (12 + 14 * k) * side
+            angle = -(12 + 14 * k) * side  # the limb leans back towards the archer
             y_next = y + side * seg * math.cos(math.radians(abs(angle)))
             z_next = z - seg * math.sin(math.radians(abs(angle)))
             parts.append(shape("Limb", "Box", wood, (0, (y + y_next) / 2, (z + z_next) / 2), (angle, 0, 0),

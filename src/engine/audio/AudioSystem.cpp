@@ -103,8 +103,8 @@ void Visit(AudioSource& src) {
 // Depth first over what can be heard: active nodes not on their way out.
 void Walk(Node* n) {
     if (!n->activeInHierarchy() || n->IsMarkedForDestroy()) return;
-    for (AudioSource* src : n->GetComponents<AudioSource>())
-        if (src->enabled()) Visit(*src);
+    for (const auto& c : n->components())
+        if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->enabled()) Visit(*src);
     for (int i = 0; i < n->childCount(); ++i) Walk(n->GetChild(i));
 }
 

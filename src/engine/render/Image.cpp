@@ -26,8 +26,8 @@
 
 namespace qv {
 
-PixelImage LoadImageFile(const std::string& path) {
-    PixelImage img;
+Bitmap LoadImageFile(const std::string& path) {
+    Bitmap img;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
@@ -41,7 +41,7 @@ PixelImage LoadImageFile(const std::string& path) {
     return img;
 }
 
-bool WritePng(const std::string& path, const PixelImage& image) {
+bool WritePng(const std::string& path, const Bitmap& image) {
     if (image.Empty() || image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
         LogError("cannot write " + path + ": the image is empty or malformed");
         return false;
@@ -53,7 +53,7 @@ bool WritePng(const std::string& path, const PixelImage& image) {
     return true;
 }
 
-void FlipRows(PixelImage& image) {
+void FlipRows(Bitmap& image) {
     const std::size_t row = std::size_t(image.width) * 4;
     for (int y = 0; y < image.height / 2; ++y)
         std::swap_ranges(image.rgba.begin() + std::ptrdiff_t(row * std::size_t(y)),

@@ -6,8 +6,9 @@
 
 namespace qv {
 
-// Rows run top to bottom (the order PNG files store them).
-struct PixelImage {
+// Rows run top to bottom (the order PNG files store them). Named Bitmap because qv::Image is the
+// UI widget (ui/Widgets.h): two classes of one name share their special members at link time.
+struct Bitmap {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba; // width × height × 4
     bool Empty() const { return width <= 0 || height <= 0; }
@@ -18,10 +19,10 @@ struct PixelImage {
 };
 
 // An empty image and an error line naming the file when it cannot be read as an image.
-PixelImage LoadImageFile(const std::string& path);
+Bitmap LoadImageFile(const std::string& path);
 // False (and an error line naming the file) when the PNG cannot be written.
-bool WritePng(const std::string& path, const PixelImage& image);
+bool WritePng(const std::string& path, const Bitmap& image);
 // Reverses the row order (OpenGL read-backs come bottom row first).
-void FlipRows(PixelImage& image);
+void FlipRows(Bitmap& image);
 
 } // namespace qv

@@ -132,12 +132,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     glBindVertexArray(0);
 
     std::unique_ptr<RenderDevice> r(new RenderDevice(std::move(impl)));
-    PixelImage white;
+    Bitmap white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
     r->impl_->white = r->impl_->textures[r->CreateTexture(white, false).id].tex;
     // The particle dot: full in the middle, fading smoothly to the rim.
-    PixelImage dot;
+    Bitmap dot;
     dot.width = dot.height = 64;
     dot.rgba.resize(64 * 64 * 4);
     for (int y = 0; y < 64; ++y)
@@ -244,9 +244,9 @@ void RenderDevice::DestroyMesh(MeshHandle h) {
 // --- textures ---
 
 namespace {
-void Upload(GLuint tex, const PixelImage& img, bool smooth) {
+void Upload(GLuint tex, const Bitmap& img, bool smooth) {
     // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
-    PixelImage flipped = img;
+    Bitmap flipped = img;
     FlipRows(flipped);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -261,14 +261,14 @@ void Upload(GLuint tex, const PixelImage& img, bool smooth) {
 
 TextureHandle RenderDevice::LoadTexture(const std::string& path) {
     if (auto it = impl_->textureCache.find(path); it != impl_->textureCache.end()) return it->second;
-    const PixelImage img = LoadImageFile(path);
+    const Bitmap img = LoadImageFile(path);
     if (img.Empty()) return {};
     const TextureHandle h = CreateTexture(img, true);
     impl_->textureCache[path] = h;
     return h;
 }
 
-TextureHandle RenderDevice::CreateTexture(const PixelImage& image, bool smooth) {
+TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) {
     if (image.Empty() || image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
         LogError("cannot make a texture from an empty or malformed image");
         return {};
@@ -284,7 +284,7 @@ TextureHandle RenderDevice::CreateTexture(const PixelImage& image, bool smooth) 
     return TextureHandle{id};
 }
 
-void RenderDevice::UpdateTexture(TextureHandle h, const PixelImage& image) {
+void RenderDevice::UpdateTexture(TextureHandle h, const Bitmap& image) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || image.Empty()) return;
     Upload(it->second.tex, image, true);
@@ -355,7 +355,7 @@ RenderTargetHandle RenderDevice::CreateRenderTarget(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     GlTarget t;
-    PixelImage blank;
+    Bitmap blank;
     blank.width = w;
     blank.height = h;
     blank.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
@@ -478,8 +478,8 @@ void RenderDevice::Render(const FrameDesc& frame) {
 
 // --- read-back ---
 
-PixelImage RenderDevice::ReadPixels(RenderTargetHandle target) {
-    PixelImage img;
+Bitmap RenderDevice::ReadPixels(RenderTargetHandle target) {
+    Bitmap img;
     GLuint fbo = 0;
     if (target) {
         auto it = impl_->targets.find(target.id);
@@ -503,7 +503,7 @@ PixelImage RenderDevice::ReadPixels(RenderTargetHandle target) {
 }
 
 bool RenderDevice::Screenshot(const std::string& path, RenderTargetHandle target) {
-    const PixelImage img = ReadPixels(target);
+    const Bitmap img = ReadPixels(target);
     if (img.Empty()) {
         LogError("cannot take a screenshot for " + path + ": nothing to read");
         return false;

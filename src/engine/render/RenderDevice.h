@@ -44,8 +44,8 @@ public:
 
     // --- textures ---
     TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
-    TextureHandle CreateTexture(const PixelImage& image, bool smooth = true);
-    void UpdateTexture(TextureHandle tex, const PixelImage& image);
+    TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
+    void UpdateTexture(TextureHandle tex, const Bitmap& image);
     void DestroyTexture(TextureHandle tex);
     glm::ivec2 TextureSize(TextureHandle tex) const;
     TextureHandle SoftDotTexture() const; // the default particle texture
@@ -62,7 +62,7 @@ public:
 
     void Render(const FrameDesc& frame);
     // The pixels of the window's back buffer (call before Swap) or a target, top row first.
-    PixelImage ReadPixels(RenderTargetHandle target = {});
+    Bitmap ReadPixels(RenderTargetHandle target = {});
     bool Screenshot(const std::string& pngPath, RenderTargetHandle target = {});
 
     const RenderStats& Stats() const; // of the last Render

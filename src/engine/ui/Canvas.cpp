@@ -30,6 +30,8 @@ void Canvas::OnDisable() {
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
+Canvas::~Canvas() { Canvas::OnDisable(); }  // however it goes, no dangling entry stays
+
 const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
 
 bool Canvas::isRootCanvas() const {

@@ -19,6 +19,7 @@ public:
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    ~Canvas() override;
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;

@@ -76,22 +76,22 @@ void EventSystem::Update() {
     lastPos_ = pos;
     if (!down && !up && !pressed_ && !moved) return;  // an idle pointer costs nothing
 
-    auto handlerAt = [this](Vec2 p) -> PointerHandler* {
-        const UiDrawItem* it = Layout().Raycast(p);
-        return it ? HandlerFor(it->graphic->node()) : nullptr;
-    };
-    // Handlers may change the UI: the next query lays it out again.
+    // One raycast for the frame, before any handler runs (a handler that opens a screen does not
+    // change where this frame's press or release landed).
+    const UiDrawItem* hit = Layout().Raycast(pos);
+    Node* hitNode = hit ? hit->graphic->node() : nullptr;
+    const Ref<PointerHandler> under = hitNode ? HandlerFor(hitNode) : nullptr;
+    const Ref<ScrollRect> scrollUnder = hitNode ? ScrollFor(hitNode) : nullptr;
+    // Handlers may change the UI: later queries this frame lay it out again.
     auto dispatched = [this] { InvalidateLayout(); };
 
     if (down) {
-        const UiDrawItem* it = Layout().Raycast(pos);
-        PointerHandler* h = it ? HandlerFor(it->graphic->node()) : nullptr;
         pressed_ = true;
         dragging_ = false;
         pressPos_ = pos;
-        pressHandler_ = h;
-        pressScroll_ = it ? ScrollFor(it->graphic->node()) : nullptr;
-        if (h) {
+        pressHandler_ = under;
+        pressScroll_ = scrollUnder;
+        if (PointerHandler* h = under.get()) {
             Dispatch(h, [&](PointerHandler* x) { x->OnPointerDown(pos); });
             dispatched();
         }
@@ -108,8 +108,8 @@ void EventSystem::Update() {
         if (h && h->isActiveAndEnabled()) {
             Dispatch(h, [&](PointerHandler* x) { x->OnPointerUp(pos); });
             dispatched();
-            // The press's handler may have gone in its own up event.
-            if (!dragging_ && pressHandler_.get() && h->isActiveAndEnabled() && handlerAt(pos) == h) {
+            // Its own up event may have switched the handler off or removed it.
+            if (!dragging_ && pressHandler_.get() && h->isActiveAndEnabled() && under.get() == h) {
                 Dispatch(h, [&](PointerHandler* x) { x->OnPointerClick(pos); });
                 dispatched();
             }
@@ -119,13 +119,13 @@ void EventSystem::Update() {
         pressHandler_ = nullptr;
         pressScroll_ = nullptr;
     }
-    // Enter and exit.
-    PointerHandler* now = handlerAt(pos);
+    // Enter and exit follow the handler under the pointer.
     PointerHandler* was = hover_.get();
-    if (now != was) {
-        hover_ = now;
+    if (under.get() != was) {
+        hover_ = under;
         if (was && was->isActiveAndEnabled()) Dispatch(was, [](PointerHandler* x) { x->OnPointerExit(); });
-        if (now) Dispatch(now, [](PointerHandler* x) { x->OnPointerEnter(); });
+        if (PointerHandler* now = hover_.get(); now && now->isActiveAndEnabled())
+            Dispatch(now, [](PointerHandler* x) { x->OnPointerEnter(); });
         dispatched();
     }
 }

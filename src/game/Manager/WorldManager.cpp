@@ -104,9 +104,30 @@ void WorldManager::SwitchOrLearn(qv::Renderer& r) {
     }
 }
 
+namespace {
+
+// The renderers of the active nodes under n (n included), in hierarchy order, by kind: one walk
+// instead of one per kind, as the tint runs on every frame of a fade.
+void CollectRenderers(const qv::Node* n, std::vector<qv::MeshRenderer*>& meshes,
+                      std::vector<qv::SpriteRenderer*>& sprites, std::vector<qv::SkinnedMeshRenderer*>& skinned) {
+    if (!n->activeInHierarchy()) return;
+    for (const auto& c : n->components()) {
+        if (auto* m = dynamic_cast<qv::MeshRenderer*>(c.get())) meshes.push_back(m);
+        else if (auto* s = dynamic_cast<qv::SpriteRenderer*>(c.get())) sprites.push_back(s);
+        else if (auto* k = dynamic_cast<qv::SkinnedMeshRenderer*>(c.get())) skinned.push_back(k);
+    }
+    for (int i = 0; i < n->childCount(); ++i) CollectRenderers(n->GetChild(i), meshes, sprites, skinned);
+}
+
+} // namespace
+
 void WorldManager::ChangeWorldColor() {
+    std::vector<qv::MeshRenderer*> meshes;
+    std::vector<qv::SpriteRenderer*> sprites;
+    std::vector<qv::SkinnedMeshRenderer*> skinned;
+    CollectRenderers(node(), meshes, sprites, skinned);
     // 1-3: the scenery under this node.
-    for (qv::MeshRenderer* r : node()->GetComponentsInChildren<qv::MeshRenderer>()) {
+    for (qv::MeshRenderer* r : meshes) {
         const bool learntBefore = DeffuseX.has_value();
         SwitchOrLearn(*r);
         if (learntBefore && r->material.shader == kParticle)
@@ -114,8 +135,8 @@ void WorldManager::ChangeWorldColor() {
                                                 WorldColor.a * 0.5f});
         r->material.color = WorldColor;
     }
-    for (qv::SpriteRenderer* r : node()->GetComponentsInChildren<qv::SpriteRenderer>()) r->SetColor(WorldColor);
-    for (qv::SkinnedMeshRenderer* r : node()->GetComponentsInChildren<qv::SkinnedMeshRenderer>()) {
+    for (qv::SpriteRenderer* r : sprites) r->SetColor(WorldColor);
+    for (qv::SkinnedMeshRenderer* r : skinned) {
         SwitchOrLearn(*r);
         r->material.color = WorldColor;
     }
