@@ -400,7 +400,7 @@ def label(name, s, size, pos, box, color="#ffffff", align="MiddleCenter", outlin
 
 
 def btn(name, s, pos, sprite="btn_green", size=(240, 92), font=36, active=True, anchor=(0.5, 0.5)):
-    return node(name, [rt(size, pos, anchor), image(sprite), {"type": "Button"}],
+    return node(name, [rt(size, pos, anchor), image(sprite)],
                 [label("Text", s, font, (0, 3), (size[0] - 20, size[1] - 16), outline=True,
                        outline_color="#00000080")], active=active)
 
@@ -449,7 +449,7 @@ def pause_panel():
             btn("WV_Btn_Leave", "离开", (-140, -160), "btn_grey"),
             btn("WV_Btn_Resume", "继续", (140, -160), "btn_green"),
             btn("WV_Btn_WatchVideo", "观看视频", (140, -160), "btn_orange", size=(240, 92), active=False),
-            node("WV_Btn_Close", [rt((72, 72), (262, 222)), image("btn_close"), {"type": "Button"}])])],
+            node("WV_Btn_Close", [rt((72, 72), (262, 222)), image("btn_close")])])],
         active=False)
 
 
@@ -459,17 +459,17 @@ def success_panel():
             node("SP_Ribbon", [rt((540, 120), (0, 370)), image("ui_ribbon_gold", raycast=False)], [
                 label("TxtSP_MissionName", "关卡1", 46, (0, 4), (400, 80), outline=True, outline_color="#8a4a0c")]),
             node("ImgSP_Star", [rt((420, 150), (0, 215)), image("result_star3", raycast=False)]),
-            label("SP_Title", "挑战成功!", 44, (0, 105), (500, 60), color="#c8501a"),
-            node("SP_ScoreBox", [rt((420, 84), (0, 20)), image("ui_box_score", raycast=False)], [
+            label("SP_Title", "挑战成功!", 44, (0, 80), (500, 60), color="#c8501a"),
+            node("SP_ScoreBox", [rt((420, 84), (0, 2)), image("ui_box_score", raycast=False)], [
                 label("SP_ScoreLabel", "得分", 34, (-120, 0), (140, 60), color="#6a4a2a"),
                 label("TxtSP_Score", "0", 48, (70, 0), (220, 70), color="#3a2a1a", align="MiddleLeft")]),
-            node("SP_MoneyBox", [rt((420, 84), (0, -76)), image("ui_box_score", raycast=False)], [
+            node("SP_MoneyBox", [rt((420, 84), (0, -90)), image("ui_box_score", raycast=False)], [
                 node("SP_CoinIcon", [rt((56, 56), (-120, 0)), image("icon_coin", raycast=False)]),
                 label("TxtSP_Money", "0", 48, (70, 0), (220, 70), color="#c87a0c", align="MiddleLeft")]),
             btn("BtnSP_Video", "看视频 金币翻倍", (0, -184), "btn_orange", size=(420, 92), font=34),
             btn("BtnSP_Menu", "返回", (-140, -296), "btn_blue"),
             btn("BtnSP_Next", "下一关", (140, -296), "btn_green"),
-            node("BtnSP_Close", [rt((72, 72), (272, 352)), image("btn_close"), {"type": "Button"}])])],
+            node("BtnSP_Close", [rt((72, 72), (272, 352)), image("btn_close")])])],
         active=False)
 
 
@@ -481,8 +481,8 @@ def failed_panel():
             node("Stars", [rt((150, 50), (0, 62)), image("stars_%d" % k, raycast=False)]),
             label("FP_TxtStar%d" % k, "0", 40, (0, 6), (160, 56), color="#3a2a1a"),
             label("FP_NeedLabel", "分", 22, (0, -28), (160, 30), color="#7a5a3a"),
-            node("FP_CoinIcon", [rt((38, 38), (-40, -68)), image("icon_coin", raycast=False)]),
-            label("FP_TxtMoney%d" % k, "0", 30, (18, -68), (96, 44), color="#c87a0c", align="MiddleLeft")]))
+            node("FP_CoinIcon", [rt((38, 38), (-38, -68)), image("icon_coin", raycast=False)]),
+            label("FP_TxtMoney%d" % k, "0", 30, (40, -68), (96, 44), color="#c87a0c", align="MiddleLeft")]))
     return node("FailedPanel", [stretch()], [
         node("FP_BG", [rt((620, 760), (0, 30)), image("ui_panel_result")], [
             node("FP_Ribbon", [rt((540, 120), (0, 370)), image("ui_ribbon_grey", raycast=False)], [
@@ -495,7 +495,7 @@ def failed_panel():
             *boxes,
             btn("BtnFP_Menu", "返回", (-140, -296), "btn_blue"),
             btn("BtnFP_Retry", "重试", (140, -296), "btn_green"),
-            node("BtnFP_Close", [rt((72, 72), (272, 352)), image("btn_close"), {"type": "Button"}])])],
+            node("BtnFP_Close", [rt((72, 72), (272, 352)), image("btn_close")])])],
         active=False)
 
 
@@ -506,7 +506,7 @@ def fight_panel():
         node("RedPanel", [stretch(), image("hud_red_vignette", color="#ffffff00", raycast=False)]),
         mission_box(),
         wind_box(),
-        node("BtnReturnMenu", [rt((88, 88), (-60, -60), anchor=(1, 1)), image("hud_pause"), {"type": "Button"}]),
+        node("BtnReturnMenu", [rt((88, 88), (-60, -60), anchor=(1, 1)), image("hud_pause")]),
         node("Img_GetScoreBG1", [rt((600, 140), (0, 250)), image("hud_score_ribbon", raycast=False)], active=False),
         label("Txt_GetScore1", "0", 72, (0, 256), (600, 110), color="#fff27a", outline=True,
               outline_color="#6a1a0ae0"),
@@ -541,7 +541,7 @@ def gm_panel():
     return node("GMPanel", [stretch(), image(color="#000000b0")], [
         node("GM_BG", [rt((640, 720), (0, 0)), image("ui_panel_gm")], [
             label("GM_Title", "调试", 44, (0, 310), (400, 60), outline=True)] + rows + [
-            node("BtnGMClose", [rt((72, 72), (282, 322)), image("btn_close"), {"type": "Button"}])])],
+            node("BtnGMClose", [rt((72, 72), (282, 322)), image("btn_close")])])],
         active=False)
 
 
@@ -601,7 +601,7 @@ def effects():
     coins = []
     for i in range(9):
         x = -150 + i * 37.5
-        y = -84 - abs(math.sin(i * 1.3)) * 14
+        y = -66 - abs(math.sin(i * 1.3)) * 10
         coins.append(node("Coin%d" % i, [rt((44, 44), (x, y)), image("fx_coin", raycast=False),
                                          motion(delay=0.04 * i, popIn=0.25)]))
     out["JS_Gold"] = node("JS_Gold", [rt((400, 200))], coins)

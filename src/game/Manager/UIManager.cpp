@@ -293,25 +293,25 @@ void UIManager::Update() {
 void UIManager::GM_BtnClick(qv::Node* ga) {
     if (!ga) return;
     SaveManager* save = SaveManager::_inst;
-    if (ga == BtnGM) {
+    if (ga == BtnGM.get()) {
         Show(GMPanel.get(), true);
-    } else if (ga == BtnGMClose) {
+    } else if (ga == BtnGMClose.get()) {
         Show(GMPanel.get(), false);
-    } else if (ga == BtnInfinite) {
+    } else if (ga == BtnInfinite.get()) {
         GM_Infinite = !GM_Infinite;
-    } else if (ga == BtnDoubleScore) {
+    } else if (ga == BtnDoubleScore.get()) {
         GM_DoubleScore = !GM_DoubleScore;
-    } else if (ga == BtnNoWind) {
+    } else if (ga == BtnNoWind.get()) {
         GM_NoWind = !GM_NoWind;
-    } else if (ga == BtnNoBowInertia) {
+    } else if (ga == BtnNoBowInertia.get()) {
         GM_NoBowInertia = !GM_NoBowInertia;
-    } else if (ga == BtnUnlockAllStage) {
+    } else if (ga == BtnUnlockAllStage.get()) {
         if (_GameManager::_inst) _GameManager::_inst->UnlockAllStages();
-    } else if (ga == BtnDoubleCoin) {
+    } else if (ga == BtnDoubleCoin.get()) {
         if (save) save->SetPlayerMoney(Doubled(save->playerData.PlayerMoney));
-    } else if (ga == BtnDoubleDiamond) {
+    } else if (ga == BtnDoubleDiamond.get()) {
         if (save) save->SetPlayerDiamond(Doubled(save->playerData.PlayerDiamond));
-    } else if (ga == BtnDoubleLive) {
+    } else if (ga == BtnDoubleLive.get()) {
         if (save) save->playerData.NowHP(std::max(1, save->playerData.nowHP));
     }
     ShowTicks();

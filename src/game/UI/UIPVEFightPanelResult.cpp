@@ -263,20 +263,20 @@ void UIPVEFightPanel::ResultBtnClick(qv::Node* ga) {
         if (ads) ads->HideBanner();
         return;
     }
-    if (ga == BtnSP_Menu || ga == BtnFP_Menu) {
+    if (ga == BtnSP_Menu.get() || ga == BtnFP_Menu.get()) {
         CloseResults();
         Sound(AudioEnum::按钮音效1);
         ResultCommonTail();
-    } else if (ga == BtnSP_Close || ga == BtnFP_Close) {
+    } else if (ga == BtnSP_Close.get() || ga == BtnFP_Close.get()) {
         CloseResults();
         Sound(AudioEnum::按钮音效3);
         ResultCommonTail();
-    } else if (ga == BtnSP_Next) {
+    } else if (ga == BtnSP_Next.get()) {
         CloseResults();
         if (UIChallengePanel::_inst) UIChallengePanel::_inst->OpenNextMissionDataPanelBegin();
         Sound(AudioEnum::按钮音效1);
         ResultCommonTail();
-    } else if (ga == BtnFP_Retry) {
+    } else if (ga == BtnFP_Retry.get()) {
         CloseResults();
         const SaveManager* save = SaveManager::_inst;
         if (save && save->playerData.nowHP <= 0) {
@@ -286,7 +286,7 @@ void UIPVEFightPanel::ResultBtnClick(qv::Node* ga) {
         }
         Sound(AudioEnum::按钮音效1);
         ResultCommonTail();
-    } else if (ga == BtnSP_Video) {
+    } else if (ga == BtnSP_Video.get()) {
         Show(BtnSP_Video, false);
         if (ads) {
             qv::Ref<UIPVEFightPanel> self(this);

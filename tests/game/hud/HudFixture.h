@@ -26,6 +26,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
+#include "ui/EventSystem.h"
 #include "ui/Layout.h"
 #include "ui/RectTransform.h"
 #include "ui/Widgets.h"
@@ -61,6 +62,7 @@ protected:
         audioNode = scene->CreateNode("AudioManager");
         audioNode->AddComponent<AudioManager>();
 
+        scene->CreateNode("EventSystem")->AddComponent<qv::EventSystem>();
         qv::Node* canvas = scene->CreateNode("UIRoot");
         canvas->AddComponent<qv::RectTransform>();
         canvas->AddComponent<qv::Canvas>();
@@ -122,10 +124,18 @@ protected:
         return panel;
     }
 
-    void Frames(int n) {
+    // A press and a release at the widget's centre, a frame apart, through the event system.
+    void Click(qv::Node* widget) {
+        ASSERT_TRUE(widget && widget->activeInHierarchy());
+        const qv::Vec2 at = qv::Canvas::CanvasToScreen(qv::GetRect(widget)->CanvasRect().center());
+        Frames(1, {{qv::InputEvent::PointerDown, at, ""}});
+        Frames(1, {{qv::InputEvent::PointerUp, at, ""}});
+    }
+
+    void Frames(int n, std::vector<qv::InputEvent> first = {}) {
         for (int i = 0; i < n; ++i) {
             RecordVoices();
-            qv::Input::BeginFrame({});
+            qv::Input::BeginFrame(i == 0 ? first : std::vector<qv::InputEvent>{});
             scene->Frame(1.0f / 60);
             RecordVoices();
         }

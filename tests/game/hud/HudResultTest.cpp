@@ -1,7 +1,6 @@
 // The end of a stage and the result panels: once per stage, the fade, the payout and the buttons.
 #include "HudFixture.h"
 
-#include "Tools/EventTriggerListener.h"
 
 namespace {
 
@@ -117,8 +116,7 @@ TEST_F(HudTest, ResultButtonsCloseTheResultsAndRequestAnInterstitial) {
     Seconds(3.2f);
     ASSERT_TRUE(Active(panel->FailedPanel));
     TakeVoices();
-    // The button's own listener routes the click.
-    EventTriggerListener::Get(panel->BtnFP_Close)->OnPointerClick({0, 0});
+    Click(panel->BtnFP_Close);
     EXPECT_EQ(TakeVoices(), Lines{"按钮音效3"});
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     EXPECT_FALSE(Active(panel->ResultPanel));
@@ -131,7 +129,7 @@ TEST_F(HudTest, ResultButtonsCloseTheResultsAndRequestAnInterstitial) {
     Seconds(3.2f);
     save->playerData.NowHP(-save->playerData.nowHP);
     TakeVoices();
-    panel->ResultBtnClick(panel->BtnFP_Retry);
+    Click(panel->BtnFP_Retry);
     EXPECT_EQ(TakeVoices(), Lines{"按钮音效1"});
     EXPECT_FALSE(gm->OnceGameStart);
 }

@@ -22,8 +22,11 @@ TEST_F(HudTest, TallScreenIsMoreThanOnePointNineTimesTheWidth) {
     EXPECT_FALSE(ui->Is_TallScreen);  // read from the 540 x 960 screen at start-up
 }
 
-TEST_F(HudTest, TitleLeavesByItselfAfterASecond) {
+TEST_F(HudTest, TitleLeavesOnATapOrByItselfAfterASecond) {
     EXPECT_TRUE(ui->GaGameTitle->activeSelf());
+    TakeVoices();
+    Click(ui->GaGameTitle->Find("ImgBG"));
+    EXPECT_EQ(TakeVoices(), std::vector<std::string>{"按钮音效1"});
     Seconds(1 + 0.25f + 1.05f);
     EXPECT_FALSE(ui->GaGameTitle->activeSelf());
     Seconds(1.05f);
@@ -128,9 +131,11 @@ TEST_F(HudTest, WaitingOverlayHidesItselfAfterFifteenSeconds) {
 }
 
 TEST_F(HudTest, DebugPanelSwitchesAndGrants) {
-    ui->GM_BtnClick(ui->BtnGM);
+    Seconds(2.5f);  // the title has gone
+    ui->BtnGM->SetActive(true);  // as a --debug run shows it
+    Click(ui->BtnGM);
     EXPECT_TRUE(ui->GMPanel->activeSelf());
-    ui->GM_BtnClick(ui->BtnDoubleScore);
+    Click(ui->BtnDoubleScore);
     EXPECT_TRUE(ui->GM_DoubleScore);
     EXPECT_TRUE(ui->ChooseDoubleScore->activeSelf());
     EXPECT_FALSE(ui->ChooseInfinite->activeSelf());
@@ -155,7 +160,7 @@ TEST_F(HudTest, DebugPanelSwitchesAndGrants) {
     save->SetPlayerMoney(2000000000);
     ui->GM_BtnClick(ui->BtnDoubleCoin);
     EXPECT_EQ(save->playerData.PlayerMoney, 2147483647);  // held at the most a profile can hold
-    ui->GM_BtnClick(ui->BtnGMClose);
+    Click(ui->BtnGMClose);
     EXPECT_FALSE(ui->GMPanel->activeSelf());
 }
 
