@@ -247,14 +247,17 @@ def ribbon(text_node_name, caption, y, grey=False):
               outline_color="#3a3e44" if grey else PANEL_TITLE_OUTLINE)])
 
 
+# Buttons carry no Button component: the panels' click listeners are their buttons' only handlers.
+
+
 def close_button(name, pos):
-    return node(name, [rt((72, 72), pos), image("btn_close"), {"type": "Button"}])
+    return node(name, [rt((72, 72), pos), image("btn_close")])
 
 
 def icon_button(name, caption, pos, sprite, icon, size=(240, 92), font=34, active=True, text_color="#ffffff",
                 icon_size=50):
     """A button with a small icon left of its caption."""
-    return node(name, [rt(size, pos), image(sprite), {"type": "Button"}], [
+    return node(name, [rt(size, pos), image(sprite)], [
         node("Icon", [rt((icon_size, icon_size), (-size[0] / 2 + 44, 3)), image(icon, raycast=False)]),
         node("Text", [rt((size[0] - 90, size[1] - 16), (24, 3)),
                       text(caption, font, text_color, "MiddleCenter", outline=True, outline_color="#00000080")])],
@@ -275,7 +278,7 @@ def supple_panel():
                 node("DiamondBar", [rt((280, 72), (0, 188)), image("pill_dark", raycast=False)], [
                     node("DiamondIcon", [rt((56, 56), (-104, 0)), image("icon_diamond", raycast=False)]),
                     label("Txt_Diamond", "0", 38, (-4, 2), (140, 60), outline=True),
-                    node("BtnAddDiamond", [rt((64, 64), (108, 0)), image("btn_plus"), {"type": "Button"}])]),
+                    node("BtnAddDiamond", [rt((64, 64), (108, 0)), image("btn_plus")])]),
                 node("Img_Icon", [rt((180, 180), (-80, 30)), image("reward_arrow_1", raycast=False,
                                                                     preserveAspect=True)]),
                 label("Txt_Number", "+3", 72, (110, 30), (240, 110), color="#f07a10", outline=True,
