@@ -14,14 +14,12 @@
 #include "UI/UITutorialPanel.h"
 #include "build/PopupsBuilder.h"
 #include "game/hud/HudFixture.h"
-#include "ui/EventSystem.h"
 
 class PopupsTest : public HudTest {
 protected:
     void SetUp() override {
         HudTest::SetUp();
         qv::Input::SetScreenWidth(540);
-        scene->CreateNode("EventSystem")->AddComponent<qv::EventSystem>();
         ads = scene->CreateNode("ADS")->AddComponent<AdsMananger>();
         qv::app::FillRewardSprites(*ui, *assets);
         qv::Node* host = uiRoot->Find("PopupHost");
@@ -38,6 +36,17 @@ protected:
         qv::BindWidgetFields(*tutorial->GetComponent<UITutorialPanel>(), tutorial);
         ui->Prefab_UITutorialPanel = tutorial;
 
+        // The equipment in use is in the catalogue, so the player's per-frame zoom finds its scope.
+        if (DataManager* dm = DataManager::_inst) {
+            const PlayerData& d = save->playerData;
+            for (auto [id, type] : {std::pair{d.NowChooseBow, EquipmentType::弓}, {d.NowChooseArrow, EquipmentType::箭},
+                                    {d.NowChooseAim, EquipmentType::瞄准镜}}) {
+                EquipmentDataPrefab e;
+                e.equipmentType = type;
+                e.equipmentID = id;
+                dm->Dic_EquipmentData[id] = e;
+            }
+        }
         qv::Node* rig = scene->CreateNode("Player");
         player = rig->AddComponent<Player>();
         qv::Node* bow = scene->CreateNode("Ga_Bow", rig);
@@ -58,24 +67,10 @@ protected:
     // What the network does when a video has been watched to the end.
     void PayVideo() { ads->HandleRewardedAdReward(); }
 
-    // A press and a release on the widget's centre, one frame each, as a player's tap.
-    void Tap(qv::Node* widget) {
-        ASSERT_TRUE(widget);
-        ASSERT_TRUE(widget->activeInHierarchy()) << widget->name << " is hidden";
-        const qv::Vec2 at = qv::Canvas::CanvasToScreen(qv::GetRect(widget)->CanvasRect().center());
-        Step({{qv::InputEvent::PointerDown, at, ""}});
-        Step({{qv::InputEvent::PointerUp, at, ""}});
-    }
-    // A press anywhere (away from every popup button), then its release.
+    // A press low on the screen, away from every button, then its release a frame later.
     void PressAnywhere() {
-        Step({{qv::InputEvent::PointerDown, {270, 120}, ""}});
-        Step({{qv::InputEvent::PointerUp, {270, 120}, ""}});
-    }
-    void Step(const std::vector<qv::InputEvent>& events) {
-        RecordVoices();
-        qv::Input::BeginFrame(events);
-        scene->Frame(1.0f / 60);
-        RecordVoices();
+        Frames(1, {{qv::InputEvent::PointerDown, {270, 120}, ""}});
+        Frames(1, {{qv::InputEvent::PointerUp, {270, 120}, ""}});
     }
 
     // The tutorial as the match makes it for a first stage 1.

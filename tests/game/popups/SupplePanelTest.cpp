@@ -10,7 +10,7 @@ TEST_F(PopupsTest, TappingTheVideoButtonAsksForAVideo) {
     panel->GetScore(0);
     Seconds(2);
     ASSERT_TRUE(Open(supple->This_Ga));
-    Tap(supple->BtnWV);
+    Click(supple->BtnWV);
     EXPECT_TRUE(bool(ads->successCallbackAct));
 }
 
