@@ -64,8 +64,10 @@ void UINoLivePanel::WatchVideoToGetLive() {
     // The new life is spent at once on the stage the player wanted.
     UIPVEFightPanel* fight = UIPVEFightPanel::_inst;
     if (fight && fight->FailedPanel && fight->FailedPanel->activeSelf()) {
+        qv::LogInfo("UINoLivePanel: a life from the video; the failed stage is retried");
         fight->ResultBtnClick(fight->BtnFP_Retry);
     } else if (UIChallengePanel* map = UIChallengePanel::_inst) {
+        qv::LogInfo("UINoLivePanel: a life from the video; the chosen mission starts");
         map->SMD_BtnClick(map->SMD_BtnPlay);
     }
 }

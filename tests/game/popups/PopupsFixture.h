@@ -3,6 +3,10 @@
 // shipped layouts, the reward icons filled as the scene builder fills them, the ad service without
 // a network (a video's reward is paid by calling its reward handler, as the network would), an
 // event system for taps, and a bare player the tutorial and the help can switch on and off.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "ADS/AdsMananger.h"
 #include "Games/Player.h"
 #include "Tools/EventTriggerListener.h"
@@ -22,6 +26,7 @@ protected:
         qv::Input::SetScreenWidth(540);
         ads = scene->CreateNode("ADS")->AddComponent<AdsMananger>();
         qv::app::FillRewardSprites(*ui, *assets);
+        qv::Image::spriteSize = [a = assets.get()](const std::string& name) { return PngSize(a->SpritePath(name)); };
         qv::Node* host = uiRoot->Find("PopupHost");
         for (const char* name : {"UINoLivePanel", "UISupplePanel", "UIInComePanel"}) {
             qv::Node* p = qv::LoadLayout(name, host);
@@ -52,6 +57,7 @@ protected:
         qv::Node* bow = scene->CreateNode("Ga_Bow", rig);
         player->Ga_Bow = bow;
         gm->player = player;
+        rig->SetActive(false);  // hidden outside stages, as the match keeps it
         supple = UISupplePanel::_inst;
         noLive = UINoLivePanel::_inst;
         income = UIInComePanel::_inst;
@@ -61,7 +67,18 @@ protected:
 
     void TearDown() override {
         qv::Time::timeScale = 1;
+        qv::Image::spriteSize = nullptr;
         HudTest::TearDown();
+    }
+
+    // Width and height from a PNG's header; zero when there is no such file.
+    static qv::Vec2 PngSize(const std::optional<std::filesystem::path>& file) {
+        if (!file) return {0, 0};
+        std::ifstream in(*file, std::ios::binary);
+        unsigned char h[24] = {};
+        if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {0, 0};
+        auto be = [&](int at) { return float((h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]); };
+        return {be(16), be(20)};
     }
 
     // What the network does when a video has been watched to the end.
@@ -72,6 +89,14 @@ protected:
         Frames(1, {{qv::InputEvent::PointerDown, {270, 120}, ""}});
         Frames(1, {{qv::InputEvent::PointerUp, {270, 120}, ""}});
     }
+
+    // A stage started as HudTest starts it, with the player shown.
+    UIPVEFightPanel* Start(int type, int arrows, int s1, int s2, int s3, int timeLimit = 0, int id = 1) {
+        player->gameObject()->SetActive(true);
+        return HudTest::Start(type, arrows, s1, s2, s3, timeLimit, id);
+    }
+    // The title screen lies over everything until it leaves: a second, then 1.25 s of flash.
+    void LeaveTitle() { Seconds(2.5f); }
 
     // The tutorial as the match makes it for a first stage 1.
     UITutorialPanel* StartTutorial(int arrows = 5) {
