@@ -28,11 +28,12 @@ struct HeadlessUi : ::testing::Test {
     void SetUp() override {
         Options o;
         o.mode = Options::Mode::Headless;
-        // The game's tunables and catalogue, and one sprite of 64 x 48 pixels.
+        // The game's content, and one sprite of 64 x 48 pixels.
         const fs::path src = fs::path(QUELVAR_SOURCE_DIR) / "content";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        fs::copy(src, content, fs::copy_options::recursive);
         fs::create_directories(content / "sprites");
-        fs::copy_file(src / "tunables.json", content / "tunables.json");
-        fs::copy_file(src / "equipment.json", content / "equipment.json");
         const std::vector<unsigned char> pixels(64 * 48 * 4, 255);
         ASSERT_TRUE(stbi_write_png((content / "sprites/Sprtie_PointPassNormal.png").string().c_str(), 64, 48, 4,
                                    pixels.data(), 64 * 4));

@@ -521,7 +521,7 @@ def title():
         node("ImgBG", [stretch(), image("title_bg")]),
         node("GGT_Logo", [rt((520, 360), (0, 170)), {"type": "RawImage", "texture": "title_logo",
                                                       "raycastTarget": False}]),
-        label("GGT_Name", "神射手", 96, (0, -60), (600, 130), color="#fff27a", outline=True,
+        label("GGT_Name", "Quelvar", 96, (0, -60), (600, 130), color="#fff27a", outline=True,
               outline_color="#8a3a06"),
         label("GGT_Txt", "点击屏幕开始", 40, (0, -330), (600, 70), outline=True, outline_color="#1a3a78")])
 

@@ -176,11 +176,17 @@ bool BuildMatch(Scene& scene, const Options& o, std::string& error) {
     }
     if ((o.stage || o.stageText) && !ReadStageRequest(scene, o, requested, error)) return false;
 
+    // Without the rig the game runs on without a match (the catalogue logged what is missing),
+    // unless a stage was asked for.
     Node* rig = Assets::Current()->Instantiate("MatchRig", nullptr, &scene);
     auto* gm = rig ? rig->GetComponent<_GameManager>() : nullptr;
     if (!gm) {
-        error = "the match rig (MatchRig with a _GameManager) is missing from the content";
-        return false;
+        LogError("match: the rig MatchRig with a _GameManager is missing from the content; no stage can start");
+        if (o.stage || o.stageText) {
+            error = "--stage: the content has no match rig (prefabs/**/MatchRig.json)";
+            return false;
+        }
+        return true;
     }
     gm->WorldParent = FindOrCreate(scene, "WorldParent");
     gm->TargetParent = FindOrCreate(scene, "TargetParent");

@@ -87,6 +87,27 @@ struct ShapeKey {
     bool operator==(const ShapeKey&) const = default;
 };
 
+// What a component is to physics. Told by type name, not dynamic_cast: the walk looks at every
+// component of every active node each step, and a failing cast costs a type-name comparison per
+// base class.
+enum class Part { None, Body, Sphere, Box, Capsule, Mesh };
+
+Part PartOf(const Component& c) {
+    const std::string_view name = c.TypeName();
+    if (name == Rigidbody::StaticTypeName()) return Part::Body;
+    if (name == SphereCollider::StaticTypeName()) return Part::Sphere;
+    if (name == BoxCollider::StaticTypeName()) return Part::Box;
+    if (name == CapsuleCollider::StaticTypeName()) return Part::Capsule;
+    if (name == MeshCollider::StaticTypeName()) return Part::Mesh;
+    return Part::None;
+}
+
+const MeshFilter* MeshFilterOf(const Node& n) {
+    for (const auto& c : n.components())
+        if (std::string_view(c->TypeName()) == MeshFilter::StaticTypeName()) return static_cast<const MeshFilter*>(c.get());
+    return nullptr;
+}
+
 std::optional<physics_detail::Primitive> PrimitiveOf(PrimitiveKind k) {
     using P = physics_detail::Primitive;
     switch (k) {
@@ -141,13 +162,14 @@ struct PhysicsSystem::Impl {
     std::unordered_map<const Collider*, std::unique_ptr<ShapeEntry>> shapes;
     uint64_t stamp = 0;
     std::vector<Ref<Component>> receivers;  // reused by delivery
+    std::vector<BodyEntry*> walkOrder;      // bodies seen by the last walk, parents before children
 
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
     void Walk(Node* n, const NodeFrame* parentFrame, BodyEntry* body);
     BodyEntry* SyncBody(Rigidbody& rb, const NodeFrame& f);
-    void SyncShape(Collider& col, const NodeFrame& f, BodyEntry* body);
-    bool Describe(Collider& col, ShapeKey& key, ShapeDesc& desc, bool build);
+    void SyncShape(Collider& col, Part part, const NodeFrame& f, BodyEntry* body);
+    bool Describe(Collider& col, Part part, ShapeKey& key, ShapeDesc& desc, bool build);
     void Sweep();
     void WriteBack();
     void Deliver();
@@ -164,12 +186,13 @@ void PhysicsSystem::Impl::Walk(Node* n, const NodeFrame* parentFrame, BodyEntry*
     // The body first: the node's own colliders belong to it, and its pose must be set before
     // the poses of its shapes.
     for (const auto& c : n->components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) {
-            body = SyncBody(*rb, f);
+        if (PartOf(*c) == Part::Body) {
+            body = SyncBody(static_cast<Rigidbody&>(*c), f);
             break;
         }
     for (const auto& c : n->components())
-        if (auto* col = dynamic_cast<Collider*>(c.get())) SyncShape(*col, f, body);
+        if (const Part part = PartOf(*c); part != Part::None && part != Part::Body)
+            SyncShape(static_cast<Collider&>(*c), part, f, body);
     for (int i = 0; i < n->childCount(); ++i) Walk(n->GetChild(i), &f, body);
 }
 
@@ -228,28 +251,32 @@ BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
         if (rb.angularVelocity != slot->angular) world.SetAngularVelocity(slot->id, rb.angularVelocity);
     }
     slot->seen = stamp;
+    walkOrder.push_back(slot.get());
     return slot->id.valid() ? slot.get() : nullptr;
 }
 
-bool PhysicsSystem::Impl::Describe(Collider& col, ShapeKey& key, ShapeDesc& desc, bool build) {
+bool PhysicsSystem::Impl::Describe(Collider& col, Part part, ShapeKey& key, ShapeDesc& desc, bool build) {
     key.isTrigger = col.isTrigger;
-    if (auto* s = dynamic_cast<SphereCollider*>(&col)) {
+    if (part == Part::Sphere) {
+        auto& s = static_cast<SphereCollider&>(col);
         key.kind = ShapeDesc::Sphere;
-        key.center = s->center;
-        key.radius = s->radius;
-    } else if (auto* b = dynamic_cast<BoxCollider*>(&col)) {
+        key.center = s.center;
+        key.radius = s.radius;
+    } else if (part == Part::Box) {
+        auto& b = static_cast<BoxCollider&>(col);
         key.kind = ShapeDesc::Box;
-        key.center = b->center;
-        key.size = b->size;
-    } else if (auto* c = dynamic_cast<CapsuleCollider*>(&col)) {
+        key.center = b.center;
+        key.size = b.size;
+    } else if (part == Part::Capsule) {
+        auto& c = static_cast<CapsuleCollider&>(col);
         key.kind = ShapeDesc::Capsule;
-        key.center = c->center;
-        key.radius = c->radius;
-        key.height = c->height;
-        key.direction = c->direction;
-    } else if (dynamic_cast<MeshCollider*>(&col)) {
+        key.center = c.center;
+        key.radius = c.radius;
+        key.height = c.height;
+        key.direction = c.direction;
+    } else if (part == Part::Mesh) {
         key.kind = ShapeDesc::Mesh;
-        key.filter = col.node()->GetComponent<MeshFilter>();
+        key.filter = MeshFilterOf(*col.node());
         if (key.filter) {
             const Mesh& m = key.filter->mesh;
             key.meshKind = m.kind;
@@ -302,14 +329,11 @@ bool PhysicsSystem::Impl::Describe(Collider& col, ShapeKey& key, ShapeDesc& desc
     return true;
 }
 
-void PhysicsSystem::Impl::SyncShape(Collider& col, const NodeFrame& f, BodyEntry* body) {
+void PhysicsSystem::Impl::SyncShape(Collider& col, Part part, const NodeFrame& f, BodyEntry* body) {
     auto& slot = shapes[&col];
     ShapeKey key;
     ShapeDesc desc;
-    if (!Describe(col, key, desc, false)) {
-        shapes.erase(&col);
-        return;
-    }
+    Describe(col, part, key, desc, false);
     const BodyId bodyId = body ? body->id : BodyId{};
     const bool stale = slot && (slot->col.get() != &col || !(slot->key == key) || !(slot->body == bodyId));
     if (stale) {
@@ -330,7 +354,7 @@ void PhysicsSystem::Impl::SyncShape(Collider& col, const NodeFrame& f, BodyEntry
         slot->scale = f.Scale();
         slot->layer = n->layer;
         slot->enabled = enabled;
-        if (Describe(col, key, desc, true)) {
+        if (Describe(col, part, key, desc, true)) {
             desc.layer = n->layer;
             desc.enabled = enabled;
             desc.user = slot.get();
@@ -401,7 +425,8 @@ void PhysicsSystem::Impl::Sweep() {
 }
 
 void PhysicsSystem::Impl::WriteBack() {
-    for (auto& [rbKey, e] : bodies) {
+    // Parents first: a piece below another piece is placed under its parent's new pose.
+    for (BodyEntry* e : walkOrder) {
         Rigidbody* rb = e->rb.get();
         Node* n = e->node.get();
         if (!rb || !n || !e->id.valid()) continue;
@@ -482,6 +507,7 @@ PhysicsSystem::~PhysicsSystem() {
 void PhysicsSystem::Sync() {
     Impl& m = *impl_;
     ++m.stamp;
+    m.walkOrder.clear();
     NodeFrame root;
     root.node = scene_.Root();
     for (int i = 0; i < scene_.Root()->childCount(); ++i) m.Walk(scene_.Root()->GetChild(i), &root, nullptr);

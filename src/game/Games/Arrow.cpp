@@ -200,7 +200,3 @@ void Arrow::HandBackAfter(float seconds) {
         .SetLink(camNode);
 }
 
-TargetPrefab* Arrow::GetTargetPrefabByCollisionGa(qv::Node* /*ga*/) { return nullptr; }
-void Arrow::CheckTarget() { }
-void Arrow::CheckAnimal(TargetPrefab* /*targetPrefab*/) { }
-void Arrow::CheckHoStage(TargetPrefab* /*targetPrefab*/) { }

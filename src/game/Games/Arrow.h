@@ -4,6 +4,7 @@
 // ShootEnd stops it, reports the score and hands control back.
 #include "components/Camera.h"
 #include "scene/Node.h"
+#include <functional>
 #include <vector>
 
 class TargetPrefab;
@@ -39,16 +40,22 @@ public:
     void CheckAnimal(TargetPrefab* targetPrefab);
     void CheckHoStage(TargetPrefab* targetPrefab);
 
-private:
-    void HandBackAfter(float seconds);
+    // --- hit resolution (ArrowHit.cpp) ---
+    void OnCollisionEnter(const qv::Collision& collision) override;  // the contact handler
 
-    // --- per-shot results, filled by the contact handling (ArrowHit.cpp) ---
-    qv::Ref<TargetPrefab> MBTarget;
-    bool ForceStop = false;
-    bool ScoringRing = false;
-    bool FragileCargo = false;
+private:
+    qv::Ref<TargetPrefab> MBTarget;  // the scoring ring that was hit
+    bool CameraFollow = false;       // the shot camera chases the arrow
+    bool ForceStop = false;          // stopped at a target: no movement, trail hidden
+    bool ScoringRing = false;        // the shot hit a scoring ring
+    bool FragileCargo = false;       // the ring that was hit is fragile
     int ScoringRingScore = 0;
     int AnimalScore = 0;
-    int ShootToHoStage = 0;
-    bool CameraFollow = false;
+    int ShootToHoStage = 0;          // 0 none, 1 the bandit was hit, 2 the hostage was hit
+    void RequestShootEnd(bool camera);   // ShootEnd, with the shot's scores in the log
+    void AfterContactWait(std::function<void()> check);
+    // --- end of hit resolution ---
+
+private:
+    void HandBackAfter(float seconds);
 };

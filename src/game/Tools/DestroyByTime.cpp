@@ -6,6 +6,6 @@
 QV_REGISTER_COMPONENT(DestroyByTime);
 
 void DestroyByTime::Update() {
-    elapsed_ += qv::Time::deltaTime;
-    if (elapsed_ >= destroyTime) qv::Destroy(node());
+    if (destroyTime > 0) destroyTime -= qv::Time::deltaTime;
+    else qv::Destroy(node());
 }

@@ -19,14 +19,13 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "quelvar-cli-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
-        // Content with 5 lives and 30 minutes per life, whatever the shipped tunables say.
-        fs::create_directories(dir / "content");
+        // The shipped content with 5 lives and 30 minutes per life, whatever its tunables say.
+        fs::copy(fs::path(QUELVAR_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
         std::ifstream in(fs::path(QUELVAR_SOURCE_DIR) / "content/tunables.json");
         nlohmann::json t = nlohmann::json::parse(in);
         t["Basic_HP"] = 5;
         t["HP_Recover_Time"] = 30;
         std::ofstream(dir / "content/tunables.json") << t.dump();
-        fs::copy_file(fs::path(QUELVAR_SOURCE_DIR) / "content/equipment.json", dir / "content/equipment.json");
     }
     void TearDown() override { fs::remove_all(dir); }
 

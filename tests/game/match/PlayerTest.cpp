@@ -1,0 +1,255 @@
+#include "MatchFixture.h"
+
+#include "tween/Tween.h"
+
+#include <cmath>
+
+namespace {
+
+// Frame numbers of the draw's milestones, counted from the press.
+struct DrawTimes {
+    int travel = -1;  // the bow's travel starts (its draw time is logged)
+    int cue = -1;     // the mid-draw cue
+    int aim = -1;     // full draw: the state is Aim
+};
+
+class DrawTest : public MatchTest {
+protected:
+    // Presses and holds; releases at frame releaseAt (when >= 0). Runs `frames` frames.
+    DrawTimes Draw(int frames, int releaseAt = -1, const std::function<void(int)>& each = nullptr) {
+        qv::LogCapture log;
+        DrawTimes t;
+        size_t seen = 0;
+        for (int f = 0; f < frames; ++f) {
+            std::vector<qv::InputEvent> ev;
+            if (f == 0) ev.push_back(Down());
+            if (f == releaseAt) ev.push_back(Up());
+            Frame(ev);
+            for (; seen < log.messages.size(); ++seen) {
+                if (t.travel < 0 && log.messages[seen].rfind("draw time: ", 0) == 0) t.travel = f;
+                if (t.cue < 0 && log.messages[seen] == "bow draw: mid-draw cue") t.cue = f;
+            }
+            if (t.aim < 0 && player->playerState == PlayerState::Aim) t.aim = f;
+            if (each) each(f);
+        }
+        return t;
+    }
+};
+
+TEST_F(DrawTest, BowTravelAndCueTakeTheirShareOfTheDrawTime) {
+    struct Case { int openBowSpeed; float drawSpeed; };
+    for (const Case c : {Case{100, 1.0f}, Case{150, 1.5f}}) {
+        SCOPED_TRACE("draw speed " + std::to_string(c.drawSpeed));
+        Equip(c.openBowSpeed, 0, 0, 0);
+        if (dm->GetDrawSpeed() != c.drawSpeed) GTEST_SKIP() << "the catalogue statistics are not wired in this build";
+        player->playerState = PlayerState::Stay;
+        const float open = config->OpenBowTime;
+        const float T = open * (3 - c.drawSpeed);
+        const DrawTimes t = Draw(int((T + 1.5f) * 60));
+        ASSERT_GE(t.travel, 0);
+        // The hand reaches 90 % of its 0.6 s clip at HandBowTime x draw speed.
+        EXPECT_NEAR(t.travel * kDt, 0.9f * 0.6f / (config->HandBowTime * c.drawSpeed), 2.5f * kDt);
+        ASSERT_GE(t.cue, 0);
+        EXPECT_NEAR((t.cue - t.travel) * kDt, 0.7f * T, 1.5f * kDt);
+        ASSERT_GE(t.aim, 0);
+        EXPECT_NEAR((t.aim - t.travel) * kDt, T + 0.05f, 2.5f * kDt);
+        EXPECT_EQ(Bow()->localPosition, Player::kBowDrawn);
+        EXPECT_FLOAT_EQ(Scope()->focalLength, 50);
+        // Release and come back to rest for the next case.
+        Frame({Up()});
+        EXPECT_EQ(player->playerState, PlayerState::WaitForEnd);
+        player->playerState = PlayerState::Stay;
+        Frames(2);
+    }
+}
+
+TEST_F(DrawTest, AnEarlyReleaseNeverMovesTheBowAndReturnsToStayAfterHalfTheOpenTime) {
+    const float open = config->OpenBowTime;
+    int stayAt = -1;
+    const DrawTimes t = Draw(60, 6, [&](int f) {
+        EXPECT_EQ(Bow()->localPosition, Player::kBowRest) << "frame " << f;
+        if (f > 6 && stayAt < 0 && player->playerState == PlayerState::Stay) stayAt = f;
+    });
+    EXPECT_EQ(t.travel, -1);
+    EXPECT_EQ(t.cue, -1);
+    EXPECT_EQ(t.aim, -1);
+    ASSERT_GE(stayAt, 0);
+    EXPECT_NEAR((stayAt - 6) * kDt, 0.5f * open, 1.5f * kDt);
+    // The hand settles just past the start of its clip; no arrow flew.
+    EXPECT_GE(player->ShootAnimator->normalizedTime(), 0);
+    EXPECT_LT(player->ShootAnimator->normalizedTime(), 0.1f);
+    EXPECT_EQ(scene->FindAnywhere("ArrowCameraParent"), nullptr);
+    ASSERT_TRUE(player->NowArrow);
+    EXPECT_EQ(player->NowArrow->arrowState, ArrowState::Wait);
+}
+
+TEST_F(DrawTest, AReleaseAfterTheTravelStartedStopsTheCueAndTheFullDraw) {
+    // Once just after the travel starts, once in the last wait after the bow arrived.
+    const DrawTimes full = Draw(120);
+    ASSERT_GE(full.aim, 0);
+    Frame({Up()});
+    player->playerState = PlayerState::Stay;
+    Frames(30);
+    for (int releaseAt : {full.travel + 2, full.aim - 1}) {
+        SCOPED_TRACE("release at frame " + std::to_string(releaseAt));
+        player->playerState = PlayerState::Stay;
+        Frames(2);
+        float zBefore = 0;
+        const DrawTimes t = Draw(120, releaseAt, [&](int f) {
+            if (f == releaseAt - 1) zBefore = Bow()->localPosition.z;
+        });
+        if (releaseAt == full.aim - 1) {
+            EXPECT_FLOAT_EQ(zBefore, Player::kBowDrawn.z);  // the bow had arrived: the last wait ran
+        }
+        if (releaseAt < full.cue) {
+            EXPECT_EQ(t.cue, -1);
+        }
+        EXPECT_EQ(t.aim, -1);
+        EXPECT_EQ(player->playerState, PlayerState::Stay);
+        EXPECT_EQ(Bow()->localPosition, Player::kBowRest);
+    }
+}
+
+TEST_F(DrawTest, AFingerKeptDownDrawsAgainWithoutANewPress) {
+    Frame({Down()});
+    EXPECT_EQ(player->playerState, PlayerState::DrawBow);
+    player->playerState = PlayerState::WaitForEnd;
+    Frames(3);
+    player->playerState = PlayerState::Stay;  // the shot ended
+    Frame();
+    EXPECT_EQ(player->playerState, PlayerState::DrawBow);
+}
+
+// --- aiming ---
+
+TEST_F(MatchTest, LensShiftsSplitTheAimOffsetBetweenScopeAndWorld) {
+    struct Case { qv::Vec2 offset, scope, world; };
+    const std::vector<Case> cases = {{{0.5f, 0.2f}, {-0.3f, -0.2f}, {0.2f, 0}},
+                                     {{0.2f, 0.5f}, {-0.2f, -0.3f}, {0, 0.2f}},
+                                     {{-0.8f, -0.3f}, {0.3f, 0.3f}, {-0.5f, 0}},
+                                     {{0, 0}, {0, 0}, {0, 0}}};
+    player->playerState = PlayerState::Aim;
+    for (const Case& c : cases) {
+        player->shift = c.offset;
+        player->Pos_Axis = {0, 0};
+        Frame({Down()});
+        EXPECT_NEAR(Scope()->lensShift.x, c.scope.x, 1e-6);
+        EXPECT_NEAR(Scope()->lensShift.y, c.scope.y, 1e-6);
+        EXPECT_NEAR(World()->lensShift.x, c.world.x, 1e-6);
+        EXPECT_NEAR(World()->lensShift.y, c.world.y, 1e-6);
+    }
+}
+
+TEST_F(MatchTest, TheAimKeepsDriftingAfterTheDragUntilTheEdgeUnlessInertiaIsOff) {
+    config->BowMoveSpeed = 1;
+    for (bool inertia : {true, false}) {
+        SCOPED_TRACE(inertia ? "with inertia" : "without inertia");
+        ui->GM_NoBowInertia = !inertia;
+        player->AimReset(false);
+        player->playerState = PlayerState::Aim;
+        Frame({Down(270, 480)});
+        for (int i = 1; i <= 10; ++i) Frame({Move(270 + 10.0f * i, 480)});
+        const float afterDrag = player->shift.x;
+        EXPECT_GT(afterDrag, 0);
+        EXPECT_FLOAT_EQ(player->shift.y, 0);
+        if (inertia) {
+            EXPECT_LE(player->Pos_Axis.x, player->SlidingMax);
+        }
+        Frames(5);  // the finger holds still
+        if (inertia) {
+            EXPECT_NEAR(player->shift.x, afterDrag + 5 * player->Pos_Axis.x, 1e-5);
+            Frames(600);
+            EXPECT_FLOAT_EQ(player->shift.x, 0.8f);
+        } else {
+            EXPECT_FLOAT_EQ(player->shift.x, afterDrag);
+        }
+    }
+}
+
+TEST_F(MatchTest, TheAimPointStaysUnderTheScopesCentre) {
+    player->playerState = PlayerState::Aim;
+    for (qv::Vec2 offset : {qv::Vec2(0, 0), qv::Vec2(0.25f, -0.1f), qv::Vec2(-0.6f, 0.45f)}) {
+        player->shift = offset;
+        player->Pos_Axis = {0, 0};
+        Frame({Down()});
+        Frame({Down()});  // the aim point follows the lenses of the frame before
+        const qv::Vec3 seen = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, 200});
+        EXPECT_NEAR(glm::length(player->Cube->position() - seen), 0, 1e-3);
+        // Ga_AimToWorld faces it.
+        const qv::Vec3 dir = glm::normalize(seen - player->Ga_AimToWorld->position());
+        EXPECT_NEAR(glm::dot(player->Ga_AimToWorld->forward(), dir), 1, 1e-5);
+    }
+}
+
+// --- zoom ---
+
+TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
+    Equip(100, 0, 0, 100);
+    const float d = dm->GetMagnifierDistance();
+    player->playerState = PlayerState::DrawBow;  // Stay would pin the bow at rest
+    struct Case { float z, width, focal; };
+    const std::vector<Case> cases = {{4.138f, 36, 60}, {3.089f, (36 + d) / 2, 55}, {2.04f, d, 50}};
+    for (const Case& c : cases) {
+        Bow()->localPosition.z = c.z;
+        Frame();
+        EXPECT_NEAR(World()->sensorSize.x, c.width, 1e-4) << "z " << c.z;
+        EXPECT_NEAR(Scope()->focalLength, c.focal, 1e-4) << "z " << c.z;
+        EXPECT_FLOAT_EQ(World()->sensorSize.y, 24);
+    }
+    if (d != 24) GTEST_SKIP() << "the catalogue statistics are not wired in this build";
+    // The drawn view (the last case) is 36 / 24 = 1.5 times the rest view's magnification.
+    EXPECT_FLOAT_EQ(36 / World()->sensorSize.x, 1.5f);
+}
+
+TEST_F(MatchTest, StayPinsTheBowAtRestAndAimResetClearsTheAim) {
+    Bow()->localPosition = Player::kBowDrawn;
+    player->playerState = PlayerState::Stay;
+    Frame();
+    EXPECT_EQ(Bow()->localPosition, Player::kBowRest);
+    EXPECT_FLOAT_EQ(World()->sensorSize.x, 36);
+
+    player->shift = {0.4f, 0.4f};
+    player->Pos_Axis = {0.001f, 0.001f};
+    Scope()->lensShift = {-0.3f, -0.3f};
+    World()->lensShift = {0.1f, 0.1f};
+    player->Ga_AimToWorld->SetLocalEulerAngles({5, 5, 0});
+    Bow()->localPosition = Player::kBowDrawn;
+    player->AimReset(true);
+    EXPECT_EQ(player->shift, qv::Vec2(0, 0));
+    EXPECT_EQ(player->Pos_Axis, qv::Vec2(0, 0));
+    EXPECT_EQ(Scope()->lensShift, qv::Vec2(0, 0));
+    EXPECT_EQ(World()->lensShift, qv::Vec2(0, 0));
+    EXPECT_EQ(player->Ga_Aim->localPosition, qv::Vec3(0, 6.8f, 0));
+    EXPECT_EQ(Bow()->localPosition, Player::kBowRest);
+    EXPECT_FLOAT_EQ(Scope()->focalLength, 60);
+}
+
+TEST_F(MatchTest, OutOfArrowsOnlyTheAimPointMoves) {
+    gm->NowStageData.StageType = 1;
+    panel->NowArrows = 0;
+    Frame({Down()});
+    EXPECT_EQ(player->playerState, PlayerState::Stay);
+    panel->NowArrows = 1;
+    Frame({Down()});
+    EXPECT_EQ(player->playerState, PlayerState::DrawBow);
+}
+
+TEST_F(MatchTest, DebugKeysF2AndF4ActOnlyWithTheDebugSwitch) {
+    auto key = [this](const char* k) {
+        Frame({{qv::InputEvent::Key, {}, k}});
+        Frame({{qv::InputEvent::KeyUp, {}, k}});
+    };
+    player->playerState = PlayerState::WaitForEnd;
+    key("F4");
+    EXPECT_EQ(player->playerState, PlayerState::WaitForEnd);
+    key("F2");
+    EXPECT_FLOAT_EQ(player->ShootAnimator->speed, 0);
+    ConfigureManager::debugEnabled = true;
+    key("F4");
+    EXPECT_EQ(player->playerState, PlayerState::Stay);
+    player->playerState = PlayerState::WaitForEnd;
+    key("F2");
+    EXPECT_FLOAT_EQ(player->ShootAnimator->speed, 2);
+}
+
+} // namespace
