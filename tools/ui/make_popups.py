@@ -70,7 +70,8 @@ def heart_sd(x, y, cx, cy, s):
     r = s * 0.24
     d1 = sd_circle(x, y, cx - r * 0.95, cy - s * 0.1, r)
     d2 = sd_circle(x, y, cx + r * 0.95, cy - s * 0.1, r)
-    tri = sd_polygon(x, y, [(cx - s * 0.45, cy - s * 0.02), (cx + s * 0.45, cy - s * 0.02), (cx, cy + s * 0.42)])
+    tri = sd_polygon(x, y, [(cx - s * 0.44, cy - s * 0.02), (cx, cy - s * 0.14), (cx + s * 0.44, cy - s * 0.02),
+                            (cx, cy + s * 0.42)])
     return min(d1, d2, tri)
 
 
@@ -193,6 +194,14 @@ def sprites():
                 grad=vgrad(hexc("#fff8e6"), hexc("#f2dcae"), h))
         save(c, name)
 
+    # The tutorial's dark explanation panel, in the HUD's boxes' colours.
+    w, h = 660, 330
+    c = Canvas(w, h)
+    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 30), hexc("#f4c430", 0.9))
+    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 5, h / 2 - 5, 26), None,
+            grad=vgrad(hexc("#1c2838", 0.92), hexc("#0e1620", 0.92), h))
+    save(c, "panel_dark")
+
     # Tutorial: the hit mark (a target drawn in light colours, so a black tint makes a silhouette).
     s = 80
     c = Canvas(s, s)
@@ -273,20 +282,20 @@ def supple_panel():
         active=False))
     return node("UISupplePanel", [stretch(), {"type": "UISupplePanel"}], [
         dim("This_Ga", [
-            node("ImgBG", [rt((600, 640), (0, 30)), image("popup_panel")], [
-                ribbon("Txt_Title", "箭的数量不足!", 300),
-                node("DiamondBar", [rt((280, 72), (0, 188)), image("pill_dark", raycast=False)], [
+            node("ImgBG", [rt((600, 540), (0, 30)), image("popup_panel")], [
+                ribbon("Txt_Title", "箭的数量不足!", 262),
+                node("DiamondBar", [rt((280, 72), (0, 164)), image("pill_dark", raycast=False)], [
                     node("DiamondIcon", [rt((56, 56), (-104, 0)), image("icon_diamond", raycast=False)]),
                     label("Txt_Diamond", "0", 38, (-4, 2), (140, 60), outline=True),
                     node("BtnAddDiamond", [rt((64, 64), (108, 0)), image("btn_plus")])]),
-                node("Img_Icon", [rt((180, 180), (-80, 30)), image("reward_arrow_1", raycast=False,
+                node("Img_Icon", [rt((170, 170), (-80, 28)), image("reward_arrow_1", raycast=False,
                                                                     preserveAspect=True)]),
-                label("Txt_Number", "+3", 72, (110, 30), (240, 110), color="#f07a10", outline=True,
+                label("Txt_Number", "+3", 72, (110, 28), (240, 110), color="#f07a10", outline=True,
                       outline_color="#ffffff"),
-                label("SupplyHint", "用钻石购买或观看视频继续挑战", 28, (0, -70), (540, 44), color="#7a5a3a"),
+                label("SupplyHint", "用钻石购买或观看视频继续挑战", 28, (0, -78), (540, 44), color="#7a5a3a"),
                 buy,
                 icon_button("BtnWV", "免费", (137.7, -150), "btn_orange", "icon_video", size=(240, 92), font=38),
-                close_button("BtnClose", (266, 286))])])])
+                close_button("BtnClose", (266, 248))])])])
 
 
 def no_live_panel():
@@ -337,20 +346,21 @@ def income_panel():
                 btn("BtnOK", "确定", (0, -250), "btn_green")])])])
 
 
-WIND_TEXT = ("有风了!\n箭头指向风吹的方向，数字是风力。\n风会把箭吹偏，瞄准时要往逆风方向多偏一点。\n\n"
-             "<color=#ffe27a>点击屏幕继续</color>")
+WIND_TEXT = ("<color=#ffe27a>有风了!</color>\n箭头是风吹的方向，数字是风力大小。\n"
+             "风会把箭往左吹，\n瞄准时要往右边偏一点。\n\n<color=#ffe27a>点击屏幕继续</color>")
 
 
 def tutorial_panel():
     top = (0.5, 1)
     ga_top = node("Ga_Top", [rt((680, 200), (0, -120), anchor=top, pivot=(0.5, 1))], [
-        node("TopTag", [rt((240, 60), (0, -10), anchor=top, pivot=(0.5, 1)), image("pill_dark", raycast=False)], [
+        node("TopTag", [rt((240, 60), (-105, -10), anchor=top, pivot=(0.5, 1)), image("pill_dark", raycast=False)], [
             label("TopTagText", "新手教学", 32, (0, 1), (220, 50), color="#ffe27a")]),
-        node("TopMessageBG", [rt((620, 100), (0, -84), anchor=top, pivot=(0.5, 1)),
+        # Left of centre, so the wind box that lands top right never covers it.
+        node("TopMessageBG", [rt((470, 100), (-105, -84), anchor=top, pivot=(0.5, 1)),
                               image("pill_dark", raycast=False)], [
-            label("Txt_TopMessage", "", 40, (-90, 2), (380, 70), outline=True),
-            node("ImgHit1", [rt((72, 72), (170, 0)), image("tut_hit", raycast=False)]),
-            node("ImgHit2", [rt((72, 72), (254, 0)), image("tut_hit", raycast=False)])])])
+            label("Txt_TopMessage", "", 38, (-70, 2), (290, 70), outline=True),
+            node("ImgHit1", [rt((68, 68), (110, 0)), image("tut_hit", raycast=False)]),
+            node("ImgHit2", [rt((68, 68), (188, 0)), image("tut_hit", raycast=False)])])])
     press = node("Ga_Press", [rt((640, 300), (0, 240), anchor=(0.5, 0), pivot=(0.5, 0))], [
         node("Hand", [rt((160, 180), (40, 60)), image("tut_hand", raycast=False)]),
         node("PressBG", [rt((620, 120), (0, -80)), image("pill_dark", raycast=False)], [
@@ -366,12 +376,14 @@ def tutorial_panel():
         label("PassTap", "点击屏幕继续", 34, (0, -300), (600, 60), color="#ffe27a", outline=True)])
     return node("UITutorialPanel", [stretch(), {"type": "UITutorialPanel"}], [
         node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)]),
-        node("ImgWindBG", [stretch(), image(color="#000000b0", raycast=False)]),
+        # The explanation's panel hangs under the dimming, which shows and hides with the text.
+        node("ImgWindBG", [stretch(), image(color="#000000a0", raycast=False)], [
+            node("WindTextBG", [rt((660, 330), (0, -70)), image("panel_dark", raycast=False)])]),
         ga_top,
         press,
         node("GaWindMB", [rt((170, 150), (-100, -196), anchor=(1, 1))]),
         wind,
-        node("Txt_Wind", [rt((680, 300), (0, -60)), text(WIND_TEXT, 34, "#ffffff", "MiddleCenter", outline=True)]),
+        node("Txt_Wind", [rt((620, 300), (0, -70)), text(WIND_TEXT, 34, "#ffffff", "MiddleCenter", outline=True)]),
         passed])
 
 

@@ -1,17 +1,26 @@
-// The popups: the reward icons in UIManager's sprite lists and the currency shop's template,
-// which the main menu copies into its content area on first use. The supplement, out-of-lives and
+// The popups: the reward icons in UIManager's sprite lists, the currency shop's template, which
+// the main menu copies into its content area on first use, and the --tutorial launch. The supplement, out-of-lives and
 // reward popups are loaded into UIManager's PopupHost with the other screens (ui-game); the
 // tutorial's template is loaded there too.
 #include "build/PopupsBuilder.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "../SceneBuilders.h"
+#include "Manager/DataManager.h"
+#include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
+#include "Manager/_GameManager.h"
+#include "UI/UISupplePanel.h"
+#include "UI/UITutorialPanel.h"
 #include "core/Log.h"
+#include "core/StateDump.h"
 #include "ui/Layout.h"
 
 namespace qv::app {
@@ -42,7 +51,27 @@ int FillRewardSprites(UIManager& ui, const Assets& assets) {
 
 namespace {
 
-bool BuildPopups(Scene& scene, const Options&, std::string& error) {
+// --tutorial: mission 1 starts as a first-time player's first stage once the catalogues and the
+// profile exist. The profile's pass flag is lowered in memory only; passing stores it as usual.
+class TutorialLauncher : public Component {
+    QV_COMPONENT(TutorialLauncher)
+public:
+    void Update() override {
+        if (!_GameManager::_inst || !SaveManager::_inst || !DataManager::_inst || !DataManager::_inst->HasStarted())
+            return;
+        SetEnabled(false);
+        std::optional<StageData> record = DataManager::_inst->ReadDataPrefab("1");
+        if (!record) {
+            LogError("--tutorial: the catalogue has no stage 1");
+            return;
+        }
+        SaveManager::_inst->IsPassTutorial = false;
+        _GameManager::_inst->NowStageData = *record;
+        _GameManager::_inst->GameStart_PVE();
+    }
+};
+
+bool BuildPopups(Scene& scene, const Options& o, std::string& error) {
     Node* canvas = scene.Root()->Find("UIRoot");
     Node* root = canvas ? canvas->Find("UIManager") : nullptr;
     auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
@@ -59,6 +88,26 @@ bool BuildPopups(Scene& scene, const Options&, std::string& error) {
             for (const auto& c : shop->components()) BindWidgetFields(*c, shop);
             ui->Prefab_UIShopPanel = shop;
         }
+    }
+
+    SetDumpSection("tutorial", [] {
+        const UITutorialPanel* t = UITutorialPanel::_inst;
+        if (!t) return nlohmann::json();
+        return nlohmann::json{{"state", int(t->Get_TutorialState())}, {"Basic_Point", t->BasicPoint()}};
+    });
+    SetDumpSection("supple", [] {
+        const UISupplePanel* p = UISupplePanel::_inst;
+        if (!p) return nlohmann::json();
+        return nlohmann::json{{"open", p->This_Ga && p->This_Ga->activeInHierarchy()},
+                              {"NowShopType", int(p->NowShopType)}, {"armed", p->IsArmed()}};
+    });
+
+    if (o.tutorial) {
+        if (o.stage || o.stageText) {
+            error = "--tutorial and --stage or --stage-text: give only one";
+            return false;
+        }
+        scene.CreateNode("TutorialLauncher")->AddComponent<TutorialLauncher>();
     }
     return true;
 }
