@@ -9,6 +9,8 @@
 #include "Options.h"
 #include "ParseCommands.h"
 #include "PrefsCommand.h"
+#include "Screenshot.h"
+#include "WindowMain.h"
 
 namespace qv::app {
 
@@ -34,9 +36,8 @@ int Main(int argc, char** argv) {
     case Options::Mode::Prefs: return RunPrefs(o);
     case Options::Mode::ParseStage: return RunParseStage(o);
     case Options::Mode::ParseLayout: return RunParseLayout(o);
-    case Options::Mode::Play:
-        std::cout << "quelvar: the window build is not here yet; running the headless game instead\n";
-        return RunHeadless(o);
+    case Options::Mode::Play: return RunWindow(o);
+    case Options::Mode::Screenshot: return RunScreenshot(o);
     default: std::cerr << "quelvar: this mode is not available yet\n"; return 2;
     }
 }

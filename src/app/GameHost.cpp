@@ -12,6 +12,8 @@
 #include "core/StateDump.h"
 #include "core/Time.h"
 #include "platform/Platform.h"
+#include "render/SkySettings.h"
+#include "ui/Canvas.h"
 
 namespace qv::app {
 
@@ -29,6 +31,8 @@ bool GameHost::Start(std::string& error) {
     Input::Reset();
     Random::Seed(options_.seed);
     MainThreadQueue::Frame().BindToCurrentThread();
+    SkySettings::Reset();
+    SetScreenSize(options_.width, options_.height);
     scene_ = std::make_unique<Scene>();
     if (!BuildGameScene(*scene_, options_, error)) return false;
     scene_->Begin();
@@ -45,6 +49,12 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
     scene_->Frame(realDelta);
 }
 
+void SetScreenSize(int width, int height) {
+    platform::SetScreenSize(width, height);
+    Canvas::SetScreenSize(float(width), float(height));
+    Input::SetScreenWidth(float(width));
+}
+
 namespace {
 std::string ReadFile(const std::string& path, bool& ok) {
     std::ifstream in(path, std::ios::binary);
@@ -55,31 +65,84 @@ std::string ReadFile(const std::string& path, bool& ok) {
 }
 } // namespace
 
-int RunHeadless(const Options& o) {
+bool PrepareRun(const Options& o, ScriptParse& script, std::string& error) {
     if (!o.now.empty()) {
         std::optional<DateTime> now = DateTime::Parse(o.now);
         if (!now) {
-            std::cerr << "quelvar: --now: '" << o.now << "' is not a date-time \"YYYY-MM-DD HH:MM:SS\"\n";
-            return 2;
+            error = "--now: '" + o.now + "' is not a date-time \"YYYY-MM-DD HH:MM:SS\"";
+            return false;
         }
         platform::SetLocalNow(*now);
     }
-    ScriptParse script;
-    if (!o.script.empty()) {
-        bool ok = false;
-        std::string text = ReadFile(o.script, ok);
-        if (!ok) {
-            std::cerr << "quelvar: cannot read script " << o.script << "\n";
-            return 2;
+    script = ScriptParse{};
+    if (o.script.empty()) return true;
+    bool ok = false;
+    std::string text = ReadFile(o.script, ok);
+    if (!ok) {
+        error = "cannot read script " + o.script;
+        return false;
+    }
+    script = ParseScript(text);
+    if (!script.error.empty()) {
+        error = o.script + ": " + script.error;
+        return false;
+    }
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName)
+    : events_(std::move(events)), name_(std::move(scriptName)) {}
+
+bool ScriptPlayer::EventsFor(long long frame, std::vector<InputEvent>& events, std::string& error) {
+    events = std::move(carry_);
+    carry_.clear();
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+        const ScriptEvent& e = events_[next_];
+        switch (e.kind) {
+        case ScriptEvent::Down: events.push_back({InputEvent::PointerDown, {e.x, e.y}, ""}); break;
+        case ScriptEvent::Move: events.push_back({InputEvent::PointerMove, {e.x, e.y}, ""}); break;
+        case ScriptEvent::Up: events.push_back({InputEvent::PointerUp, Input::mousePosition(), ""}); break;
+        case ScriptEvent::Key:
+            events.push_back({InputEvent::Key, {}, e.text});
+            carry_.push_back({InputEvent::KeyUp, {}, e.text});
+            break;
+        case ScriptEvent::Click: {
+            // A click is a press this frame and a release the next, at the widget's centre.
+            Vec2 centre;
+            std::string why = "clicks need the widget system";
+            if (!GameHost::resolveClick || !GameHost::resolveClick(e.text, centre, why)) {
+                error = name_ + ": line " + std::to_string(e.line) + ": click " + e.text + ": " + why;
+                return false;
+            }
+            events.push_back({InputEvent::PointerDown, centre, ""});
+            carry_.push_back({InputEvent::PointerUp, centre, ""});
+            break;
         }
-        script = ParseScript(text);
-        if (!script.error.empty()) {
-            std::cerr << "quelvar: " << o.script << ": " << script.error << "\n";
-            return 2;
         }
     }
-    GameHost host(o);
+    return true;
+}
+
+bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
+                const std::function<void(long long frame)>& afterFrame, std::string& error) {
+    ScriptPlayer player(script.events, scriptName);
+    std::vector<InputEvent> events;
+    for (long long frame = 0; frame < frames; ++frame) {
+        if (!player.EventsFor(frame, events, error)) return false;
+        host.Frame(events, kHeadlessFrame);
+        if (afterFrame) afterFrame(frame);
+    }
+    return true;
+}
+
+int RunHeadless(const Options& o) {
+    ScriptParse script;
     std::string error;
+    if (!PrepareRun(o, script, error)) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 2;
+    }
+    GameHost host(o);
     if (!host.Start(error)) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
@@ -92,39 +155,12 @@ int RunHeadless(const Options& o) {
             return 2;
         }
     }
-    const float dt = 1.0f / 60.0f;
-    size_t next = 0;
-    // A click is a press this frame and a release the next, at the widget's centre.
-    std::vector<InputEvent> carry;
-    for (long long frame = 0; frame < o.frames; ++frame) {
-        std::vector<InputEvent> events = std::move(carry);
-        carry.clear();
-        for (; next < script.events.size() && script.events[next].frame <= frame; ++next) {
-            const ScriptEvent& e = script.events[next];
-            switch (e.kind) {
-            case ScriptEvent::Down: events.push_back({InputEvent::PointerDown, {e.x, e.y}, ""}); break;
-            case ScriptEvent::Move: events.push_back({InputEvent::PointerMove, {e.x, e.y}, ""}); break;
-            case ScriptEvent::Up: events.push_back({InputEvent::PointerUp, Input::mousePosition(), ""}); break;
-            case ScriptEvent::Key:
-                events.push_back({InputEvent::Key, {}, e.text});
-                carry.push_back({InputEvent::KeyUp, {}, e.text});
-                break;
-            case ScriptEvent::Click: {
-                Vec2 centre;
-                std::string why = "clicks need the widget system";
-                if (!GameHost::resolveClick || !GameHost::resolveClick(e.text, centre, why)) {
-                    std::cerr << "quelvar: " << o.script << ": line " << e.line << ": click " << e.text << ": " << why
-                              << "\n";
-                    return 2;
-                }
-                events.push_back({InputEvent::PointerDown, centre, ""});
-                carry.push_back({InputEvent::PointerUp, centre, ""});
-                break;
-            }
-            }
-        }
-        host.Frame(events, dt);
+    const bool ran = PlayFrames(host, script, o.script, o.frames, [&](long long frame) {
         if (dump && o.dumpEvery > 0 && (frame + 1) % o.dumpEvery == 0) dump << DumpState().dump() << "\n";
+    }, error);
+    if (!ran) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 2;
     }
     if (dump && o.dumpEvery <= 0) dump << DumpState().dump(2) << "\n";
     std::cout << "quelvar: ran " << o.frames << " headless frames (seed " << o.seed << ")"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Options.h"
+#include "Script.h"
 #include "input/Input.h"
 #include "scene/Scene.h"
 
@@ -35,6 +36,37 @@ private:
 // Assembles the game's scene; defined by the composition root (GameScene.cpp).
 bool BuildGameScene(Scene& scene, const Options& options, std::string& error);
 void TearDownGameScene();
+
+// The screen's size in pixels for everything that reads it: the platform service (cameras'
+// world<->screen mapping), the canvases and the pointer axes.
+void SetScreenSize(int width, int height);
+
+// The fixed frame time of headless and scripted runs: runs repeat exactly for a seed and script.
+inline constexpr float kHeadlessFrame = 1.0f / 60.0f;
+
+// What every scripted run does before its host starts: fixes the clock (--now) and reads and
+// parses --script. False with a message naming the problem.
+bool PrepareRun(const Options& options, ScriptParse& script, std::string& error);
+
+// Turns a script's timed lines into each frame's input events.
+class ScriptPlayer {
+public:
+    ScriptPlayer(std::vector<ScriptEvent> events, std::string scriptName);
+    // The events of this frame (frames asked in order). False with "SCRIPT: line N: ..." when a
+    // click names no single widget.
+    bool EventsFor(long long frame, std::vector<InputEvent>& events, std::string& error);
+
+private:
+    std::vector<ScriptEvent> events_;
+    std::string name_;
+    std::size_t next_ = 0;
+    std::vector<InputEvent> carry_; // releases land the frame after their press
+};
+
+// `frames` frames of kHeadlessFrame with the script's input, calling afterFrame after each: the
+// headless runner and the screenshot command both run the game this way.
+bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
+                const std::function<void(long long frame)>& afterFrame, std::string& error);
 
 int RunHeadless(const Options& options);
 

@@ -13,15 +13,15 @@ void PrimitiveTriangles(const PrimitiveParams& p, std::vector<glm::vec3>& vertic
     d.segments = p.segments;
     bool faceUp = false;  // the renderer lays discs in XY facing -Z; MeshFilter's face +Y
     switch (p.kind) {
-    case Primitive::Box: d.kind = PrimitiveKind::Box; break;
-    case Primitive::Sphere: d.kind = PrimitiveKind::Sphere; break;
-    case Primitive::Cylinder: d.kind = PrimitiveKind::Cylinder; break;
-    case Primitive::Cone: d.kind = PrimitiveKind::Cone; break;
-    case Primitive::Capsule: d.kind = PrimitiveKind::Capsule; d.rings = 8; break;
-    case Primitive::Disc: d.kind = PrimitiveKind::Disc; faceUp = true; break;
-    case Primitive::Annulus: d.kind = PrimitiveKind::Annulus; faceUp = true; break;
-    case Primitive::Plane: d.kind = PrimitiveKind::Plane; break;
-    case Primitive::Quad: d.kind = PrimitiveKind::Quad; break;
+    case Primitive::Box: d.kind = PrimitiveShape::Box; break;
+    case Primitive::Sphere: d.kind = PrimitiveShape::Sphere; break;
+    case Primitive::Cylinder: d.kind = PrimitiveShape::Cylinder; break;
+    case Primitive::Cone: d.kind = PrimitiveShape::Cone; break;
+    case Primitive::Capsule: d.kind = PrimitiveShape::Capsule; d.rings = 8; break;
+    case Primitive::Disc: d.kind = PrimitiveShape::Disc; faceUp = true; break;
+    case Primitive::Annulus: d.kind = PrimitiveShape::Annulus; faceUp = true; break;
+    case Primitive::Plane: d.kind = PrimitiveShape::Plane; break;
+    case Primitive::Quad: d.kind = PrimitiveShape::Quad; break;
     }
     MeshData mesh = BuildPrimitive(d);
     vertices = std::move(mesh.positions);

@@ -132,13 +132,13 @@ std::string Num(float v) {
 
 PrimitiveDesc PrimitiveDesc::Box(glm::vec3 size) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Box;
+    d.kind = PrimitiveShape::Box;
     d.size = size;
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Sphere(float radius, int segments, int rings) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Sphere;
+    d.kind = PrimitiveShape::Sphere;
     d.radius = radius;
     d.segments = segments;
     d.rings = rings;
@@ -146,7 +146,7 @@ PrimitiveDesc PrimitiveDesc::Sphere(float radius, int segments, int rings) {
 }
 PrimitiveDesc PrimitiveDesc::Cylinder(float radius, float height, int segments) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Cylinder;
+    d.kind = PrimitiveShape::Cylinder;
     d.radius = radius;
     d.height = height;
     d.segments = segments;
@@ -154,37 +154,37 @@ PrimitiveDesc PrimitiveDesc::Cylinder(float radius, float height, int segments) 
 }
 PrimitiveDesc PrimitiveDesc::Cone(float radius, float height, int segments) {
     PrimitiveDesc d = Cylinder(radius, height, segments);
-    d.kind = PrimitiveKind::Cone;
+    d.kind = PrimitiveShape::Cone;
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Capsule(float radius, float height, int segments, int rings) {
     PrimitiveDesc d = Cylinder(radius, height, segments);
-    d.kind = PrimitiveKind::Capsule;
+    d.kind = PrimitiveShape::Capsule;
     d.rings = rings;
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Disc(float radius, int segments) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Disc;
+    d.kind = PrimitiveShape::Disc;
     d.radius = radius;
     d.segments = segments;
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Annulus(float inner, float outer, int segments) {
     PrimitiveDesc d = Disc(outer, segments);
-    d.kind = PrimitiveKind::Annulus;
+    d.kind = PrimitiveShape::Annulus;
     d.innerRadius = inner;
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Plane(float width, float depth) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Plane;
+    d.kind = PrimitiveShape::Plane;
     d.size = {width, 0.0f, depth};
     return d;
 }
 PrimitiveDesc PrimitiveDesc::Quad(float width, float height) {
     PrimitiveDesc d;
-    d.kind = PrimitiveKind::Quad;
+    d.kind = PrimitiveShape::Quad;
     d.size = {width, height, 0.0f};
     return d;
 }
@@ -196,22 +196,22 @@ MeshData BuildPrimitive(const PrimitiveDesc& d) {
     const int rings = std::max(2, d.rings);
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     switch (d.kind) {
-    case PrimitiveKind::Box: BuildBox(b, d.size); break;
-    case PrimitiveKind::Sphere: BuildSphereBand(b, d.radius, glm::vec3(0.0f), 0.0f, glm::pi<float>(), segs, rings); break;
-    case PrimitiveKind::Cylinder: {
+    case PrimitiveShape::Box: BuildBox(b, d.size); break;
+    case PrimitiveShape::Sphere: BuildSphereBand(b, d.radius, glm::vec3(0.0f), 0.0f, glm::pi<float>(), segs, rings); break;
+    case PrimitiveShape::Cylinder: {
         const float h = d.height * 0.5f;
         BuildWall(b, -h, d.radius, h, d.radius, segs);
         BuildRing(b, {0, h, 0}, Y, X, Z, 0.0f, d.radius, segs);
         BuildRing(b, {0, -h, 0}, -Y, X, Z, 0.0f, d.radius, segs);
         break;
     }
-    case PrimitiveKind::Cone: {
+    case PrimitiveShape::Cone: {
         const float h = d.height * 0.5f;
         BuildWall(b, -h, d.radius, h, 0.0f, segs);
         BuildRing(b, {0, -h, 0}, -Y, X, Z, 0.0f, d.radius, segs);
         break;
     }
-    case PrimitiveKind::Capsule: {
+    case PrimitiveShape::Capsule: {
         const float r = d.radius;
         const float half = std::max(d.height * 0.5f - r, 0.0f); // half length of the straight part
         const float hp = glm::half_pi<float>();
@@ -220,18 +220,18 @@ MeshData BuildPrimitive(const PrimitiveDesc& d) {
         BuildSphereBand(b, r, {0, -half, 0}, hp, glm::pi<float>(), segs, rings);
         break;
     }
-    case PrimitiveKind::Disc: BuildRing(b, glm::vec3(0.0f), -Z, X, Y, 0.0f, d.radius, segs); break;
-    case PrimitiveKind::Annulus:
+    case PrimitiveShape::Disc: BuildRing(b, glm::vec3(0.0f), -Z, X, Y, 0.0f, d.radius, segs); break;
+    case PrimitiveShape::Annulus:
         BuildRing(b, glm::vec3(0.0f), -Z, X, Y, std::clamp(d.innerRadius, 0.0f, d.radius), d.radius, segs);
         break;
-    case PrimitiveKind::Plane: {
+    case PrimitiveShape::Plane: {
         const float w = d.size.x * 0.5f, l = d.size.z * 0.5f;
         const auto a = b.Vertex({-w, 0, -l}, Y), c1 = b.Vertex({w, 0, -l}, Y), c2 = b.Vertex({w, 0, l}, Y),
                    c3 = b.Vertex({-w, 0, l}, Y);
         b.Quad(a, c1, c2, c3, Y);
         break;
     }
-    case PrimitiveKind::Quad: {
+    case PrimitiveShape::Quad: {
         const float w = d.size.x * 0.5f, h = d.size.y * 0.5f;
         const auto a = b.Vertex({-w, -h, 0}, -Z), c1 = b.Vertex({w, -h, 0}, -Z), c2 = b.Vertex({w, h, 0}, -Z),
                    c3 = b.Vertex({-w, h, 0}, -Z);
@@ -244,9 +244,9 @@ MeshData BuildPrimitive(const PrimitiveDesc& d) {
         for (const auto& p : m.positions)
             m.uvs.push_back({w > 0 ? p[ax] / w + 0.5f : 0.5f, h > 0 ? p[ay] / h + 0.5f : 0.5f});
     };
-    if (d.kind == PrimitiveKind::Quad) planar(0, 1, d.size.x, d.size.y);
-    else if (d.kind == PrimitiveKind::Plane) planar(0, 2, d.size.x, d.size.z);
-    else if (d.kind == PrimitiveKind::Disc || d.kind == PrimitiveKind::Annulus) planar(0, 1, 2 * d.radius, 2 * d.radius);
+    if (d.kind == PrimitiveShape::Quad) planar(0, 1, d.size.x, d.size.y);
+    else if (d.kind == PrimitiveShape::Plane) planar(0, 2, d.size.x, d.size.z);
+    else if (d.kind == PrimitiveShape::Disc || d.kind == PrimitiveShape::Annulus) planar(0, 1, 2 * d.radius, 2 * d.radius);
     return m;
 }
 
@@ -254,15 +254,15 @@ std::string PrimitiveKey(const PrimitiveDesc& d) {
     const std::string s = " s" + std::to_string(std::max(3, d.segments));
     const std::string k = " k" + std::to_string(std::max(2, d.rings));
     switch (d.kind) {
-    case PrimitiveKind::Box: return "box " + Num(d.size.x) + "," + Num(d.size.y) + "," + Num(d.size.z);
-    case PrimitiveKind::Sphere: return "sphere r" + Num(d.radius) + s + k;
-    case PrimitiveKind::Cylinder: return "cylinder r" + Num(d.radius) + " h" + Num(d.height) + s;
-    case PrimitiveKind::Cone: return "cone r" + Num(d.radius) + " h" + Num(d.height) + s;
-    case PrimitiveKind::Capsule: return "capsule r" + Num(d.radius) + " h" + Num(d.height) + s + k;
-    case PrimitiveKind::Disc: return "disc r" + Num(d.radius) + s;
-    case PrimitiveKind::Annulus: return "annulus r" + Num(d.innerRadius) + "-" + Num(d.radius) + s;
-    case PrimitiveKind::Plane: return "plane " + Num(d.size.x) + "," + Num(d.size.z);
-    case PrimitiveKind::Quad: return "quad " + Num(d.size.x) + "," + Num(d.size.y);
+    case PrimitiveShape::Box: return "box " + Num(d.size.x) + "," + Num(d.size.y) + "," + Num(d.size.z);
+    case PrimitiveShape::Sphere: return "sphere r" + Num(d.radius) + s + k;
+    case PrimitiveShape::Cylinder: return "cylinder r" + Num(d.radius) + " h" + Num(d.height) + s;
+    case PrimitiveShape::Cone: return "cone r" + Num(d.radius) + " h" + Num(d.height) + s;
+    case PrimitiveShape::Capsule: return "capsule r" + Num(d.radius) + " h" + Num(d.height) + s + k;
+    case PrimitiveShape::Disc: return "disc r" + Num(d.radius) + s;
+    case PrimitiveShape::Annulus: return "annulus r" + Num(d.innerRadius) + "-" + Num(d.radius) + s;
+    case PrimitiveShape::Plane: return "plane " + Num(d.size.x) + "," + Num(d.size.z);
+    case PrimitiveShape::Quad: return "quad " + Num(d.size.x) + "," + Num(d.size.y);
     }
     return "?";
 }

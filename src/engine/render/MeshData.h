@@ -21,11 +21,11 @@ struct MeshData {
     std::vector<std::uint32_t> indices; // triangles
 };
 
-enum class PrimitiveKind { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus, Plane, Quad };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus, Plane, Quad };
 
 // One description per shape; only the fields the kind uses matter (and key the mesh cache).
 struct PrimitiveDesc {
-    PrimitiveKind kind = PrimitiveKind::Box;
+    PrimitiveShape kind = PrimitiveShape::Box;
     glm::vec3 size{1.0f};   // Box: full extents. Plane (XZ, faces +Y) and Quad (XY, faces -Z): x, y|z
     float radius = 0.5f;    // Sphere, Cylinder, Cone (base), Capsule, Disc, Annulus (outer)
     float innerRadius = 0.25f; // Annulus

@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "core/Log.h"
-#include "render/RendererImpl.h"
+#include "render/RenderDeviceImpl.h"
 #include "render/Shaders.h"
 
 namespace qv {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "render/Font.h"
-#include "render/Image.h"
+#include "render/Bitmap.h"
 #include "render/MeshData.h"
 #include "render/RenderTypes.h"
 

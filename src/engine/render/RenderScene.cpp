@@ -7,7 +7,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "render/RendererImpl.h"
+#include "render/RenderDeviceImpl.h"
 
 namespace qv {
 namespace {

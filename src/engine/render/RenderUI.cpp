@@ -2,7 +2,7 @@
 // allow (up to UiProgram::kUnits different textures per call).
 #include <algorithm>
 
-#include "render/RendererImpl.h"
+#include "render/RenderDeviceImpl.h"
 
 namespace qv {
 

@@ -55,6 +55,15 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("cannot load the OpenGL library");
         videoUp = true;
     }
+    // A visible window needs a real display: when none answers SDL falls back to drivers that draw
+    // nowhere, and the game would run unseen until killed. Asking for them by name is fine.
+    if (!o.offscreen && !SDL_getenv("SDL_VIDEODRIVER")) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+            SDL_SetError("only the '%s' video driver is available", driver.c_str());
+            return fail("no display to open a window on");
+        }
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

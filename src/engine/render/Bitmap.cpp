@@ -1,4 +1,4 @@
-#include "render/Image.h"
+#include "render/Bitmap.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,120 @@
+#include "WindowMain.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "ADS/AdsMananger.h"
+#include "GameHost.h"
+#include "core/Log.h"
+#include "core/Time.h"
+#include "render/RenderDevice.h"
+#include "render/SceneRenderer.h"
+#include "render/ScreenCapture.h"
+
+namespace qv::app {
+
+std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events) {
+    std::vector<InputEvent> out;
+    for (const PlatformEvent& e : events) {
+        switch (e.kind) {
+        case PlatformEvent::PointerDown: out.push_back({InputEvent::PointerDown, {e.x, e.y}, ""}); break;
+        case PlatformEvent::PointerMove: out.push_back({InputEvent::PointerMove, {e.x, e.y}, ""}); break;
+        case PlatformEvent::PointerUp: out.push_back({InputEvent::PointerUp, {e.x, e.y}, ""}); break;
+        case PlatformEvent::Key: out.push_back({InputEvent::Key, {}, e.key}); break;
+        case PlatformEvent::KeyUp: out.push_back({InputEvent::KeyUp, {}, e.key}); break;
+        case PlatformEvent::Quit:
+        case PlatformEvent::Resized: break;
+        }
+    }
+    return out;
+}
+
+int RunWindow(const Options& given) {
+    using Clock = std::chrono::steady_clock;
+    Options o = given;
+    // The window build plays a new game each run unless a seed is asked for.
+    if (!o.seedGiven) o.seed = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+
+    ScriptParse script;
+    std::string error;
+    if (!PrepareRun(o, script, error)) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 2;
+    }
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    std::unique_ptr<Window> window = Window::Create(wo, &error);
+    std::unique_ptr<RenderDevice> device = window ? RenderDevice::Create(&error) : nullptr;
+    if (!device) {
+        std::cerr << "quelvar: cannot open the game window: " << error << "\n(quelvar --headless plays without one)\n";
+        return kNoWindowExit;
+    }
+    // The game sees the drawable size (pixels), which differs from the window's points on high-DPI screens.
+    o.width = window->DrawableWidth();
+    o.height = window->DrawableHeight();
+    GameHost host(o);
+    if (!host.Start(error)) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 1;
+    }
+    // TODO(sound): qv::AudioSystem::Init(/*silent=*/false, contentDir) here once the audio bridge lands.
+    SceneRenderer scene(*device, o.font);
+    SetScreenCapturer([&](const std::string& path) {
+        scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());
+        return device->Screenshot(path);
+    });
+    AdsMananger::captureScreen = [](const std::string& path) { return CaptureScreen(path); }; // the debug key A
+
+    ScriptPlayer player(script.events, o.script);
+    std::vector<PlatformEvent> platformEvents;
+    std::vector<InputEvent> scripted;
+    const auto maxDelta = std::chrono::duration<double>(1.0 / 15.0);
+    auto last = Clock::now();
+    bool running = true;
+    for (long long frame = 0; running; ++frame) {
+        // --- input: the OS events since the last frame (and a script's, when one is given) ---
+        platformEvents.clear();
+        window->PollEvents(platformEvents);
+        for (const PlatformEvent& e : platformEvents) {
+            if (e.kind == PlatformEvent::Quit) running = false;
+            if (e.kind == PlatformEvent::Resized) SetScreenSize(int(e.x), int(e.y));
+        }
+        if (!running) break;
+        std::vector<InputEvent> events = ToInputEvents(platformEvents);
+        if (!player.EventsFor(frame, scripted, error)) {
+            std::cerr << "quelvar: " << error << "\n";
+            running = false;
+            break;
+        }
+        events.insert(events.end(), scripted.begin(), scripted.end());
+
+        // --- the game's frame, with the real time clamped so a stall never jumps play ahead ---
+        const auto now = Clock::now();
+        const double dt = std::min(std::chrono::duration<double>(now - last), maxDelta).count();
+        last = now;
+        host.Frame(events, float(dt));
+
+        // --- draw and present ---
+        const int w = window->DrawableWidth(), h = window->DrawableHeight();
+        scene.Update(host.scene(), Time::deltaTime);
+        scene.Render(host.scene(), w, h);
+        window->Swap();
+
+        // Vsync paces the loop; where the driver has none, sleep to the game's frame rate.
+        if (Time::targetFrameRate > 0) {
+            const auto next = now + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(1.0 / Time::targetFrameRate));
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+        }
+    }
+    AdsMananger::captureScreen = nullptr;
+    SetScreenCapturer(nullptr);
+    LogInfo("window closed");
+    return 0;
+}
+
+} // namespace qv::app

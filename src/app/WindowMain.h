@@ -1,0 +1,21 @@
+#pragma once
+// The windowed game: the same GameHost as the headless runner, fed by the window's events and
+// drawn by the scene renderer each frame.
+#include <vector>
+
+#include "Options.h"
+#include "input/Input.h"
+#include "render/Window.h"
+
+namespace qv::app {
+
+// The exit status when no window or OpenGL 3.3 context can be had (scripts/run.sh then plays headless).
+inline constexpr int kNoWindowExit = 3;
+
+// Plays until the window is closed (0). kNoWindowExit with a message when no window can be had.
+int RunWindow(const Options& options);
+
+// The game's input events among the window's (pointer and keys; the rest is the window's own).
+std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events);
+
+} // namespace qv::app

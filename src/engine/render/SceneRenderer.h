@@ -1,0 +1,111 @@
+#pragma once
+// Turns the scene into the render device's frame description: what the window build draws.
+//
+//   SceneRenderer sr(*device);                 // the device's GL context must be current
+//   host.Frame(events, dt);
+//   sr.Update(scene, Time::deltaTime);         // particle effects
+//   sr.Render(scene, drawableW, drawableH);    // BuildFrame + RenderDevice::Render
+//   window->Swap();
+//
+// What it reads, every frame, from the active nodes (hierarchy order):
+//   Camera             one pass each, in ascending depth: the node's world pose, field of view or
+//                      physical lens, far plane, culling mask, Skybox (sky) or DepthOnly (no colour
+//                      clear: an off-screen target stays transparent where nothing is drawn);
+//                      targetTexture names an off-screen target made on demand at the frame's size
+//   MeshRenderer, SkinnedMeshRenderer + MeshFilter   meshes with their material (colour, shading,
+//                      "_TintColor"); authored triangles are uploaded once per distinct mesh
+//   SpriteRenderer     a quad of the sprite's pixel size / 100 world units, colour × texture
+//   LineRenderer       a polyline (local points go through the node's transform)
+//   Light              the first enabled one is the directional light along its node's +Z
+//   ParticleEmitter    effects, started and advanced by Update
+//   SkySettings::Scene()  the sky of the first pass into each target
+//   Canvas widgets     Image, RawImage and Text, in canvas sorting order then hierarchy order
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "render/Particles.h"
+#include "render/RenderDevice.h"
+#include "render/SkySettings.h"
+
+namespace qv {
+
+class Scene;
+class Node;
+class MeshFilter;
+class Graphic;
+class Image;
+class RawImage;
+class Text;
+struct Mesh;
+
+class SceneRenderer {
+public:
+    // The device must outlive this. fontPath overrides the default font (the --font option).
+    explicit SceneRenderer(RenderDevice& device, std::string fontPath = {});
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Starts the plays and stops that ParticleEmitter components asked for, ends the effects of
+    // emitters that went away, and advances every particle by dt (scaled time: pausing freezes them).
+    void Update(Scene& scene, float dt);
+    // The frame at this drawable size. Canvas::ScreenSize must be the same size (the host sets both).
+    FrameDesc BuildFrame(Scene& scene, int width, int height);
+    void Render(Scene& scene, int width, int height);
+
+    // The off-screen target of a camera's targetTexture name; {} until a camera has asked for it.
+    RenderTargetHandle Target(const std::string& name) const;
+    RenderDevice& Device() { return device_; }
+    ParticleSystem& Particles() { return particles_; }
+    // The default font (loaded on first use); null when no font can be found (logged once).
+    Font* DefaultFont();
+
+private:
+    struct MeshEntry {
+        std::uint64_t hash = 0;
+        MeshHandle handle;
+        long long lastUsed = 0;
+    };
+    struct FilterEntry {
+        std::weak_ptr<char> life; // the MeshFilter's; expired entries are dropped
+        std::uint64_t hash = 0;
+        std::size_t sizes = 0;
+        MeshHandle handle;
+    };
+    struct EmitterEntry {
+        std::weak_ptr<char> life;
+        int plays = 0, stops = 0;
+        std::vector<int> ids; // the particle system's emitters it started
+    };
+
+    struct Gathered;
+    void Gather(Node* n, Gathered& g);
+    MeshHandle MeshFor(const MeshFilter& filter, glm::mat4& shapeTransform);
+    MeshHandle TrianglesFor(const MeshFilter& filter);
+    RenderTargetHandle TargetFor(const std::string& name, int width, int height);
+    TextureHandle SpriteTexture(const std::string& name);
+    void AddGraphic(const Graphic& g, std::vector<UIQuad>& out);
+    void AddImage(const Image& img, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out);
+    void AddRawImage(const RawImage& img, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out);
+    void AddText(const Text& text, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out);
+    void SweepMeshes();
+    void WarnOnce(const std::string& key, const std::string& message);
+
+    RenderDevice& device_;
+    std::string fontPath_;
+    std::shared_ptr<Font> font_;
+    bool fontTried_ = false;
+    ParticleSystem particles_;
+    long long frame_ = 0;
+    std::unordered_map<const MeshFilter*, FilterEntry> filters_;
+    std::unordered_map<std::uint64_t, MeshEntry> meshes_; // authored meshes by content
+    std::unordered_map<const void*, EmitterEntry> emitters_;
+    std::map<std::string, RenderTargetHandle> targets_;
+    std::map<std::string, TextureHandle> sprites_; // {} where the sprite could not be loaded
+    std::map<std::string, bool> warned_;
+};
+
+} // namespace qv
