@@ -1,6 +1,7 @@
 #include "UI/RawImageFor3DBow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Manager/DataManager.h"
 #include "UI/UIEquipmentPanel.h"
@@ -22,6 +23,8 @@ void SetLayerDeep(qv::Node* n, int layer) {
     for (int i = 0; i < n->childCount(); ++i) SetLayerDeep(n->GetChild(i), layer);
 }
 
+constexpr float kModelDistance = 10;
+
 struct Placement {
     qv::Vec3 euler, position;
     float scale;
@@ -33,8 +36,11 @@ void RawImageFor3DBow::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, CameraFor3DBow);
     QV_FIELD(v, PreviewLayer);
     QV_FIELD(v, TargetName);
-    QV_FIELD(v, FieldOfView);
-    QV_FIELD(v, ViewCentre);
+    QV_FIELD(v, LookHeight);
+    QV_FIELD(v, LookCentreY);
+    QV_FIELD(v, BowScale);
+    QV_FIELD(v, ArrowScale);
+    QV_FIELD(v, ScopeScale);
 }
 
 void RawImageFor3DBow::Awake() {
@@ -54,7 +60,6 @@ qv::Camera* RawImageFor3DBow::EnsureCamera() {
         n->SetPosition({0, -1000, 0});
         n->layer = PreviewLayer;
         qv::Camera* cam = n->AddComponent<qv::Camera>();
-        cam->fieldOfView = FieldOfView;
         cam->depth = 10;
         cam->nearClipPlane = 0.1f;
         cam->farClipPlane = 100;
@@ -83,15 +88,28 @@ void RawImageFor3DBow::OnDisable() {
 
 void RawImageFor3DBow::LateUpdate() {
     // The target has the screen's shape; showing all of it in a smaller box would squash the
-    // model, so the image shows the box-sized part around ViewCentre.
+    // model, so the image shows the box-sized part of it, and the camera's field of view is
+    // chosen so that part spans LookHeight at the model's distance.
     qv::RawImage* img = gameObject()->GetComponent<qv::RawImage>();
     qv::RectTransform* rt = qv::GetRect(gameObject());
     if (!img || !rt) return;
     const qv::Vec2 canvas = qv::Canvas::CanvasSize();
     const qv::Rect r = rt->CanvasRect();
-    if (canvas.x <= 0 || canvas.y <= 0) return;
+    if (canvas.x <= 0 || canvas.y <= 0 || r.width <= 0 || r.height <= 0) return;
     const float w = std::min(1.0f, r.width / canvas.x), h = std::min(1.0f, r.height / canvas.y);
-    img->uvRect = {ViewCentre.x - w / 2, ViewCentre.y - h / 2, w, h};
+    const float fullHeight = LookHeight / h;  // world units the whole target spans at the model
+    if (CameraFor3DBow)
+        CameraFor3DBow->fieldOfView = 2 * std::atan(fullHeight / 2 / kModelDistance) * 180 / 3.14159265f;
+    float centre = LookCentreY;
+    if (Ga_Bow && Ga_Bow->childCount() > 0 && CameraFor3DBow) {
+        // Follows the model as it zooms, so it grows in place.
+        float sum = 0;
+        for (int i = 0; i < Ga_Bow->childCount(); ++i)
+            sum += CameraFor3DBow->gameObject()->InverseTransformPoint(Ga_Bow->GetChild(i)->position()).y;
+        centre = sum / float(Ga_Bow->childCount());
+    }
+    const float cy = std::clamp(0.5f + centre / fullHeight, h / 2, 1 - h / 2);
+    img->uvRect = {0.5f - w / 2, cy - h / 2, w, h};
 }
 
 void RawImageFor3DBow::Set3DBow(const std::string& equipment_Name) {
@@ -110,14 +128,14 @@ void RawImageFor3DBow::Set3DBow(const std::string& equipment_Name) {
     const EquipmentType tab = UIEquipmentPanel::_inst ? UIEquipmentPanel::_inst->ShopEquipmentType : EquipmentType::弓;
     std::vector<Placement> places;
     switch (tab) {
-    case EquipmentType::弓: places = {{{0, 0, 0}, {0, 1.2f, 0}, 1}}; break;
+    case EquipmentType::弓: places = {{{0, 0, 0}, {0, 1.2f, 0}, BowScale}}; break;
     case EquipmentType::箭:
         // A fan of three arrows.
-        places = {{{-49.57f, 0, 0}, {-0.01f, 1.73f, 1.21f}, 1.1f},
-                  {{-49.068f, 10.757f, -8.168f}, {0.77f, 1.73f, 1.21f}, 1.1f},
-                  {{-49.126f, -10.12f, 7.689f}, {-0.75f, 1.66f, 1.19f}, 1.1f}};
+        places = {{{-49.57f, 0, 0}, {-0.01f, 1.73f, 1.21f}, ArrowScale},
+                  {{-49.068f, 10.757f, -8.168f}, {0.77f, 1.73f, 1.21f}, ArrowScale},
+                  {{-49.126f, -10.12f, 7.689f}, {-0.75f, 1.66f, 1.19f}, ArrowScale}};
         break;
-    case EquipmentType::瞄准镜: places = {{{0, 0, 0}, {0, 0.8f, 0}, 0.03f}}; break;
+    case EquipmentType::瞄准镜: places = {{{0, 0, 0}, {0, 0.8f, 0}, ScopeScale}}; break;
     }
     if (qv::Node* tmpl = DataManager::_inst ? DataManager::_inst->GetBowPrefabByName(equipment_Name) : nullptr) {
         for (const Placement& p : places) {
@@ -134,7 +152,7 @@ void RawImageFor3DBow::Set3DBow(const std::string& equipment_Name) {
 
     root->SetParent(cam->gameObject(), false);
     root->localScale = qv::Vec3(3);
-    root->localPosition = {0, -0.55f, 10};
+    root->localPosition = {0, -0.55f, kModelDistance};
     qv::DOKill(root);
     qv::DOScale(root, 1.3f, 1).SetEase(qv::Ease::Linear);
     root->localRotation = qv::Quat(1, 0, 0, 0);

@@ -32,7 +32,7 @@ const bool required = qv::RequireWidgetPaths(
      "Ga_Des/Ga_Des_Poundage/Text", "Ga_Des/Ga_Des_OpenBowSpeed/Text", "Ga_Des/Ga_Des_WindCost/Text",
      "Ga_Des/Ga_Des_AimDistance/Text", "BowSV/BowGrid", "Ga_WaitBtnList", "BowPrefab/ImgBowIcon",
      "BowPrefab/ImgMoney/TxtMoney", "BowPrefab/TxtUnlock", "BowPrefab/ImgUnlock", "BowPrefab/ImgUsed",
-     "BowPrefab/ImgBGUsed", "EP_ImgMessageBG/EP_BtnOK", "RawImageFor3DBow"},
+     "BowPrefab/ImgBGUsed", "EP_ImgMessageBG/MsgBG/EP_BtnOK", "RawImageFor3DBow"},
     "UIEquipmentPanel");
 
 constexpr qv::Color Rgb(int r, int g, int b) { return {float(r) / 255, float(g) / 255, float(b) / 255, 1}; }

@@ -249,7 +249,8 @@ void UIMainMenuPanel::ShowSettingPanel() {
 void UIMainMenuPanel::Update() {
     const UIPVEFightPanel* fight = UIPVEFightPanel::_inst;
     const bool results = fight && Shown(fight->ResultPanel.get());
-    if (BtnGotoNowStage) BtnGotoNowStage->SetActive(!Shown(equipmentScreen_) && !CurrencyShopShown() && !results);
+    const bool overMap = !Shown(equipmentScreen_) && !CurrencyShopShown() && !results;
+    if (BtnGotoNowStage) BtnGotoNowStage->SetActive(overMap);
 
     if (const SaveManager* save = SaveManager::_inst) {
         const int cap = ConfigureManager::_inst ? ConfigureManager::_inst->Basic_HP : 0;
@@ -266,7 +267,8 @@ void UIMainMenuPanel::Update() {
                     if (qv::Image* img = f->GetComponent<qv::Image>()) img->sprite = shownFace_;
         }
     }
-    if (BtnNewDayGift) BtnNewDayGift->SetActive(SaveManager::_inst && NewDayGiftReady());
+    // The gift waits on the map, not over the shops.
+    if (BtnNewDayGift) BtnNewDayGift->SetActive(overMap && Shown(_UIChallengePanel) && SaveManager::_inst && NewDayGiftReady());
     if (freecoinbtn) freecoinbtn->gameObject()->SetActive(false);
 }
 
