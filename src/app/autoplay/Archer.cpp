@@ -142,7 +142,10 @@ void Archer::Step(std::vector<InputEvent>& out) {
     switch (player->playerState) {
     case PlayerState::Stay:
         wasAiming_ = false;
-        if (!down_) {
+        // A person looks at the new arrow before pressing again (and the tutorial, which waits
+        // to see the archer at rest, needs that moment too).
+        if (!down_ && ++restFrames_ > 10 + skill_.settleFrames / 2) {
+            restFrames_ = 0;
             pointer_ = {w * 0.5f, h * 0.42f};
             out.push_back({InputEvent::PointerDown, pointer_, ""});
             down_ = true;
