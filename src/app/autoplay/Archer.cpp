@@ -186,7 +186,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     if (planned_ && (!plan_.target || plan_.target->Shooted)) planned_ = false;
     if (planned_ && plan_.frames > 2 * kMovingPatience) planned_ = false;
     // A target taken for still that turns out to move (or the reverse) is planned again.
-    if (planned_ && plan_.target && (glm::length(model_.VelocityOf(plan_.target)) > kMovingSpeed) != plan_.moving &&
+    if (planned_ && plan_.target && !plan_.moving && glm::length(model_.VelocityOf(plan_.target)) > 2 * kMovingSpeed &&
         releaseIn_ < 0)
         planned_ = false;
     if (!planned_) {
