@@ -110,6 +110,17 @@ public:
         }
         watching_ = 0;
 
+        // --- popups: no thanks to a paid supplement, a video for a life, OK to a reward ---
+        for (const char* button : {"UISupplePanel/This_Ga/ImgBG/BtnClose", "UINoLivePanel/This_Ga/NL_BG/BtnWatchVideo",
+                                   "UIInComePanel/This_Ga/ImgBG/BtnOK"}) {
+            Vec2 c;
+            if (!WidgetCentre(button, c)) continue;
+            archer_.LetGo(out);
+            idle_ = 0;
+            TapSettled(button, out, 40);
+            return true;
+        }
+
         // --- a result on the screen: read it, then the button that moves on ---
         if (panelUp && (Open(panel->SuccessPanel) || Open(panel->FailedPanel))) {
             archer_.LetGo(out);
