@@ -173,6 +173,12 @@ public:
         }
         if (tutorial_) FinishTutorial();
 
+        // --- every mission asked for is done: a last look while the screens settle, then stop ---
+        if (mission_ > last_) {
+            archer_.LetGo(out);
+            return ++lingered_ < 240;
+        }
+
         // --- a mission panel: play it if it is the mission wanted, else close it ---
         const int shown = UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : mission_;
         if (TapSettled(shown == mission_ ? "SMD_BtnPlay" : "SMD_BtnClose", out)) {
@@ -205,7 +211,6 @@ public:
             return true;
         }
         archer_.LetGo(out);
-        if (mission_ > last_) return false;  // every mission asked for is done
 
         // --- the screens between stages ---
         if (Tap("GaGameTitle/ImgBG", out)) return true;
@@ -329,7 +334,7 @@ private:
     int idle_ = 0, pause_ = 30, resultFrames_ = 0;
     long long stageFrames_ = 0, traceTick_ = 0;
     bool inStage_ = false, wantDirect_ = false, tutorial_ = false;
-    int reading_ = 0, moneyAtStart_ = 0, watching_ = 0;
+    int reading_ = 0, moneyAtStart_ = 0, watching_ = 0, lingered_ = 0;
 };
 
 int MissionCount(const Options& o) {
@@ -481,6 +486,11 @@ int RunAutoplay(const Options& given) {
             }
             error.clear();
             ok = PlayFrames(host, source, 1LL << 62, afterFrame, error);
+            if (!o.dump.empty()) {
+                std::ofstream dump(o.dump);
+                dump << DumpState().dump(2) << "\n";
+                if (!dump) std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
+            }
         }
         if (!ok || !error.empty()) {
             std::cerr << "quelvar: " << error << "\n";
