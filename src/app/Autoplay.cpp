@@ -24,6 +24,7 @@
 #include "WindowMain.h"
 #include "assets/Assets.h"
 #include "core/StateDump.h"
+#include "core/Time.h"
 #include "autoplay/Archer.h"
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
@@ -94,6 +95,10 @@ public:
                          gm && gm->OnceGameStart, panel && Open(panel->SuccessPanel), panel && Open(panel->FailedPanel), idle_,
                          Player::_inst ? int(Player::_inst->playerState) : -1, Player::_inst ? Player::_inst->enabled() : -1,
                          Player::_inst ? Player::_inst->node()->activeInHierarchy() : -1, panel ? panel->node()->localScale.x : -1.0f);
+        if (std::getenv("QV_TRACE") && Player::_inst && Player::_inst->playerState == PlayerState::DrawBow)
+            std::fprintf(stderr, "draw: scale %.2f held %d arrows %d time %.1f type %d; Ani_X %d time %.3f anim %d speed %.3f bowz %.3f\n", Time::timeScale, Input::GetMouseButton(0), panel ? panel->NowArrows : -9, panel ? panel->GameTime : -9.0f, gm ? gm->NowStageData.StageType : -1, Player::_inst->Ani_X, Player::_inst->AnimatorTime,
+                         Player::_inst->ShootAnimator ? Player::_inst->ShootAnimator->enabled() : -1,
+                         Player::_inst->ShootAnimator ? Player::_inst->ShootAnimator->speed : -1.0f, Player::_inst->Ga_Bow->localPosition.z);
         if (std::getenv("QV_TRACE") && traceTick_ % 600 == 0)
             std::fprintf(stderr, "pilot: ui %s\n", DumpState()["ui"]["buttons"].dump().c_str());
 

@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kMovingSpeed = 0.15f;  // units per second above which a target is led
 constexpr int kMovingPatience = 300;   // frames to wait for a moving target before choosing again
+constexpr int kDrawPatience = 150;     // frames a draw may take before the archer lets go and tries again
 
 bool CanShoot(int type) {
     const UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
@@ -46,6 +47,8 @@ Skill Skill::From(float s) {
 Archer::Archer(float skill, std::mt19937_64& rng) : skill_(Skill::From(skill)), rng_(rng) {}
 
 void Archer::NewStage() {
+    drawFrames_ = 0;
+    stuckDraws_ = 0;
     planned_ = false;
     settled_ = 0;
     releaseIn_ = -1;
@@ -142,6 +145,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     switch (player->playerState) {
     case PlayerState::Stay:
         wasAiming_ = false;
+        drawFrames_ = 0;
         // A person looks at the new arrow before pressing again (and the tutorial, which waits
         // to see the archer at rest, needs that moment too).
         if (!down_ && ++restFrames_ > 10 + skill_.settleFrames / 2) {
@@ -152,9 +156,22 @@ void Archer::Step(std::vector<InputEvent>& out) {
         }
         return;
     case PlayerState::DrawBow:
-        if (!down_) {  // something let go of the finger mid-draw: press again
-            out.push_back({InputEvent::PointerDown, pointer_, ""});
+        // A draw that never comes to full (the bow can hang mid-draw): let go and draw again.
+        // (A stage that ended mid-draw leaves the next one in DrawBow with the hand parked.)
+        if (down_ && ++drawFrames_ > kDrawPatience) {
+            drawFrames_ = -30;  // a moment before the next press
+            ++stuckDraws_;
+            LetGo(out);
+            return;
+        }
+        if (!down_) {
+            if (drawFrames_ < 0) {
+                ++drawFrames_;
+                return;
+            }
+            out.push_back({InputEvent::PointerDown, pointer_, ""});  // press (again) to draw
             down_ = true;
+            drawFrames_ = 0;
         }
         return;
     case PlayerState::WaitForEnd:
@@ -162,6 +179,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
         return;
     case PlayerState::Aim: break;
     }
+    drawFrames_ = 0;
     if (!down_) {
         // The finger was lifted by something else at full draw; press and carry on aiming.
         out.push_back({InputEvent::PointerDown, pointer_, ""});
