@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Games/Player.h"
 #include "Games/TargetPrefab.h"
@@ -210,19 +208,11 @@ void Archer::Step(std::vector<InputEvent>& out) {
     if (!planned_) {
         planned_ = Choose(scene->Root(), type);
         if (!planned_) {
-            if (std::getenv("QV_TRACE") && waitFrames_ % 60 == 0) std::fprintf(stderr, "nothing to shoot among %zu shapes\n", model_.shapes().size());
             ++waitFrames_;
             return;  // nothing worth an arrow in view: hold the draw
         }
     }
     ++plan_.frames;
-    static const bool trace = std::getenv("QV_TRACE") != nullptr;
-    if (trace && plan_.frames % 20 == 1) {
-        const Vec3 a = AimPoint();
-        std::fprintf(stderr, "plan %s moving %d value %.2f aim (%.2f %.2f %.2f) shift (%.4f %.4f) axis (%.5f %.5f) settled %d\n",
-                     plan_.target ? plan_.target->node()->name.c_str() : "-", plan_.moving, plan_.value, a.x, a.y, a.z,
-                     player->shift.x, player->shift.y, player->Pos_Axis.x, player->Pos_Axis.y, settled_);
-    }
 
     // Drag toward the aim offset that puts the arrow on the point; the pointer's movement this
     // frame changes the aim velocity by BowMoveSpeed × frame time per axis unit.
