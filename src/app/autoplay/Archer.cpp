@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kMovingSpeed = 0.15f;  // units per second above which a target is led
 constexpr int kMovingPatience = 300;   // frames to wait for a moving target before choosing again
+constexpr int kNothingPatience = 240;  // frames at full draw with nothing to shoot before letting fly
 constexpr int kDrawPatience = 150;     // frames a draw may take before the archer lets go and tries again
 
 bool CanShoot(int type) {
@@ -208,10 +209,18 @@ void Archer::Step(std::vector<InputEvent>& out) {
     if (!planned_) {
         planned_ = Choose(scene->Root(), type);
         if (!planned_) {
-            ++waitFrames_;
-            return;  // nothing worth an arrow in view: hold the draw
+            // Nothing worth an arrow in view: hold the draw a while, then loose it anyway so an
+            // arrow-limited stage can come to its end.
+            if (++waitFrames_ > kNothingPatience && (type == 1 || type == 4)) {
+                waitFrames_ = 0;
+                out.push_back({InputEvent::PointerUp, pointer_, ""});
+                down_ = false;
+                ++shots_;
+            }
+            return;
         }
     }
+    waitFrames_ = 0;
     ++plan_.frames;
 
     // Drag toward the aim offset that puts the arrow on the point; the pointer's movement this
