@@ -197,6 +197,12 @@ public:
 
         // --- the screens between stages ---
         if (Tap("GaGameTitle/ImgBG", out)) return true;
+        // A mission that could not be passed leaves the next one locked: start that directly.
+        const int passed = SaveManager::_inst ? int(SaveManager::_inst->playerData.ChallengeMissionData.size()) : 0;
+        if (SaveManager::_inst && mission_ > passed + 1) {
+            wantDirect_ = true;
+            return false;
+        }
         // The map may still be playing an unlock, which opens the next panel by itself.
         if (TapSettled("BtnMissionParent/" + std::to_string(mission_), out, 150)) return true;
         if (++idle_ > kIdleBeforeDirect) {
@@ -499,9 +505,10 @@ int RunAutoplay(const Options& given) {
     char buf[400];
     std::snprintf(buf, sizeof buf,
                   "autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                  "autoplay: GameHost::Frame median %.3f ms, 99th percentile %.3f ms over %zu frames; "
+                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms over %zu frames; "
                   "first frame %.0f ms after launch; peak memory %ld MB",
-                  passed, int(results.size()), stars, 3 * int(results.size()), coins, Percentile(frameMs, 0.5),
+                  passed, int(results.size()), stars, 3 * int(results.size()), coins,
+                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame", Percentile(frameMs, 0.5),
                   Percentile(frameMs, 0.99), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
     cleanup();
