@@ -407,6 +407,14 @@ int RunAutoplay(const Options& given) {
     // A scratch save unless one is named: an autoplay never touches the player's own.
     Options o = given;
     o.seedGiven = true;
+    // Headless, the clock starts at a fixed time and moves with the frames (lives and advert
+    // cool-downs read it), so a seed and skill give the same table however busy the machine is.
+    if (!o.window && o.now.empty()) o.now = "2025-01-06 09:00:00";
+    ScriptParse none;
+    if (!PrepareRun(o, none, error)) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 2;
+    }
     std::filesystem::path scratch;
     if (o.dataDir.empty()) {
         std::string templ = (std::filesystem::temp_directory_path() / "quelvar-autoplay-XXXXXX").string();
