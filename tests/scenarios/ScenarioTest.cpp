@@ -76,6 +76,10 @@ bool HasButton(const json& dump, const std::string& pathTail) {
     return false;
 }
 
+// Every run of a scenario starts at the same time of day, so the lives' recovery timer, which
+// reads the clock, sees the runs one after the other.
+const std::string kNow = "--now \"2025-01-06 09:00:00\"";
+
 class Scenario : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +105,7 @@ protected:
     // The headless game with a script; every `every` frames a dump line.
     std::vector<json> Headless(const std::string& script, int frames, int every = 0) {
         const std::string out = Dump(script);
-        const Result r = Quelvar("--headless --seed 3 --frames " + std::to_string(frames) + " --script \"" +
+        const Result r = Quelvar("--headless --seed 3 " + kNow + " --frames " + std::to_string(frames) + " --script \"" +
                                  Script(script) + "\" " + Data() + " --dump \"" + out + "\"" +
                                  (every ? " --dump-every " + std::to_string(every) : ""));
         EXPECT_EQ(r.status, 0) << r.output;
@@ -109,7 +113,7 @@ protected:
     }
     Result Autoplay(const std::string& args, json& last) {
         const std::string out = Dump("autoplay");
-        const Result r = Quelvar("--autoplay --seed 11 " + args + " " + Data() + " --dump \"" + out + "\"");
+        const Result r = Quelvar("--autoplay --seed 11 " + kNow + " " + args + " " + Data() + " --dump \"" + out + "\"");
         const auto dumps = ReadDumps(out);
         last = dumps.empty() ? json() : dumps.back();
         return r;
