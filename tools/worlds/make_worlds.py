@@ -284,6 +284,29 @@ def snowman(name, rng, x, z, scale=1.0):
     ], pos=(x, 0, z), rot=(0, rng.uniform(-25, 25), 0))
 
 
+def sky_backdrop(name, horizon, zenith, radius=720.0, top_deg=72, bands=14, yaw_deg=110, step_deg=10):
+    """The map's own sky: a ring of unlit boards around the player, banded from the horizon colour
+    up to the zenith colour, with a lid on top. The scene's sky belongs to the stage type (a clear
+    day on score stages); evening and night maps draw theirs in front of it, beyond every prop."""
+    parts = []
+    cols = int(2 * yaw_deg / step_deg) + 1
+    half = math.radians(step_deg) / 2
+    width = 2 * radius * math.tan(half) * 1.04  # a little overlap: no seams between boards
+    edges = [math.radians(top_deg) * (i / bands) ** 1.25 for i in range(bands + 1)]  # finer near the horizon
+    for b in range(bands):
+        y0 = radius * math.tan(edges[b]) if b else -60.0
+        y1 = radius * math.tan(edges[b + 1]) + 0.5
+        colour = mix(horizon, zenith, ((b + 0.5) / bands) ** 0.8)
+        for c in range(cols):
+            yaw = -yaw_deg + c * step_deg
+            a = math.radians(yaw)
+            parts.append(quad("Band%d_%d" % (b, c), colour, (radius * math.sin(a), (y0 + y1) / 2, radius * math.cos(a)),
+                              width, y1 - y0, rot=(0, yaw, 0), shader="Unlit"))
+    lid_y = radius * math.tan(edges[-1])
+    parts.append(quad("Lid", zenith, (0, lid_y, 0), 6 * lid_y, 6 * lid_y, rot=(-90, 0, 0), shader="Unlit"))
+    return group(name, parts)
+
+
 def stars(name, rng, count, colour=(1.0, 0.98, 0.88)):
     parts = []
     for i in range(count):
@@ -406,7 +429,8 @@ def map3_snowfall_evening():
                            shader="Particle/AlphaBlend", alpha=rng.uniform(0.6, 0.9)))
     return [ground((0.74, 0.77, 0.89)), backstop(),
             group("Scenery", [group("Lamps", lamps), group("Cabins", cabins), group("Pines", pines), far, moon,
-                              group("Snowfall", flakes)])]
+                              group("Snowfall", flakes),
+                              sky_backdrop("Dusk", (0.96, 0.66, 0.50), (0.14, 0.16, 0.38))])]
 
 
 def map4_night_range():
@@ -452,7 +476,8 @@ def map4_night_range():
     return [ground((0.20, 0.30, 0.22)), backstop(),
             group("Scenery", [group("Floodlights", towers), group("Markers", markers), group("Lanterns", lanterns),
                               fence("FenceL", -13, 6, 110, wood), fence("FenceR", 13, 6, 110, wood),
-                              group("Trees", trees), woods, moon, stars("Stars", rng, 70)])]
+                              group("Trees", trees), woods, moon, stars("Stars", rng, 70),
+                              sky_backdrop("NightSky", (0.12, 0.16, 0.30), (0.02, 0.03, 0.09))])]
 
 
 def map5_town_square():
