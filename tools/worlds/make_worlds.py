@@ -206,7 +206,7 @@ def mountains(name, rng, rock, snow, count, z_min, z_max, x_span):
     for i in range(count):
         x = rng.uniform(-x_span, x_span)
         z = rng.uniform(z_min, z_max)
-        h = rng.uniform(70, 140)
+        h = rng.uniform(50, 95)
         r = h * rng.uniform(0.6, 0.85)
         peak = group("Peak%d" % i, [
             cone("Rock", jitter(rng, rock, 0.03), (0, h / 2, 0), r, h, segments=7),
@@ -216,14 +216,30 @@ def mountains(name, rng, rock, snow, count, z_min, z_max, x_span):
     return group(name, parts)
 
 
-def cloud(name, rng, x, y, z, colour=(0.98, 0.98, 1.0)):
+def cloud(name, rng, x, y, z, colour=(0.99, 0.99, 1.0), shade=(0.86, 0.89, 0.95)):
+    # Unlit: lit from one side the puffs' undersides go grey and the clouds look like smoke.
+    # A flatter, shaded base under the white tops keeps their shape.
     puffs = []
     n = rng.randint(3, 5)
     for i in range(n):
         r = rng.uniform(5, 9)
-        puffs.append(sphere("Puff%d" % i, colour, ((i - n / 2) * r * 0.9, rng.uniform(-1, 2), rng.uniform(-2, 2)), r,
-                            scale=(1, 0.55, 0.8), segments=14))
+        px, py, pz = (i - n / 2) * r * 0.9, rng.uniform(-1, 2), rng.uniform(-2, 2)
+        puffs.append(sphere("Puff%d" % i, colour, (px, py, pz), r, scale=(1, 0.55, 0.8), shader="Unlit", segments=14))
+        puffs.append(sphere("Base%d" % i, shade, (px, py - r * 0.22, pz - 0.6), r * 0.96, scale=(1, 0.4, 0.8),
+                            shader="Unlit", segments=14))
     return group(name, puffs, pos=(x, y, z))
+
+
+def lane_stripes(name, a, b, width=2 * CORRIDOR_X, step=8.0, z0=2.0, z1=118.0):
+    """Bands across the lane in two shades (a mown range, trodden snow): flat ground gives the eye
+    nothing to judge distance by, evenly spaced bands do."""
+    parts = []
+    z, i = z0, 0
+    while z < z1:
+        parts.append(box("Stripe%d" % i, a if i % 2 == 0 else b, (0, 0.012, z + step / 2), (width, 0.02, step)))
+        z += step
+        i += 1
+    return group(name, parts)
 
 
 def house(name, rng, x, z, facing, wall, roof, width=9.0, depth=8.0, height=9.0, glass=(0.32, 0.42, 0.52),
@@ -362,7 +378,8 @@ def map1_meadow():
                          cross_fence("FenceBack", 116, -30, 30, wood, step=5)]),
         group("Trees", trees), barn, silo, group("Hay", hay), group("Flowers", flowers),
     ])
-    return [ground((0.47, 0.71, 0.33)), backstop(), zhuangyuan]
+    stripes = lane_stripes("Mown", (0.40, 0.63, 0.29), (0.35, 0.56, 0.26))
+    return [ground((0.42, 0.64, 0.31)), backstop(), stripes, zhuangyuan]
 
 
 def map2_snowfield():
@@ -391,8 +408,9 @@ def map2_snowfield():
         cylinder("Ice", (0.70, 0.85, 0.95), (0, 0.03, 0), 9, 0.06, segments=32),
         cylinder("Rim", (0.88, 0.92, 0.97), (0, 0.02, 0), 9.8, 0.04, segments=32),
     ], pos=(-30, 0, 55))
-    peaks = mountains("Mountains", rng, (0.66, 0.73, 0.85), snow, 8, 300, 460, 300)
-    return [ground((0.90, 0.93, 0.97)), backstop(),
+    peaks = mountains("Mountains", rng, (0.62, 0.70, 0.84), snow, 8, 340, 480, 320)
+    tracks = lane_stripes("Trodden", (0.86, 0.90, 0.97), (0.80, 0.85, 0.94), step=10)
+    return [ground((0.88, 0.92, 0.98)), backstop(), tracks,
             group("Scenery", [group("Pines", pines), group("Snowmen", men), group("Flags", flags),
                               group("Drifts", drifts), group("Rocks", rocks), pond, peaks])]
 
@@ -427,7 +445,8 @@ def map3_snowfall_evening():
         s = rng.uniform(0.12, 0.24)
         flakes.append(quad("Flake%d" % i, (1, 1, 1), (x, y, z), s, s, rot=(0, 0, rng.uniform(0, 90)),
                            shader="Particle/AlphaBlend", alpha=rng.uniform(0.6, 0.9)))
-    return [ground((0.74, 0.77, 0.89)), backstop(),
+    tracks = lane_stripes("Trodden", (0.66, 0.68, 0.84), (0.61, 0.63, 0.80), step=10)
+    return [ground((0.64, 0.66, 0.82)), backstop(), tracks,
             group("Scenery", [group("Lamps", lamps), group("Cabins", cabins), group("Pines", pines), far, moon,
                               group("Snowfall", flakes),
                               sky_backdrop("Dusk", (0.96, 0.66, 0.50), (0.14, 0.16, 0.38))])]
