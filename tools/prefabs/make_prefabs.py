@@ -106,7 +106,8 @@ def mass(pos):
 
 
 def rail(width=1.2, depth=0.3):
-    return shape("Track", "Box", "#4a4038", (0, 0.015, 0), collide=False, size=(width, 0.03, depth))
+    # Pale stone: a small target on grass or in a dark hunt is found by the light plate at its foot.
+    return shape("Track", "Box", "#d8d0bc", (0, 0.015, 0), collide=False, size=(width, 0.03, depth))
 
 
 def target(number, children, score=0, ring=False, animal=False, fragile=False, balloon=False, baby=False,

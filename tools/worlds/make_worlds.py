@@ -230,13 +230,13 @@ def cloud(name, rng, x, y, z, colour=(0.99, 0.99, 1.0), shade=(0.86, 0.89, 0.95)
     return group(name, puffs, pos=(x, y, z))
 
 
-def lane_stripes(name, a, b, width=2 * CORRIDOR_X, step=8.0, z0=2.0, z1=118.0):
+def lane_stripes(name, a, b, width=2 * CORRIDOR_X, step=8.0, z0=2.0, z1=118.0, y=0.012):
     """Bands across the lane in two shades (a mown range, trodden snow): flat ground gives the eye
     nothing to judge distance by, evenly spaced bands do."""
     parts = []
     z, i = z0, 0
     while z < z1:
-        parts.append(box("Stripe%d" % i, a if i % 2 == 0 else b, (0, 0.012, z + step / 2), (width, 0.02, step)))
+        parts.append(box("Stripe%d" % i, a if i % 2 == 0 else b, (0, y, z + step / 2), (width, 0.02, step)))
         z += step
         i += 1
     return group(name, parts)
@@ -559,10 +559,12 @@ def map5_town_square():
         for k in range(15):
             x = -14 + k * 2
             sag = -0.9 * (1 - (x / 14.5) ** 2)  # hangs lowest mid-lane, still above every sight line
+            # Unlit: seen from below, lit cloth shows only its shaded side and the colours go muddy.
             line.append(cone("Pennant%d" % k, flag_colours[k % len(flag_colours)], (x, sag - 0.35, 0), 0.32, 0.7,
-                             rot=(180, 0, 0), segments=3))
+                             rot=(180, 0, 0), shader="Unlit", segments=3))
         bunting.append(group("Bunting%d" % i, line, pos=(0, 14.2, z)))
-    cobbles = [box("Lane", (0.58, 0.54, 0.49), (0, 0.01, 60), (12, 0.02, 120))]
+    cobbles = [box("Lane", (0.58, 0.54, 0.49), (0, 0.01, 60), (12, 0.02, 120)),
+               lane_stripes("Paving", (0.62, 0.58, 0.53), (0.55, 0.51, 0.47), width=11.6, step=4.0, y=0.035)]
     return [ground((0.66, 0.62, 0.56)), backstop(),
             group("Scenery", cobbles + [group("Houses", houses), tower, fountain, group("Lamps", lamps),
                                         group("Planters", planters), group("Bunting", bunting)])]
