@@ -300,7 +300,7 @@ def snowman(name, rng, x, z, scale=1.0):
     ], pos=(x, 0, z), rot=(0, rng.uniform(-25, 25), 0))
 
 
-def sky_backdrop(name, horizon, zenith, radius=720.0, top_deg=72, bands=14, yaw_deg=110, step_deg=10):
+def sky_backdrop(name, horizon, zenith, radius=720.0, top_deg=72, bands=30, yaw_deg=110, step_deg=10):
     """The map's own sky: a ring of unlit boards around the player, banded from the horizon colour
     up to the zenith colour, with a lid on top. The scene's sky belongs to the stage type (a clear
     day on score stages); evening and night maps draw theirs in front of it, beyond every prop."""
@@ -445,8 +445,8 @@ def map3_snowfall_evening():
         s = rng.uniform(0.12, 0.24)
         flakes.append(quad("Flake%d" % i, (1, 1, 1), (x, y, z), s, s, rot=(0, 0, rng.uniform(0, 90)),
                            shader="Particle/AlphaBlend", alpha=rng.uniform(0.6, 0.9)))
-    tracks = lane_stripes("Trodden", (0.66, 0.68, 0.84), (0.61, 0.63, 0.80), step=10)
-    return [ground((0.64, 0.66, 0.82)), backstop(), tracks,
+    tracks = lane_stripes("Trodden", (0.54, 0.56, 0.73), (0.50, 0.52, 0.69), step=10)
+    return [ground((0.52, 0.54, 0.71)), backstop(), tracks,
             group("Scenery", [group("Lamps", lamps), group("Cabins", cabins), group("Pines", pines), far, moon,
                               group("Snowfall", flakes),
                               sky_backdrop("Dusk", (0.96, 0.66, 0.50), (0.14, 0.16, 0.38))])]
