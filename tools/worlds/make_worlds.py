@@ -492,7 +492,8 @@ def map4_night_range():
         sphere("Disc", (0.96, 0.96, 0.88), (0, 0, 0), 13, shader="Unlit", segments=24),
         sphere("Halo", (0.45, 0.50, 0.70), (0, 0, 8), 19, shader="Unlit", segments=24),
     ], pos=(70, 105, 430))
-    return [ground((0.20, 0.30, 0.22)), backstop(),
+    mown = lane_stripes("Mown", (0.21, 0.32, 0.23), (0.17, 0.27, 0.20), width=2 * 13, y=0.004)  # under the markers
+    return [ground((0.18, 0.27, 0.20)), backstop(), mown,
             group("Scenery", [group("Floodlights", towers), group("Markers", markers), group("Lanterns", lanterns),
                               fence("FenceL", -13, 6, 110, wood), fence("FenceR", 13, 6, 110, wood),
                               group("Trees", trees), woods, moon, stars("Stars", rng, 70),
