@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Games/Arrow.h"
+#include "Games/BowHand.h"
 #include "Manager/AudioManager.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
@@ -405,7 +406,9 @@ qv::Node* Player::Mount(qv::Ref<qv::Node>& slot, int32_t equipmentId, qv::Node* 
 
 void Player::SetBow() {
     if (!SaveManager::_inst || !Ga_Bow) return;
-    Mount(Mesh_Bow, SaveManager::_inst->playerData.NowChooseBow, Ga_Bow->Find("Bow"));
+    qv::Node* mesh = Mount(Mesh_Bow, SaveManager::_inst->playerData.NowChooseBow, Ga_Bow->Find("Bow"));
+    if (BowHand* hand = ShootAnimator ? ShootAnimator->gameObject()->GetComponent<BowHand>() : nullptr)
+        hand->AdoptModelString(mesh);
 }
 
 void Player::SetArrow() {
