@@ -13,6 +13,7 @@
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -136,6 +137,7 @@ void Player::Update() {
     }
     UpdateZoom();
 
+    ShowRig(playerState != PlayerState::WaitForEnd);
     switch (playerState) {
     case PlayerState::Aim: StepAim(); break;
     case PlayerState::DrawBow: StepDrawBow(); break;
@@ -349,6 +351,15 @@ void Player::ArrowShoot() {
     arrow->SetParent(nullptr);
     arrow->localScale = {1, 1, 1};
     NowArrow->ShootBegin();
+    ShowRig(false);
+}
+
+void Player::ShowRig(bool on) {
+    if (rigShown == on) return;
+    rigShown = on;
+    for (qv::Node* n : {Ga_Bow.get(), MagnifierMass.get()})
+        if (n)
+            for (qv::Renderer* r : n->GetComponentsInChildren<qv::Renderer>(true)) r->SetEnabled(on);
 }
 
 void Player::AimReset(bool NewGame) {

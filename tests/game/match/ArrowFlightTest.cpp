@@ -2,6 +2,7 @@
 
 #include "Games/TargetPrefab.h"
 #include "components/Collider.h"
+#include "components/Renderer.h"
 
 #include <cmath>
 
@@ -195,6 +196,30 @@ TEST_F(FlightTest, AnAimedArrowLandsUnderTheScopesCentreToo) {
     const qv::Vec3 hit = Crossing(a, depth);
     EXPECT_GT(std::abs(expected.x), 5.0f);
     EXPECT_NEAR(glm::length(hit - expected), 0, 2e-3);
+}
+
+TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
+    auto shown = [this] {
+        int on = 0, all = 0;
+        for (qv::Node* n : {Bow(), player->MagnifierMass.get()})
+            for (qv::Renderer* r : n->GetComponentsInChildren<qv::Renderer>(true)) {
+                ++all;
+                on += r->enabled();
+            }
+        return all > 0 && on == all ? 1 : on == 0 ? 0 : -1;
+    };
+    EXPECT_EQ(shown(), 1);
+    DrawFully();
+    EXPECT_EQ(shown(), 1);
+    Frame({Up()});
+    Arrow* a = Flying();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
+    a->ShootEnd(false);
+    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+    Frame();
+    EXPECT_EQ(shown(), 1);
 }
 
 TEST_F(FlightTest, TheNextArrowIsNockedAfterTheHandBack) {
