@@ -33,6 +33,7 @@ options for every mode:
   --debug                enable the debug keys (F2 F4 F5 F8 F12 A) and the debug button
   --stage N              start mission N at once (tutorial treated as passed)
   --stage-text TEXT      start a stage from its text at once
+  --tutorial             start mission 1 as the tutorial at once (whatever the profile says)
   --adnet KEY=VALUE      an advert network setting over <data dir>/adnet.json (repeatable)
 )";
 }
@@ -113,6 +114,7 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.adnet.push_back(v);
         }
         else if (f == "--debug") o.debug = true;
+        else if (f == "--tutorial") o.tutorial = true;
         else if (f == "--fullscreen") o.fullscreen = true;
         else if (f == "--window") o.window = true;
         else if (f == "--text") o.forceText = true;

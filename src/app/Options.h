@@ -19,6 +19,7 @@ struct Options {
     int width = 540, height = 960;
     std::optional<int> stage;
     std::optional<std::string> stageText;
+    bool tutorial = false;          // start mission 1 as the guided first stage
     float skill = 0.8f;
     std::vector<std::string> args;  // positional arguments of a subcommand
     std::vector<std::string> adnet; // --adnet key=value, in order (advert network settings)

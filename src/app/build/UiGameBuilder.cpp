@@ -43,7 +43,7 @@ const bool requiredRoot = RequireWidgetPaths(
 // Screens of other panels and the host each goes into, bottom to top.
 const std::vector<std::pair<const char*, const char*>> kScreens = {
     {"UIMainMenuPanel", "MainMenuHost"},  {"UIChallengePanel", "ChallengeHost"}, {"UIEquipmentPanel", "EquipmentHost"},
-    {"UIShopPanel", "PopupHost"},         {"UISettingPanel", "PopupHost"},      {"UINoLivePanel", "PopupHost"},
+    {"UISettingPanel", "PopupHost"},      {"UINoLivePanel", "PopupHost"},
     {"UISupplePanel", "PopupHost"},       {"UIInComePanel", "PopupHost"},
 };
 

@@ -32,6 +32,17 @@ PointerHandler* HandlerFor(Node* n) {
 }
 
 namespace {
+// An event found for h goes to every enabled handler on h's node, in component order, so a
+// widget's Button and its click listener both hear the tap. A handler may switch off or
+// destroy the others; those are skipped.
+template <class F>
+void Dispatch(PointerHandler* h, F f) {
+    std::vector<Ref<PointerHandler>> all;
+    for (auto* x : h->node()->GetComponents<PointerHandler>()) all.emplace_back(x);
+    for (const Ref<PointerHandler>& x : all)
+        if (x && x->isActiveAndEnabled()) f(x.get());
+}
+
 ScrollRect* ScrollFor(Node* n) {
     for (; n; n = n->parent())
         if (auto* s = n->GetComponent<ScrollRect>())
@@ -81,7 +92,7 @@ void EventSystem::Update() {
         pressHandler_ = under;
         pressScroll_ = scrollUnder;
         if (PointerHandler* h = under.get()) {
-            h->OnPointerDown(pos);
+            Dispatch(h, [&](PointerHandler* x) { x->OnPointerDown(pos); });
             dispatched();
         }
     }
@@ -95,11 +106,11 @@ void EventSystem::Update() {
         if (ScrollRect* s = pressScroll_.get()) s->EndDrag();
         PointerHandler* h = pressHandler_.get();
         if (h && h->isActiveAndEnabled()) {
-            h->OnPointerUp(pos);
+            Dispatch(h, [&](PointerHandler* x) { x->OnPointerUp(pos); });
             dispatched();
             // Its own up event may have switched the handler off or removed it.
             if (!dragging_ && pressHandler_.get() && h->isActiveAndEnabled() && under.get() == h) {
-                h->OnPointerClick(pos);
+                Dispatch(h, [&](PointerHandler* x) { x->OnPointerClick(pos); });
                 dispatched();
             }
         }
@@ -112,8 +123,9 @@ void EventSystem::Update() {
     PointerHandler* was = hover_.get();
     if (under.get() != was) {
         hover_ = under;
-        if (was && was->isActiveAndEnabled()) was->OnPointerExit();
-        if (PointerHandler* now = hover_.get(); now && now->isActiveAndEnabled()) now->OnPointerEnter();
+        if (was && was->isActiveAndEnabled()) Dispatch(was, [](PointerHandler* x) { x->OnPointerExit(); });
+        if (PointerHandler* now = hover_.get(); now && now->isActiveAndEnabled())
+            Dispatch(now, [](PointerHandler* x) { x->OnPointerEnter(); });
         dispatched();
     }
 }

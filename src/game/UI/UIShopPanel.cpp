@@ -1,10 +1,43 @@
 #include "UI/UIShopPanel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "ADS/AdsMananger.h"
+#include "Manager/AudioManager.h"
+#include "Manager/SaveManager.h"
+#include "Tools/EventTriggerListener.h"
+#include "UI/UIInComePanel.h"
 #include "core/Log.h"
+#include "ui/Layout.h"
 
 QV_REGISTER_COMPONENT(UIShopPanel);
 
 UIShopPanel* UIShopPanel::_inst = nullptr;
+
+namespace {
+
+const bool required = qv::RequireWidgetPaths(
+    "UIShopPanel", {"CardDiamond/BtnAddDia", "CardCoin/BtnAddCoin", "CardLive/BtnAddLift"}, "UIShopPanel");
+
+int32_t Plus(int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+// The video first, the button sound at once; the reward runs when the video pays.
+void Offer(std::function<void()> reward) {
+    if (AdsMananger::Instance) AdsMananger::Instance->ShowRewardedAd(std::move(reward));
+    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(AudioEnum::按钮音效2);
+}
+
+void Income(int number, ShopType type) {
+    if (UIInComePanel::_inst) UIInComePanel::_inst->ShowInComePanel(number, type);
+}
+
+} // namespace
 
 void UIShopPanel::Awake() {
     if (_inst && _inst != this) qv::LogError("a second UIShopPanel was created");
@@ -15,7 +48,40 @@ void UIShopPanel::OnDestroy() {
     if (_inst == this) _inst = nullptr;
 }
 
-void UIShopPanel::OpenShopPanel() { }
-void UIShopPanel::HandleAddDia() { }
-void UIShopPanel::HandleAddCoin() { }
-void UIShopPanel::HandleAddLift() { }
+void UIShopPanel::Start() {
+    qv::Ref<UIShopPanel> self(this);
+    const std::pair<const char*, void (UIShopPanel::*)()> buttons[] = {
+        {"CardDiamond/BtnAddDia", &UIShopPanel::HandleAddDia},
+        {"CardCoin/BtnAddCoin", &UIShopPanel::HandleAddCoin},
+        {"CardLive/BtnAddLift", &UIShopPanel::HandleAddLift}};
+    for (const auto& [path, handler] : buttons) {
+        qv::Node* b = qv::FindWidget(node(), path, "UIShopPanel");
+        if (EventTriggerListener* l = EventTriggerListener::Get(b))
+            l->onClick = [self, h = handler](qv::Node*) {
+                if (self) (self.get()->*h)();
+            };
+    }
+}
+
+void UIShopPanel::OpenShopPanel() { gameObject()->SetActive(true); }
+
+void UIShopPanel::HandleAddDia() {
+    Offer([] {
+        if (SaveManager* s = SaveManager::_inst) s->SetPlayerDiamond(Plus(s->playerData.PlayerDiamond, kVideoDiamonds));
+        Income(kVideoDiamonds, ShopType::钻石);
+    });
+}
+
+void UIShopPanel::HandleAddCoin() {
+    Offer([] {
+        if (SaveManager* s = SaveManager::_inst) s->SetPlayerMoney(Plus(s->playerData.PlayerMoney, kVideoCoins));
+        Income(kVideoCoins, ShopType::金币);
+    });
+}
+
+void UIShopPanel::HandleAddLift() {
+    Offer([] {
+        if (SaveManager* s = SaveManager::_inst) s->playerData.NowHP(kVideoLives);
+        Income(kVideoLives, ShopType::体力);
+    });
+}

@@ -1,10 +1,58 @@
 #include "UI/UISupplePanel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "ADS/AdsMananger.h"
+#include "Manager/AudioManager.h"
+#include "Manager/SaveManager.h"
+#include "Manager/UIManager.h"
+#include "Tools/EventTriggerListener.h"
+#include "UI/UIPVEFightPanel.h"
 #include "core/Log.h"
+#include "tween/Tween.h"
 
 QV_REGISTER_COMPONENT(UISupplePanel);
 
 UISupplePanel* UISupplePanel::_inst = nullptr;
+
+namespace {
+
+void Show(qv::Node* n, bool on) {
+    if (n) n->SetActive(on);
+}
+
+// a + b held within what a profile can store.
+int32_t Plus(int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+std::string FirstSprite(const std::vector<std::string>& list, const char* name) {
+    if (list.empty()) {
+        qv::LogWarning(std::string("UISupplePanel: UIManager.") + name + " is empty; the icon is left as it was");
+        return {};
+    }
+    return list.front();
+}
+
+} // namespace
+
+void UISupplePanel::Fields(qv::FieldVisitor& v) {
+    QV_FIELD(v, This_Ga);
+    QV_FIELD(v, ImgBG);
+    QV_FIELD(v, Txt_Title);
+    QV_FIELD(v, Txt_Diamond);
+    QV_FIELD(v, BtnAddDiamond);
+    QV_FIELD(v, Img_Icon);
+    QV_FIELD(v, Txt_Number);
+    QV_FIELD(v, BtnBuy);
+    QV_FIELD(v, BtnBlack);
+    QV_FIELD(v, BtnWV);
+    QV_FIELD(v, BtnClose);
+    QV_FIELD(v, NowShopType);
+}
 
 void UISupplePanel::Awake() {
     if (_inst && _inst != this) qv::LogError("a second UISupplePanel was created");
@@ -15,6 +63,84 @@ void UISupplePanel::OnDestroy() {
     if (_inst == this) _inst = nullptr;
 }
 
-void UISupplePanel::ShowSupplePanel(ShopType /*shopType*/, std::function<void()> /*closeAct*/) { }
-void UISupplePanel::CloseSupplePanel() { }
-void UISupplePanel::BtnClick(qv::Node* /*ga*/) { }
+void UISupplePanel::Start() {
+    qv::Ref<UISupplePanel> self(this);
+    for (qv::Node* b : {BtnAddDiamond.get(), BtnBuy.get(), BtnWV.get(), BtnClose.get()})
+        if (EventTriggerListener* l = EventTriggerListener::Get(b))
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->BtnClick(ga);
+            };
+}
+
+void UISupplePanel::Update() {
+    if (BtnWV) BtnWV->localScale = {1, 1, 1};
+}
+
+void UISupplePanel::ShowSupplePanel(ShopType shopType, std::function<void()> closeAct) {
+    CloseAct = std::move(closeAct);
+
+    const bool video = AdsMananger::Instance && AdsMananger::Instance->RewardedAdIsLoad;
+    Show(BtnWV, video);
+    if (BtnBuy) BtnBuy->localPosition = video ? kBuyBeside : kBuyAlone;
+
+    NowShopType = shopType;
+    Show(This_Ga, true);
+    if (ImgBG) {
+        qv::DOKill(ImgBG.get());
+        ImgBG->localScale = {1, 1, 1};
+    }
+
+    const UIManager* ui = UIManager::_inst;
+    auto offer = [this](const char* title, const std::string& icon, const char* number) {
+        if (Txt_Title) Txt_Title->text = title;
+        if (Img_Icon && !icon.empty()) Img_Icon->sprite = icon;
+        if (Txt_Number) Txt_Number->text = number;
+    };
+    if (shopType == ShopType::时间)
+        offer("时间结束!", ui ? FirstSprite(ui->SpriteList_Time, "SpriteList_Time") : "", "+15秒");
+    else if (shopType == ShopType::箭)
+        offer("箭的数量不足!", ui ? FirstSprite(ui->SpriteList_Arrow, "SpriteList_Arrow") : "", "+3");
+
+    // Read once: the counter and the grey cover keep these states while the popup stays open.
+    const int diamonds = SaveManager::_inst ? SaveManager::_inst->playerData.PlayerDiamond : 0;
+    if (Txt_Diamond) Txt_Diamond->text = std::to_string(diamonds);
+    Show(BtnBlack, diamonds < kPrice);
+}
+
+void UISupplePanel::CloseSupplePanel() {
+    Show(This_Ga, false);
+    if (CloseAct) {
+        auto act = std::move(CloseAct);
+        CloseAct = nullptr;
+        act();
+    }
+}
+
+void UISupplePanel::BtnClick(qv::Node* ga) {
+    qv::LogInfo("ga:" + (ga ? ga->name : std::string("null")));
+    if (!ga) return;
+    AdsMananger* ads = AdsMananger::Instance;
+    UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
+
+    if (ga == BtnAddDiamond.get()) {
+        if (AudioManager::_inst) AudioManager::_inst->CreateAudio(AudioEnum::按钮音效2);
+        if (ads)
+            ads->ShowRewardedAd([] {
+                if (SaveManager* s = SaveManager::_inst)
+                    s->SetPlayerDiamond(Plus(s->playerData.PlayerDiamond, kVideoDiamonds));
+            });
+    } else if (ga == BtnBuy.get()) {
+        SaveManager* save = SaveManager::_inst;
+        if (!save || save->playerData.PlayerDiamond < kPrice) return;
+        save->SetPlayerDiamond(save->playerData.PlayerDiamond - kPrice);
+        CloseAct = nullptr;
+        if (panel) panel->WatchVideoToGetHelp();
+        else CloseSupplePanel();
+    } else if (ga == BtnWV.get()) {
+        CloseAct = nullptr;
+        if (panel) panel->IsWathcVideo(true);
+    } else if (ga == BtnClose.get()) {
+        if (panel) panel->IsWathcVideo(false);
+        Show(This_Ga, false);
+    }
+}
