@@ -555,14 +555,13 @@ def scope(i):
     body, trim = ["#3a3a3a", "#b08a3a", "#4a5a3a", "#2a2a32", "#5a5a6a", "#1a1a1a"][i], TRIM[i]
     length = 0.12 + 0.03 * i
     radius = 0.02 + 0.003 * i
-    parts = [shape("Tube", "Cylinder", body, (0, 0, 0), (90, 0, 0), collide=False, layer=MODEL_LAYER, radius=radius,
-                   height=length, segments=16),
-             shape("Lens", "Disc", "#9ad0f0a0", (0, 0, length / 2 + 0.001), (90, 0, 0), collide=False,
-                   layer=MODEL_LAYER, radius=radius * 0.9, segments=16),
-             shape("Ring", "Cylinder", trim, (0, 0, length / 2 - 0.01), (90, 0, 0), collide=False, layer=MODEL_LAYER,
-                   radius=radius * 1.15, height=0.015, segments=16),
-             shape("Mount", "Box", body, (0, -radius - 0.01, 0), collide=False, layer=MODEL_LAYER,
-                   size=(0.012, 0.02, length * 0.5))]
+    # Seen from behind through the aim, a scope must stay open: rings and a clear lens, no solid tube.
+    parts = [shape("TubeBack", "Annulus", body, (0, 0, -length / 2), (90, 0, 0), collide=False, layer=MODEL_LAYER,
+                   radius=radius, innerRadius=radius * 0.86, segments=24),
+             shape("Lens", "Disc", "#9ad0f030", (0, 0, length / 2 + 0.001), (90, 0, 0), collide=False,
+                   layer=MODEL_LAYER, radius=radius * 0.9, segments=24),
+             shape("Ring", "Annulus", trim, (0, 0, length / 2 - 0.01), (90, 0, 0), collide=False, layer=MODEL_LAYER,
+                   radius=radius * 1.15, innerRadius=radius * 0.9, segments=24)]
     return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, children=parts)
 
 
