@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Autoplay.h"
 #include "ContentCheck.h"
 #include "GameHost.h"
 #include "assets/Assets.h"
@@ -25,6 +26,7 @@ int Main(int argc, char** argv) {
     case Options::Mode::Help: std::cout << HelpText(); return 0;
     case Options::Mode::Version: std::printf("quelvar %s\n", QUELVAR_VERSION); return 0;
     case Options::Mode::Headless: return RunHeadless(o);
+    case Options::Mode::Autoplay: return RunAutoplay(o);
     case Options::Mode::CheckContent: {
         std::string dir = Assets::FindContentDir(o.contentDir);
         if (dir.empty()) {

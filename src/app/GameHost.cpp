@@ -123,16 +123,24 @@ bool ScriptPlayer::EventsFor(long long frame, std::vector<InputEvent>& events, s
     return true;
 }
 
-bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
+bool PlayFrames(GameHost& host, const FrameSource& source, long long frames,
                 const std::function<void(long long frame)>& afterFrame, std::string& error) {
-    ScriptPlayer player(script.events, scriptName);
     std::vector<InputEvent> events;
     for (long long frame = 0; frame < frames; ++frame) {
-        if (!player.EventsFor(frame, events, error)) return false;
+        events.clear();
+        if (!source(frame, events, error)) return error.empty();
         host.Frame(events, kHeadlessFrame);
         if (afterFrame) afterFrame(frame);
     }
     return true;
+}
+
+bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
+                const std::function<void(long long frame)>& afterFrame, std::string& error) {
+    ScriptPlayer player(script.events, scriptName);
+    return PlayFrames(host, [&player](long long frame, std::vector<InputEvent>& events, std::string& why) {
+        return player.EventsFor(frame, events, why);
+    }, frames, afterFrame, error);
 }
 
 int RunHeadless(const Options& o) {

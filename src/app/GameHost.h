@@ -63,8 +63,15 @@ private:
     std::vector<InputEvent> carry_; // releases land the frame after their press
 };
 
-// `frames` frames of kHeadlessFrame with the script's input, calling afterFrame after each: the
-// headless runner and the screenshot command both run the game this way.
+// Fills one frame's input events. False stops the run: with a message in error for a failure,
+// with error empty when the source has nothing more to play.
+using FrameSource = std::function<bool(long long frame, std::vector<InputEvent>& events, std::string& error)>;
+
+// Up to `frames` frames of kHeadlessFrame with the source's input, calling afterFrame after each:
+// the headless runner, the screenshot command and the autoplay all run the game this way.
+bool PlayFrames(GameHost& host, const FrameSource& source, long long frames,
+                const std::function<void(long long frame)>& afterFrame, std::string& error);
+// The same with a script's timed input.
 bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
                 const std::function<void(long long frame)>& afterFrame, std::string& error);
 

@@ -31,7 +31,7 @@ std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events) 
     return out;
 }
 
-int RunWindow(const Options& given) {
+int RunWindow(const Options& given, const FrameSource& source) {
     using Clock = std::chrono::steady_clock;
     Options o = given;
     // The window build plays a new game each run unless a seed is asked for.
@@ -84,8 +84,9 @@ int RunWindow(const Options& given) {
         }
         if (!running) break;
         std::vector<InputEvent> events = ToInputEvents(platformEvents);
-        if (!player.EventsFor(frame, scripted, error)) {
-            std::cerr << "quelvar: " << error << "\n";
+        scripted.clear();
+        if (source ? !source(frame, scripted, error) : !player.EventsFor(frame, scripted, error)) {
+            if (!error.empty()) std::cerr << "quelvar: " << error << "\n";
             running = false;
             break;
         }

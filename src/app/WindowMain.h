@@ -3,6 +3,7 @@
 // drawn by the scene renderer each frame.
 #include <vector>
 
+#include "GameHost.h"
 #include "Options.h"
 #include "input/Input.h"
 #include "render/Window.h"
@@ -13,7 +14,9 @@ namespace qv::app {
 inline constexpr int kNoWindowExit = 3;
 
 // Plays until the window is closed (0). kNoWindowExit with a message when no window can be had.
-int RunWindow(const Options& options);
+// A source, when given, adds its input to the window's each frame (in place of --script) and ends
+// the run when it stops: the autoplay watched in a window.
+int RunWindow(const Options& options, const FrameSource& source = {});
 
 // The game's input events among the window's (pointer and keys; the rest is the window's own).
 std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events);

@@ -1,0 +1,409 @@
+#include "Autoplay.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "GameHost.h"
+#include "Manager/_GameManager.h"
+#include "UI/UIPVEFightPanel.h"
+#include "WindowMain.h"
+#include "assets/Assets.h"
+#include "core/StateDump.h"
+#include "autoplay/Archer.h"
+#include "platform/Platform.h"
+#include "prefs/PrefStore.h"
+
+namespace qv::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Set while the program's statics are initialised, before main: the nearest this process can
+// see of its own launch.
+const Clock::time_point kLaunch = Clock::now();
+
+constexpr int kMaxTries = 2;              // a failed mission is tried once more, as a person would
+constexpr long long kStageFrameCap = 60LL * 60 * 5;  // five minutes in one stage means it is stuck
+constexpr int kIdleBeforeDirect = 300;    // frames with no way to the mission before starting it directly
+
+const char* TypeName(int type) {
+    switch (type) {
+    case 1: return "arrows";
+    case 2: return "zombies";
+    case 3: return "timed";
+    case 4: return "animals";
+    case 5: return "hostages";
+    default: return "?";
+    }
+}
+
+bool Open(const Ref<Node>& n) { return n && n->activeInHierarchy(); }
+
+bool WidgetCentre(const std::string& path, Vec2& centre) {
+    std::string why;
+    return GameHost::resolveClick && GameHost::resolveClick(path, centre, why);
+}
+
+// The person at the screen: taps through the title, the map and the mission panel, hands the
+// stage to the archer, reads the result and moves on to the next mission.
+class Pilot {
+public:
+    Pilot(const Options& o, int first, int last)
+        : first_(first), last_(last), mission_(first), rng_(o.seed * 0x9E3779B97F4A7C15ull + 1), archer_(o.skill, rng_) {}
+
+    // A new game process (the first, or one started directly at a mission).
+    void NewGame() {
+        carry_.clear();
+        idle_ = 0;
+        pause_ = 30;
+        inStage_ = false;
+        resultFrames_ = 0;
+        wantDirect_ = false;
+        archer_.NewStage();
+    }
+
+    bool Frame(std::vector<InputEvent>& out, std::string& error) {
+        out = std::move(carry_);
+        carry_.clear();
+        if (pause_ > 0) {
+            --pause_;
+            return true;
+        }
+        UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
+        _GameManager* gm = _GameManager::_inst;
+        const bool panelUp = panel && panel->node()->activeInHierarchy();
+        if (std::getenv("QV_TRACE") && ++traceTick_ % 120 == 0)
+            std::fprintf(stderr, "pilot: mission %d panel %d stage %d result %d/%d idle %d\n", mission_, panelUp,
+                         gm && gm->OnceGameStart, panel && Open(panel->SuccessPanel), panel && Open(panel->FailedPanel), idle_);
+
+        // --- a result on the screen: read it, then the button that moves on ---
+        if (panelUp && (Open(panel->SuccessPanel) || Open(panel->FailedPanel))) {
+            archer_.LetGo(out);
+            inStage_ = false;
+            idle_ = 0;
+            if (++resultFrames_ < 90) return true;  // the panel opens, the coins are counted
+            if (resultFrames_ == 90) Record(*panel, *gm, Open(panel->SuccessPanel));
+            const bool success = Open(panel->SuccessPanel);
+            const MissionResult& r = results_.back();
+            std::string button;
+            if (success) button = mission_ <= last_ ? "BtnSP_Next" : "BtnSP_Menu";
+            else button = r.tries < kMaxTries && mission_ == r.mission ? "BtnFP_Retry" : "BtnFP_Menu";
+            if (std::getenv("QV_TRACE")) {
+                Vec2 c;
+                std::fprintf(stderr, "pilot: tap %s found %d at %.0f,%.0f; ui %s\n", button.c_str(), WidgetCentre(button, c), c.x, c.y,
+                             DumpState()["ui"]["buttons"].dump().c_str());
+                for (const Node* n = panel->BtnSP_Next.get(); n; n = n->parent())
+                    std::fprintf(stderr, "  %s pos %.1f %.1f scale %.2f %.2f\n", n->name.c_str(), n->localPosition.x,
+                                 n->localPosition.y, n->localScale.x, n->localScale.y);
+            }
+            if (Tap(button, out)) return true;
+            if (resultFrames_ > 400) return Fail("the result panel offers no " + button, error);
+            return true;
+        }
+        resultFrames_ = 0;
+
+        // --- a stage in play ---
+        if (gm && gm->OnceGameStart && panelUp) {
+            if (!inStage_) StartStage(*panel, *gm);
+            idle_ = 0;
+            // Help offered for a failing stage: no thanks (the video is for people in a hurry).
+            if (Open(panel->GaWatchVideoForHelp)) {
+                archer_.LetGo(out);
+                Tap(Open(panel->WV_Btn_Close) ? "WV_Btn_Close" : "WV_Btn_Resume", out);
+                return true;
+            }
+            archer_.Step(out);
+            if (++stageFrames_ > kStageFrameCap) {
+                // The stage never ended: note it and go on with the next mission from a new start.
+                MissionResult& r = results_.back();
+                r.score = panel->NowPoint;
+                r.stuck = true;
+                std::cout << FormatMission(r) << std::endl;
+                std::cerr << "autoplay: mission " << r.mission << " did not end within five minutes of play\n";
+                mission_ = r.mission + 1;
+                wantDirect_ = mission_ <= last_;
+                return false;
+            }
+            return true;
+        }
+        archer_.LetGo(out);
+        if (mission_ > last_) return false;  // every mission asked for is done
+
+        // --- the screens between stages ---
+        if (Tap("GaGameTitle/ImgBG", out)) return true;
+        if (TapSettled("SMD_BtnPlay", out)) return true;
+        if (Tap("BtnMissionParent/" + std::to_string(mission_), out)) return true;
+        if (++idle_ > kIdleBeforeDirect) {
+            wantDirect_ = true;  // no way to the mission on the screens: start it directly
+            return false;
+        }
+        return true;
+    }
+
+    bool wantsDirectStart() const { return wantDirect_; }
+    int mission() const { return mission_; }
+    const std::vector<MissionResult>& results() const { return results_; }
+
+private:
+    bool Fail(const std::string& why, std::string& error) {
+        error = "autoplay: " + why;
+        return false;
+    }
+
+    // A tap at the widget's centre: down this frame, up the next, then a moment to look.
+    bool Tap(const std::string& path, std::vector<InputEvent>& out) {
+        Vec2 c;
+        if (!WidgetCentre(path, c)) return false;
+        out.push_back({InputEvent::PointerDown, c, ""});
+        carry_.push_back({InputEvent::PointerUp, c, ""});
+        pause_ = 20;
+        idle_ = 0;
+        settled_.clear();
+        return true;
+    }
+
+    // The same, once the widget has been on the screen long enough to read (panels animate in).
+    bool TapSettled(const std::string& path, std::vector<InputEvent>& out) {
+        Vec2 c;
+        if (!WidgetCentre(path, c)) return false;
+        idle_ = 0;
+        if (++settled_[path] < 45) return true;
+        return Tap(path, out);
+    }
+
+    void StartStage(const UIPVEFightPanel&, const _GameManager& gm) {
+        inStage_ = true;
+        stageFrames_ = 0;
+        archer_.NewStage();
+        const int id = gm.NowStageData.StageID;
+        if (id != mission_) mission_ = id;  // the game decides what is played (a tutorial, a retry)
+        auto it = std::find_if(results_.begin(), results_.end(), [id](const MissionResult& r) { return r.mission == id; });
+        if (it == results_.end()) {
+            results_.push_back({});
+            it = results_.end() - 1;
+        }
+        it->mission = id;
+        it->stageType = gm.NowStageData.StageType;
+        ++it->tries;
+        // Keep the mission being played last, so the result reads it.
+        std::rotate(it, it + 1, results_.end());
+    }
+
+    void Record(const UIPVEFightPanel& p, const _GameManager& gm, bool success) {
+        if (results_.empty() || results_.back().mission != gm.NowStageData.StageID) StartStage(p, gm);
+        MissionResult& r = results_.back();
+        r.score = p.NowPoint;
+        r.stars = success ? p.ResultStar : 0;
+        r.coins = success ? p.NewGetCoin : 0;
+        r.passed = success;
+        const StageData& s = gm.NowStageData;
+        if (s.StageType == 3 || s.StageType == 5) r.secondsUsed = float(s.TimeLimit) - std::max(p.GameTime, 0.0f);
+        else if (s.StageType == 2) r.arrowsUsed = archer_.shots();
+        else r.arrowsUsed = p.MaxArrows - p.NowArrows;
+        std::cout << FormatMission(r) << std::endl;
+        if (success || r.tries >= kMaxTries) mission_ = r.mission + 1;
+    }
+
+    int first_, last_, mission_;
+    std::mt19937_64 rng_;
+    autoplay::Archer archer_;
+    std::vector<InputEvent> carry_;
+    std::vector<MissionResult> results_;
+    std::map<std::string, int> settled_;
+    int idle_ = 0, pause_ = 30, resultFrames_ = 0;
+    long long stageFrames_ = 0, traceTick_ = 0;
+    bool inStage_ = false, wantDirect_ = false;
+};
+
+int MissionCount(const Options& o) {
+    const std::string dir = Assets::FindContentDir(o.contentDir);
+    if (dir.empty()) return 0;
+    std::ifstream in(std::filesystem::path(dir) / "tunables.json");
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("StageCoinList") || !j["StageCoinList"].is_array()) return 0;
+    return int(j["StageCoinList"].size());
+}
+
+// A save in which every mission before `first` is passed, so the map can open it; missions
+// passed already keep their stars.
+bool PrepareSave(const std::string& dataDir, int first, std::string& error) {
+    if (first <= 1) return true;
+    platform::SetDataDir(dataDir);
+    if (!platform::EnsureDataDir()) {
+        error = "cannot make the data folder " + dataDir;
+        return false;
+    }
+    PrefStore store(platform::DataFile("prefs.sqlite3"));
+    std::vector<std::string> stars;
+    std::stringstream old(store.GetString("ChallengeMissionData", ""));
+    for (std::string s; std::getline(old, s, '_');)
+        if (!s.empty()) stars.push_back(s);
+    while (int(stars.size()) < first - 1) stars.push_back("1");
+    std::string text;
+    for (const std::string& s : stars) text += (text.empty() ? "" : "_") + s;
+    if (!store.SetString("ChallengeMissionData", text) || !store.SetString("IsPassTutorial", "true")) {
+        error = "cannot write the save in " + dataDir;
+        return false;
+    }
+    return true;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+} // namespace
+
+bool ParseMissionRange(const std::string& text, int last, int& first, int& lastOut, std::string& error) {
+    int a = 0, b = 0;
+    char dash = 0, extra = 0;
+    const int n = std::sscanf(text.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+    if (n == 1) b = a;
+    else if (n != 3 || dash != '-') {
+        error = "--missions: '" + text + "' is not a mission or a range A-B";
+        return false;
+    }
+    if (a < 1 || b < a || b > last) {
+        error = "--missions: '" + text + "' is outside missions 1-" + std::to_string(last);
+        return false;
+    }
+    first = a;
+    lastOut = b;
+    return true;
+}
+
+std::string FormatMission(const MissionResult& r) {
+    char buf[200];
+    const std::string used = r.stageType == 3 || r.stageType == 5
+                                 ? "time " + std::to_string(int(r.secondsUsed + 0.5f)) + " s"
+                                 : "arrows " + std::to_string(r.arrowsUsed);
+    std::snprintf(buf, sizeof buf, "mission %2d  %-8s  score %4d  stars %d  coins %4d  %-10s  tries %d%s", r.mission,
+                  TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.stuck ? "  STUCK" : r.passed ? "" : "  FAILED");
+    return buf;
+}
+
+int RunAutoplay(const Options& given) {
+    const int count = MissionCount(given);
+    if (count == 0) {
+        std::cerr << "quelvar: --autoplay: no missions (content/tunables.json has no StageCoinList)\n";
+        return 2;
+    }
+    int first = 1, last = count;
+    std::string error;
+    if (!ParseMissionRange(given.missions, count, first, last, error)) {
+        std::cerr << "quelvar: " << error << "\n";
+        return 2;
+    }
+    // A scratch save unless one is named: an autoplay never touches the player's own.
+    Options o = given;
+    o.seedGiven = true;
+    std::filesystem::path scratch;
+    if (o.dataDir.empty()) {
+        std::string templ = (std::filesystem::temp_directory_path() / "quelvar-autoplay-XXXXXX").string();
+        if (!mkdtemp(templ.data())) {
+            std::cerr << "quelvar: --autoplay: cannot make a scratch data folder\n";
+            return 1;
+        }
+        scratch = templ;
+        o.dataDir = templ;
+    }
+    auto cleanup = [&] {
+        std::error_code ec;
+        if (!scratch.empty()) std::filesystem::remove_all(scratch, ec);
+    };
+    if (!PrepareSave(o.dataDir, first, error)) {
+        std::cerr << "quelvar: --autoplay: " << error << "\n";
+        cleanup();
+        return 1;
+    }
+
+    std::cout << "autoplay: missions " << first << "-" << last << ", skill " << o.skill << ", seed " << o.seed
+              << (o.window ? ", in a window" : ", headless") << std::endl;
+    Pilot pilot(o, first, last);
+    std::vector<double> frameMs;
+    double firstFrameMs = -1;
+    long long framesLeft = o.framesGiven ? o.frames : (1LL << 62);
+    Clock::time_point frameStart;
+    bool failed = false;
+    for (std::optional<int> direct; framesLeft > 0;) {
+        Options run = o;
+        run.stage = direct;
+        run.stageText.reset();
+        pilot.NewGame();
+        const FrameSource source = [&](long long, std::vector<InputEvent>& events, std::string& why) {
+            if (framesLeft-- <= 0) return false;
+            if (!pilot.Frame(events, why)) return false;
+            frameStart = Clock::now();
+            return true;
+        };
+        auto afterFrame = [&](long long) {
+            const auto now = Clock::now();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+            if (firstFrameMs < 0) firstFrameMs = std::chrono::duration<double, std::milli>(now - kLaunch).count();
+        };
+        bool ok = true;
+        if (o.window) {
+            const int rc = RunWindow(run, [&](long long f, std::vector<InputEvent>& events, std::string& why) {
+                if (frameStart != Clock::time_point()) afterFrame(f);
+                return source(f, events, why);
+            });
+            ok = rc == 0;
+            if (!ok) {
+                cleanup();
+                return rc;
+            }
+        } else {
+            GameHost host(run);
+            if (!host.Start(error)) {
+                std::cerr << "quelvar: " << error << "\n";
+                cleanup();
+                return 1;
+            }
+            error.clear();
+            ok = PlayFrames(host, source, 1LL << 62, afterFrame, error);
+        }
+        if (!ok || !error.empty()) {
+            std::cerr << "quelvar: " << error << "\n";
+            failed = true;
+            break;
+        }
+        if (!pilot.wantsDirectStart()) break;
+        direct = pilot.mission();
+    }
+
+    // --- summary ---
+    const auto& results = pilot.results();
+    int passed = 0, stars = 0, coins = 0;
+    for (const MissionResult& r : results) {
+        passed += r.passed;
+        stars += r.stars;
+        coins += r.coins;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char buf[400];
+    std::snprintf(buf, sizeof buf,
+                  "autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
+                  "autoplay: GameHost::Frame median %.3f ms, 99th percentile %.3f ms over %zu frames; "
+                  "first frame %.0f ms after launch; peak memory %ld MB",
+                  passed, int(results.size()), stars, 3 * int(results.size()), coins, Percentile(frameMs, 0.5),
+                  Percentile(frameMs, 0.99), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
+    std::cout << buf << std::endl;
+    cleanup();
+    return failed ? 1 : 0;
+}
+
+} // namespace qv::app
