@@ -1,5 +1,7 @@
 #include "Games/Player.h"
 
+#include "ui/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -280,8 +282,10 @@ void Player::StepStay() {
         if (NowArrow) NowArrow->IsPlayer = true;
     }
     FollowFinger();
-    // Held, not just pressed: a finger kept down through a shot's end draws the next arrow.
-    if (qv::Input::GetMouseButton(0)) {
+    // Held, not just pressed: a finger kept down through a shot's end draws the next arrow. A press
+    // on a button (pause, a popup) is the button's, not the bow's.
+    const bool onButton = qv::EventSystem::current && qv::EventSystem::current->PressIsOnHandler();
+    if (qv::Input::GetMouseButton(0) && !onButton) {
         Sound(AudioEnum::拉弓音效1);
         playerState = PlayerState::DrawBow;
         PlayHand(HandBowTime() * DrawSpeed(), 1);
