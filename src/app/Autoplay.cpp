@@ -16,13 +16,20 @@
 
 #include "GameHost.h"
 #include "Manager/_GameManager.h"
+#include "Games/Player.h"
+#include "Manager/SaveManager.h"
+#include "UI/UIChallengePanel.h"
 #include "UI/UIPVEFightPanel.h"
+#include "UI/UITutorialPanel.h"
 #include "WindowMain.h"
 #include "assets/Assets.h"
 #include "core/StateDump.h"
 #include "autoplay/Archer.h"
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
+#include "scene/Scene.h"
+#include "ui/EventSystem.h"
+#include "ui/Widgets.h"
 
 namespace qv::app {
 namespace {
@@ -83,16 +90,46 @@ public:
         _GameManager* gm = _GameManager::_inst;
         const bool panelUp = panel && panel->node()->activeInHierarchy();
         if (std::getenv("QV_TRACE") && ++traceTick_ % 120 == 0)
-            std::fprintf(stderr, "pilot: mission %d panel %d stage %d result %d/%d idle %d\n", mission_, panelUp,
-                         gm && gm->OnceGameStart, panel && Open(panel->SuccessPanel), panel && Open(panel->FailedPanel), idle_);
+            std::fprintf(stderr, "pilot: mission %d panel %d stage %d result %d/%d idle %d player %d/%d/%d scale %.2f\n", mission_, panelUp,
+                         gm && gm->OnceGameStart, panel && Open(panel->SuccessPanel), panel && Open(panel->FailedPanel), idle_,
+                         Player::_inst ? int(Player::_inst->playerState) : -1, Player::_inst ? Player::_inst->enabled() : -1,
+                         Player::_inst ? Player::_inst->node()->activeInHierarchy() : -1, panel ? panel->node()->localScale.x : -1.0f);
+        if (std::getenv("QV_TRACE") && traceTick_ % 600 == 0)
+            std::fprintf(stderr, "pilot: ui %s\n", DumpState()["ui"]["buttons"].dump().c_str());
+
+        // --- an advert over everything: watch it, then close it once it lets itself be closed ---
+        if (const Node* close = AdvertClose()) {
+            archer_.LetGo(out);
+            idle_ = 0;
+            const auto* button = close->GetComponent<Button>();
+            if (++watching_ > 60 && (!button || button->interactable)) {
+                watching_ = 0;
+                Tap(NodePath(close), out);
+            }
+            return true;
+        }
+        watching_ = 0;
+
+        // --- popups: no thanks to a paid supplement, a video for a life, OK to a reward ---
+        for (const char* button : {"UISupplePanel/This_Ga/ImgBG/BtnClose", "UINoLivePanel/This_Ga/NL_BG/BtnWatchVideo",
+                                   "UIInComePanel/This_Ga/ImgBG/BtnOK"}) {
+            Vec2 c;
+            if (!WidgetCentre(button, c)) continue;
+            archer_.LetGo(out);
+            idle_ = 0;
+            TapSettled(button, out, 40);
+            return true;
+        }
 
         // --- a result on the screen: read it, then the button that moves on ---
         if (panelUp && (Open(panel->SuccessPanel) || Open(panel->FailedPanel))) {
             archer_.LetGo(out);
             inStage_ = false;
             idle_ = 0;
-            if (++resultFrames_ < 90) return true;  // the panel opens, the coins are counted
+            // The panel opens and the coins are counted under a fading veil that takes no taps.
+            if (++resultFrames_ < 90) return true;
             if (resultFrames_ == 90) Record(*panel, *gm, Open(panel->SuccessPanel));
+            if (resultFrames_ < 240) return true;
             const bool success = Open(panel->SuccessPanel);
             const MissionResult& r = results_.back();
             std::string button;
@@ -107,13 +144,50 @@ public:
                                  n->localPosition.y, n->localScale.x, n->localScale.y);
             }
             if (Tap(button, out)) return true;
-            if (resultFrames_ > 400) return Fail("the result panel offers no " + button, error);
+            if (resultFrames_ > 600) return Fail("the result panel offers no " + button, error);
             return true;
         }
         resultFrames_ = 0;
 
-        // --- a stage in play ---
-        if (gm && gm->OnceGameStart && panelUp) {
+        // --- the tutorial: draw and shoot as asked, tap through its explanations ---
+        UITutorialPanel* tutorial = UITutorialPanel::_inst;
+        if (tutorial && tutorial->node()->activeInHierarchy() && gm && gm->OnceGameStart) {
+            if (!inStage_) StartStage(*panel, *gm);
+            tutorial_ = true;
+            idle_ = 0;
+            const TutorialState st = tutorial->Get_TutorialState();
+            if (std::getenv("QV_TRACE") && traceTick_ % 120 == 0)
+                std::fprintf(stderr, "tutorial state %d points %d player %d\n", int(st), panel ? panel->NowPoint : -1,
+                             Player::_inst ? int(Player::_inst->playerState) : -1);
+            const bool explaining = st == TutorialState::显示风量1 || st == TutorialState::显示风量2;
+            if (explaining || st == TutorialState::通过) {
+                archer_.LetGo(out);
+                if (++reading_ < 60) return true;  // a moment to read it
+                reading_ = 0;
+                TapScreen(out);
+                return true;
+            }
+            reading_ = 0;
+            archer_.Step(out);
+            return true;
+        }
+        if (tutorial_) FinishTutorial();
+
+        // --- every mission asked for is done: a last look while the screens settle, then stop ---
+        if (mission_ > last_) {
+            archer_.LetGo(out);
+            return ++lingered_ < 240;
+        }
+
+        // --- a mission panel: play it if it is the mission wanted, else close it ---
+        const int shown = UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : mission_;
+        if (TapSettled(shown == mission_ ? "SMD_BtnPlay" : "SMD_BtnClose", out)) {
+            inStage_ = false;
+            return true;
+        }
+
+        // --- a stage in play (the tutorial leaves its stage running, with the panel shrunk away) ---
+        if (gm && gm->OnceGameStart && panelUp && panel->node()->localScale.x > 0.01f) {
             if (!inStage_) StartStage(*panel, *gm);
             idle_ = 0;
             // Help offered for a failing stage: no thanks (the video is for people in a hurry).
@@ -137,12 +211,11 @@ public:
             return true;
         }
         archer_.LetGo(out);
-        if (mission_ > last_) return false;  // every mission asked for is done
 
         // --- the screens between stages ---
         if (Tap("GaGameTitle/ImgBG", out)) return true;
-        if (TapSettled("SMD_BtnPlay", out)) return true;
-        if (Tap("BtnMissionParent/" + std::to_string(mission_), out)) return true;
+        // The map may still be playing an unlock, which opens the next panel by itself.
+        if (TapSettled("BtnMissionParent/" + std::to_string(mission_), out, 150)) return true;
         if (++idle_ > kIdleBeforeDirect) {
             wantDirect_ = true;  // no way to the mission on the screens: start it directly
             return false;
@@ -164,6 +237,7 @@ private:
     bool Tap(const std::string& path, std::vector<InputEvent>& out) {
         Vec2 c;
         if (!WidgetCentre(path, c)) return false;
+        if (std::getenv("QV_TRACE")) std::fprintf(stderr, "pilot: tap %s\n", path.c_str());
         out.push_back({InputEvent::PointerDown, c, ""});
         carry_.push_back({InputEvent::PointerUp, c, ""});
         pause_ = 20;
@@ -172,12 +246,45 @@ private:
         return true;
     }
 
+    static const Node* AdvertClose() {
+        const Scene* scene = Scene::Current();
+        const Node* close = scene ? scene->Root()->Find("AdsMananger/AdOverlay/Panel/BtnClose") : nullptr;
+        return close && close->activeInHierarchy() ? close : nullptr;
+    }
+
+    // A tap on no widget in particular, as a person taps to go on.
+    void TapScreen(std::vector<InputEvent>& out) {
+        const Vec2 c(float(platform::ScreenWidth()) * 0.5f, float(platform::ScreenHeight()) * 0.3f);
+        out.push_back({InputEvent::PointerDown, c, ""});
+        carry_.push_back({InputEvent::PointerUp, c, ""});
+        pause_ = 20;
+    }
+
+    // The tutorial ends without a result panel: the profile says how it went.
+    void FinishTutorial() {
+        tutorial_ = false;
+        inStage_ = false;
+        if (results_.empty() || results_.back().mission != 1) return;
+        MissionResult& r = results_.back();
+        const SaveManager* save = SaveManager::_inst;
+        if (save) {
+            auto it = save->playerData.ChallengeMissionData.find(1);
+            r.stars = it != save->playerData.ChallengeMissionData.end() ? it->second : 0;
+            r.coins = save->playerData.PlayerMoney - moneyAtStart_;
+        }
+        r.passed = r.stars > 0;
+        r.tutorial = true;
+        r.arrowsUsed = archer_.shots();
+        std::cout << FormatMission(r) << std::endl;
+        if (r.passed) mission_ = 2;
+    }
+
     // The same, once the widget has been on the screen long enough to read (panels animate in).
-    bool TapSettled(const std::string& path, std::vector<InputEvent>& out) {
+    bool TapSettled(const std::string& path, std::vector<InputEvent>& out, int frames = 45) {
         Vec2 c;
         if (!WidgetCentre(path, c)) return false;
         idle_ = 0;
-        if (++settled_[path] < 45) return true;
+        if (++settled_[path] < frames) return true;
         return Tap(path, out);
     }
 
@@ -186,12 +293,16 @@ private:
         stageFrames_ = 0;
         archer_.NewStage();
         const int id = gm.NowStageData.StageID;
+        if (std::getenv("QV_TRACE"))
+            std::fprintf(stderr, "pilot: stage %d starts (map's mission %d)\n", id,
+                         UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : -1);
         if (id != mission_) mission_ = id;  // the game decides what is played (a tutorial, a retry)
         auto it = std::find_if(results_.begin(), results_.end(), [id](const MissionResult& r) { return r.mission == id; });
         if (it == results_.end()) {
             results_.push_back({});
             it = results_.end() - 1;
         }
+        moneyAtStart_ = SaveManager::_inst ? SaveManager::_inst->playerData.PlayerMoney : 0;
         it->mission = id;
         it->stageType = gm.NowStageData.StageType;
         ++it->tries;
@@ -222,7 +333,8 @@ private:
     std::map<std::string, int> settled_;
     int idle_ = 0, pause_ = 30, resultFrames_ = 0;
     long long stageFrames_ = 0, traceTick_ = 0;
-    bool inStage_ = false, wantDirect_ = false;
+    bool inStage_ = false, wantDirect_ = false, tutorial_ = false;
+    int reading_ = 0, moneyAtStart_ = 0, watching_ = 0, lingered_ = 0;
 };
 
 int MissionCount(const Options& o) {
@@ -291,7 +403,7 @@ std::string FormatMission(const MissionResult& r) {
                                  ? "time " + std::to_string(int(r.secondsUsed + 0.5f)) + " s"
                                  : "arrows " + std::to_string(r.arrowsUsed);
     std::snprintf(buf, sizeof buf, "mission %2d  %-8s  score %4d  stars %d  coins %4d  %-10s  tries %d%s", r.mission,
-                  TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.stuck ? "  STUCK" : r.passed ? "" : "  FAILED");
+                  r.tutorial ? "tutorial" : TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.stuck ? "  STUCK" : r.passed ? "" : "  FAILED");
     return buf;
 }
 
@@ -374,6 +486,11 @@ int RunAutoplay(const Options& given) {
             }
             error.clear();
             ok = PlayFrames(host, source, 1LL << 62, afterFrame, error);
+            if (!o.dump.empty()) {
+                std::ofstream dump(o.dump);
+                dump << DumpState().dump(2) << "\n";
+                if (!dump) std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
+            }
         }
         if (!ok || !error.empty()) {
             std::cerr << "quelvar: " << error << "\n";
@@ -382,6 +499,12 @@ int RunAutoplay(const Options& given) {
         }
         if (!pilot.wantsDirectStart()) break;
         direct = pilot.mission();
+        // Started directly, the mission still needs the ones before it passed in the save.
+        if (!PrepareSave(o.dataDir, *direct, error)) {
+            std::cerr << "quelvar: --autoplay: " << error << "\n";
+            failed = true;
+            break;
+        }
     }
 
     // --- summary ---

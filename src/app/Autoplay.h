@@ -20,6 +20,7 @@ struct MissionResult {
     float secondsUsed = 0;   // timed stages: seconds of the clock used
     int tries = 0;           // starts it took (a failed mission is tried again)
     bool passed = false;
+    bool tutorial = false;   // mission 1 played as the tutorial
     bool stuck = false;      // the stage never ended (the run went on with the next mission)
 };
 

@@ -142,7 +142,10 @@ void Archer::Step(std::vector<InputEvent>& out) {
     switch (player->playerState) {
     case PlayerState::Stay:
         wasAiming_ = false;
-        if (!down_) {
+        // A person looks at the new arrow before pressing again (and the tutorial, which waits
+        // to see the archer at rest, needs that moment too).
+        if (!down_ && ++restFrames_ > 10 + skill_.settleFrames / 2) {
+            restFrames_ = 0;
             pointer_ = {w * 0.5f, h * 0.42f};
             out.push_back({InputEvent::PointerDown, pointer_, ""});
             down_ = true;
@@ -183,7 +186,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     if (planned_ && (!plan_.target || plan_.target->Shooted)) planned_ = false;
     if (planned_ && plan_.frames > 2 * kMovingPatience) planned_ = false;
     // A target taken for still that turns out to move (or the reverse) is planned again.
-    if (planned_ && plan_.target && (glm::length(model_.VelocityOf(plan_.target)) > kMovingSpeed) != plan_.moving &&
+    if (planned_ && plan_.target && !plan_.moving && glm::length(model_.VelocityOf(plan_.target)) > 2 * kMovingSpeed &&
         releaseIn_ < 0)
         planned_ = false;
     if (!planned_) {

@@ -63,6 +63,7 @@ private:
     int releaseIn_ = -1;        // frames until a decided release; -1 none
     int waitFrames_ = 0;        // frames at full draw with nothing worth shooting
     int shots_ = 0;
+    int restFrames_ = 0;        // frames the archer has been at rest since its last shot
     bool wasAiming_ = false;
 };
 

@@ -242,7 +242,12 @@ bool ShotModel::Capture(const Node* root) {
         auto old = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.target == s.target; });
         if (old != tracks_.end()) {
             if (old->frame == frame) k = *old;
-            else if (Time::deltaTime > 0) k.velocity = (pos - old->position) / (Time::deltaTime * float(frame - old->frame));
+            else if (Time::deltaTime > 0) {
+                // Smoothed over about half a second: a hop or a bob averages out, a slide does not.
+                const float dt = Time::deltaTime * float(frame - old->frame);
+                const Vec3 now = (pos - old->position) / dt;
+                k.velocity = old->velocity + (now - old->velocity) * std::min(1.0f, dt / 0.5f);
+            }
             else k.velocity = old->velocity;  // frozen (an arrow in flight, a pause): keep what was measured
         }
         next.push_back(k);
