@@ -66,7 +66,7 @@ bool WidgetCentre(const std::string& path, Vec2& centre) {
 class Pilot {
 public:
     Pilot(const Options& o, int first, int last)
-        : first_(first), last_(last), mission_(first), rng_(o.seed * 0x9E3779B97F4A7C15ull + 1), archer_(o.skill, rng_) {}
+        : last_(last), mission_(first), rng_(o.seed * 0x9E3779B97F4A7C15ull + 1), archer_(o.skill, rng_) {}
 
     // A new game process (the first, or one started directly at a mission).
     void NewGame() {
@@ -325,7 +325,7 @@ private:
         if (success || r.tries >= kMaxTries) mission_ = r.mission + 1;
     }
 
-    int first_, last_, mission_;
+    int last_, mission_;
     std::mt19937_64 rng_;
     autoplay::Archer archer_;
     std::vector<InputEvent> carry_;
