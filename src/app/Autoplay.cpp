@@ -24,6 +24,7 @@
 #include "WindowMain.h"
 #include "assets/Assets.h"
 #include "core/StateDump.h"
+#include "core/Time.h"
 #include "autoplay/Archer.h"
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
@@ -89,13 +90,6 @@ public:
         UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
         _GameManager* gm = _GameManager::_inst;
         const bool panelUp = panel && panel->node()->activeInHierarchy();
-        if (std::getenv("QV_TRACE") && ++traceTick_ % 120 == 0)
-            std::fprintf(stderr, "pilot: mission %d panel %d stage %d result %d/%d idle %d player %d/%d/%d scale %.2f\n", mission_, panelUp,
-                         gm && gm->OnceGameStart, panel && Open(panel->SuccessPanel), panel && Open(panel->FailedPanel), idle_,
-                         Player::_inst ? int(Player::_inst->playerState) : -1, Player::_inst ? Player::_inst->enabled() : -1,
-                         Player::_inst ? Player::_inst->node()->activeInHierarchy() : -1, panel ? panel->node()->localScale.x : -1.0f);
-        if (std::getenv("QV_TRACE") && traceTick_ % 600 == 0)
-            std::fprintf(stderr, "pilot: ui %s\n", DumpState()["ui"]["buttons"].dump().c_str());
 
         // --- an advert over everything: watch it, then close it once it lets itself be closed ---
         if (const Node* close = AdvertClose()) {
@@ -135,14 +129,6 @@ public:
             std::string button;
             if (success) button = mission_ <= last_ ? "BtnSP_Next" : "BtnSP_Menu";
             else button = r.tries < kMaxTries && mission_ == r.mission ? "BtnFP_Retry" : "BtnFP_Menu";
-            if (std::getenv("QV_TRACE")) {
-                Vec2 c;
-                std::fprintf(stderr, "pilot: tap %s found %d at %.0f,%.0f; ui %s\n", button.c_str(), WidgetCentre(button, c), c.x, c.y,
-                             DumpState()["ui"]["buttons"].dump().c_str());
-                for (const Node* n = panel->BtnSP_Next.get(); n; n = n->parent())
-                    std::fprintf(stderr, "  %s pos %.1f %.1f scale %.2f %.2f\n", n->name.c_str(), n->localPosition.x,
-                                 n->localPosition.y, n->localScale.x, n->localScale.y);
-            }
             if (Tap(button, out)) return true;
             if (resultFrames_ > 600) return Fail("the result panel offers no " + button, error);
             return true;
@@ -156,9 +142,6 @@ public:
             tutorial_ = true;
             idle_ = 0;
             const TutorialState st = tutorial->Get_TutorialState();
-            if (std::getenv("QV_TRACE") && traceTick_ % 120 == 0)
-                std::fprintf(stderr, "tutorial state %d points %d player %d\n", int(st), panel ? panel->NowPoint : -1,
-                             Player::_inst ? int(Player::_inst->playerState) : -1);
             const bool explaining = st == TutorialState::显示风量1 || st == TutorialState::显示风量2;
             if (explaining || st == TutorialState::通过) {
                 archer_.LetGo(out);
@@ -237,7 +220,6 @@ private:
     bool Tap(const std::string& path, std::vector<InputEvent>& out) {
         Vec2 c;
         if (!WidgetCentre(path, c)) return false;
-        if (std::getenv("QV_TRACE")) std::fprintf(stderr, "pilot: tap %s\n", path.c_str());
         out.push_back({InputEvent::PointerDown, c, ""});
         carry_.push_back({InputEvent::PointerUp, c, ""});
         pause_ = 20;
@@ -293,9 +275,6 @@ private:
         stageFrames_ = 0;
         archer_.NewStage();
         const int id = gm.NowStageData.StageID;
-        if (std::getenv("QV_TRACE"))
-            std::fprintf(stderr, "pilot: stage %d starts (map's mission %d)\n", id,
-                         UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : -1);
         if (id != mission_) mission_ = id;  // the game decides what is played (a tutorial, a retry)
         auto it = std::find_if(results_.begin(), results_.end(), [id](const MissionResult& r) { return r.mission == id; });
         if (it == results_.end()) {
@@ -332,7 +311,7 @@ private:
     std::vector<MissionResult> results_;
     std::map<std::string, int> settled_;
     int idle_ = 0, pause_ = 30, resultFrames_ = 0;
-    long long stageFrames_ = 0, traceTick_ = 0;
+    long long stageFrames_ = 0;
     bool inStage_ = false, wantDirect_ = false, tutorial_ = false;
     int reading_ = 0, moneyAtStart_ = 0, watching_ = 0, lingered_ = 0;
 };

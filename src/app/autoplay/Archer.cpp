@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Games/Player.h"
 #include "Games/TargetPrefab.h"
@@ -19,6 +17,8 @@ namespace {
 
 constexpr float kMovingSpeed = 0.15f;  // units per second above which a target is led
 constexpr int kMovingPatience = 300;   // frames to wait for a moving target before choosing again
+constexpr int kNothingPatience = 240;  // frames at full draw with nothing to shoot before letting fly
+constexpr int kDrawPatience = 150;     // frames a draw may take before the archer lets go and tries again
 
 bool CanShoot(int type) {
     const UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
@@ -46,6 +46,8 @@ Skill Skill::From(float s) {
 Archer::Archer(float skill, std::mt19937_64& rng) : skill_(Skill::From(skill)), rng_(rng) {}
 
 void Archer::NewStage() {
+    drawFrames_ = 0;
+    stuckDraws_ = 0;
     planned_ = false;
     settled_ = 0;
     releaseIn_ = -1;
@@ -142,6 +144,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     switch (player->playerState) {
     case PlayerState::Stay:
         wasAiming_ = false;
+        drawFrames_ = 0;
         // A person looks at the new arrow before pressing again (and the tutorial, which waits
         // to see the archer at rest, needs that moment too).
         if (!down_ && ++restFrames_ > 10 + skill_.settleFrames / 2) {
@@ -152,9 +155,22 @@ void Archer::Step(std::vector<InputEvent>& out) {
         }
         return;
     case PlayerState::DrawBow:
-        if (!down_) {  // something let go of the finger mid-draw: press again
-            out.push_back({InputEvent::PointerDown, pointer_, ""});
+        // A draw that never comes to full (the bow can hang mid-draw): let go and draw again.
+        // (A stage that ended mid-draw leaves the next one in DrawBow with the hand parked.)
+        if (down_ && ++drawFrames_ > kDrawPatience) {
+            drawFrames_ = -30;  // a moment before the next press
+            ++stuckDraws_;
+            LetGo(out);
+            return;
+        }
+        if (!down_) {
+            if (drawFrames_ < 0) {
+                ++drawFrames_;
+                return;
+            }
+            out.push_back({InputEvent::PointerDown, pointer_, ""});  // press (again) to draw
             down_ = true;
+            drawFrames_ = 0;
         }
         return;
     case PlayerState::WaitForEnd:
@@ -162,6 +178,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
         return;
     case PlayerState::Aim: break;
     }
+    drawFrames_ = 0;
     if (!down_) {
         // The finger was lifted by something else at full draw; press and carry on aiming.
         out.push_back({InputEvent::PointerDown, pointer_, ""});
@@ -192,19 +209,19 @@ void Archer::Step(std::vector<InputEvent>& out) {
     if (!planned_) {
         planned_ = Choose(scene->Root(), type);
         if (!planned_) {
-            if (std::getenv("QV_TRACE") && waitFrames_ % 60 == 0) std::fprintf(stderr, "nothing to shoot among %zu shapes\n", model_.shapes().size());
-            ++waitFrames_;
-            return;  // nothing worth an arrow in view: hold the draw
+            // Nothing worth an arrow in view: hold the draw a while, then loose it anyway so an
+            // arrow-limited stage can come to its end.
+            if (++waitFrames_ > kNothingPatience && (type == 1 || type == 4)) {
+                waitFrames_ = 0;
+                out.push_back({InputEvent::PointerUp, pointer_, ""});
+                down_ = false;
+                ++shots_;
+            }
+            return;
         }
     }
+    waitFrames_ = 0;
     ++plan_.frames;
-    static const bool trace = std::getenv("QV_TRACE") != nullptr;
-    if (trace && plan_.frames % 20 == 1) {
-        const Vec3 a = AimPoint();
-        std::fprintf(stderr, "plan %s moving %d value %.2f aim (%.2f %.2f %.2f) shift (%.4f %.4f) axis (%.5f %.5f) settled %d\n",
-                     plan_.target ? plan_.target->node()->name.c_str() : "-", plan_.moving, plan_.value, a.x, a.y, a.z,
-                     player->shift.x, player->shift.y, player->Pos_Axis.x, player->Pos_Axis.y, settled_);
-    }
 
     // Drag toward the aim offset that puts the arrow on the point; the pointer's movement this
     // frame changes the aim velocity by BowMoveSpeed × frame time per axis unit.

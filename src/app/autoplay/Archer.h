@@ -34,6 +34,7 @@ public:
     // Lifts the finger if it is down (leaving a stage, a popup in the way).
     void LetGo(std::vector<InputEvent>& out);
     int shots() const { return shots_; }
+    int stuckDraws() const { return stuckDraws_; }  // draws that hung and were let go
 
 private:
     struct Plan {
@@ -63,6 +64,8 @@ private:
     int releaseIn_ = -1;        // frames until a decided release; -1 none
     int waitFrames_ = 0;        // frames at full draw with nothing worth shooting
     int shots_ = 0;
+    int drawFrames_ = 0;        // frames of the current draw
+    int stuckDraws_ = 0;
     int restFrames_ = 0;        // frames the archer has been at rest since its last shot
     bool wasAiming_ = false;
 };
