@@ -286,7 +286,7 @@ def legs(color, xs, zs, height, thick, group_pos_y=0):
 
 
 def animal(number, head, body, limbs, extra_groups=(), centre=(0, 1, 0), rail_width=1.6):
-    """Groups named by score: head 10, body 5, limbs 2 (the spec of a clean kill is the head)."""
+    """Groups named by score: head 10, body 5, limbs 2 (a clean kill is the head)."""
     groups = [group("10", children=head), group("5", children=body), group("2", children=limbs)]
     groups += list(extra_groups)
     TARGETS[number] = target(number, groups + [mass(centre), rail(rail_width, 0.6)], animal=True)
