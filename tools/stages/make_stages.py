@@ -244,7 +244,7 @@ STAGES.append(stage(12, 1, 2, 6, (25, 40, 50), 6, 0, [
 ]))
 
 # 13. Timed: leaping and rolling fruit, balloons drifting up.
-STAGES.append(stage(13, 3, 2, 0, (20, 45, 70), 6, 40, [
+STAGES.append(stage(13, 3, 2, 0, (15, 35, 55), 6, 40, [
     target(10, (-6, 1, 30), 10, mot=motion([(M_JUMP, R_NONE)], loop=True, JumpDistance=4,
                                            JumpTime=1.6, JumpHeight=1.5, JumpNumber=2)),
     target(29, (6, 1, 32), 10, mot=motion([(M_HORIZONTAL, R_ROLL)], loop=True, MoveDistance=-5,
