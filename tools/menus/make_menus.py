@@ -920,7 +920,7 @@ def equipment_panel():
         pic("ImgBGUsed", "shop_item_sel", (204, 194), scale=[0, 0, 1]),
         pic("ImgBowIcon", "Bow_1", (118, 118), (0, 16)),
         node("ImgMoney", [rt((38, 38), (-52, -66)), image("icon_coin", raycast=False)], [
-            label("TxtMoney", "0", 28, (66, 0), (110, 36), color="#6a3a1a", align="MiddleLeft")]),
+            label("TxtMoney", "0", 28, (80, 0), (110, 36), color="#6a3a1a", align="MiddleLeft")]),
         label("TxtUnlock", "已拥有", 26, (8, -66), (140, 36), color="#2a8a1a"),
         pic("ImgUnlock", "shop_owned_mark", (40, 40), (-70, 64)),
         node("ImgUsed", [rt((110, 40), (48, 68)), image("shop_used_tag", raycast=False)], [

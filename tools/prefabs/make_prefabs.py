@@ -106,7 +106,8 @@ def mass(pos):
 
 
 def rail(width=1.2, depth=0.3):
-    return shape("Track", "Box", "#4a4038", (0, 0.015, 0), collide=False, size=(width, 0.03, depth))
+    # Pale stone: a small target on grass or in a dark hunt is found by the light plate at its foot.
+    return shape("Track", "Box", "#d8d0bc", (0, 0.015, 0), collide=False, size=(width, 0.03, depth))
 
 
 def target(number, children, score=0, ring=False, animal=False, fragile=False, balloon=False, baby=False,
@@ -285,7 +286,7 @@ def legs(color, xs, zs, height, thick, group_pos_y=0):
 
 
 def animal(number, head, body, limbs, extra_groups=(), centre=(0, 1, 0), rail_width=1.6):
-    """Groups named by score: head 10, body 5, limbs 2 (the spec of a clean kill is the head)."""
+    """Groups named by score: head 10, body 5, limbs 2 (a clean kill is the head)."""
     groups = [group("10", children=head), group("5", children=body), group("2", children=limbs)]
     groups += list(extra_groups)
     TARGETS[number] = target(number, groups + [mass(centre), rail(rail_width, 0.6)], animal=True)
@@ -370,10 +371,16 @@ def make_animals():
 
 
 def make_zombie():
-    skin, shirt, trousers = "#8aa86a", "#6a5a7a", "#3a4a5a"
-    head = [shape("Head", "Box", skin, (0, 1.72, 0), size=(0.34, 0.36, 0.32)),
-            shape("Eye", "Sphere", "#e8e030", (-0.08, 1.76, -0.165), collide=False, radius=0.03, segments=6),
-            shape("Eye", "Sphere", "#e8e030", (0.08, 1.76, -0.165), collide=False, radius=0.03, segments=6)]
+    # Hunts are played under a dark blue world tint: pale skin and a light shirt keep the figures
+    # lighter than the ground, and the eyes glow. A target part named "Red" escapes the tint (it is
+    # drawn at half its own colour), so the glow is an unlit "Red" inside each eye at double strength.
+    skin, shirt, trousers = "#b8e890", "#e8d8a8", "#5a6a8a"
+    glow = [2.0, 1.6, 0.3, 1.0]
+    head = [shape("Head", "Box", skin, (0, 1.72, 0), size=(0.34, 0.36, 0.32))]
+    for side in (-1, 1):
+        head.append(shape("Eye", "Sphere", "#e8e030", (side * 0.08, 1.76, -0.165), collide=False, radius=0.04,
+                          segments=8, children=[shape("Red", "Sphere", glow, (0, 0, -0.01), collide=False,
+                                                      shader="Unlit", radius=0.036, segments=8)]))
     body = [shape("Torso", "Box", shirt, (0, 1.25, 0), size=(0.55, 0.6, 0.3)),
             # arms reach out towards the player
             shape("Arm", "Box", skin, (-0.34, 1.42, -0.28), size=(0.13, 0.13, 0.6)),
@@ -497,28 +504,36 @@ TIERS = ["#a8804a", "#8a5a2a", "#5a7a3a", "#6a3a2a", "#2a2a32", "#8a1a1a"]
 TRIM = ["#d8c8a0", "#c8a060", "#d8b84a", "#e8d070", "#9ab0c8", "#f4c430"]
 
 
+# The match rig's string runs from these tips to the drawing hand, so every bow's limbs end here.
+STRING_TIP_Y, STRING_TIP_Z = 0.62, -0.05
+
+
 def bow(i):
+    """Seen from just behind, so what reads is the face of the limbs: a chunky riser with a grip
+    wrap and an arrow shelf, limbs that taper to the tips, nocks where the rig's string is tied.
+    (The string itself is the rig's: it bends with the draw.)"""
     wood, trim = TIERS[i], TRIM[i]
-    length = 1.1 + 0.06 * i
-    parts = [shape("Grip", "Box", trim, (0, 0, 0), collide=False, layer=MODEL_LAYER, size=(0.05, 0.2, 0.06))]
-    # Each limb in three segments bending back towards the archer.
-    seg = length / 6
+    riser_h = 0.34
+    parts = [shape("Grip", "Box", trim, (0, 0, 0.005), collide=False, layer=MODEL_LAYER, size=(0.062, 0.13, 0.07)),
+             shape("Riser", "Box", wood, (0, 0, 0), collide=False, layer=MODEL_LAYER, size=(0.05, riser_h, 0.06)),
+             shape("Shelf", "Box", trim, (-0.03, 0.075, 0), collide=False, layer=MODEL_LAYER, size=(0.02, 0.012, 0.05))]
+    # Each limb in three segments from the riser's end to the tip, leaning a little more back each.
+    y0 = riser_h / 2 - 0.02
     for side in (1, -1):
-        y, z = 0.1 * side, 0.0
+        pts = [(y0 + (STRING_TIP_Y - y0) * t, STRING_TIP_Z * t * t) for t in (0, 1 / 3, 2 / 3, 1)]
         for k in range(3):
-            angle = -(12 + 14 * k) * side  # the limb leans back towards the archer
-            y_next = y + side * seg * math.cos(math.radians(abs(angle)))
-            z_next = z - seg * math.sin(math.radians(abs(angle)))
-            parts.append(shape("Limb", "Box", wood, (0, (y + y_next) / 2, (z + z_next) / 2), (angle, 0, 0),
-                               collide=False, layer=MODEL_LAYER, size=(0.035, seg, 0.03 - 0.005 * k)))
-            y, z = y_next, z_next
-        tip = (y, z)
-    parts.append(shape("String", "Cylinder", "#f4f1ea", (0, 0, tip[1]), collide=False, layer=MODEL_LAYER,
-                       radius=0.004, height=2 * tip[0], segments=6))
+            (ya, za), (yb, zb) = pts[k], pts[k + 1]
+            seg = math.hypot(yb - ya, zb - za)
+            angle = math.degrees(math.atan2(zb - za, yb - ya)) * side  # leans back towards the archer
+            width = 0.056 - 0.012 * k - 0.002 * i
+            parts.append(shape("Limb", "Box", wood, (0, side * (ya + yb) / 2, (za + zb) / 2), (angle, 0, 0),
+                               collide=False, layer=MODEL_LAYER, size=(width, seg + 0.01, 0.022 - 0.003 * k)))
+        parts.append(shape("Nock", "Sphere", trim, (0, side * STRING_TIP_Y, STRING_TIP_Z), collide=False,
+                           layer=MODEL_LAYER, radius=0.016, segments=8))
     if i >= 4:  # compound bows: cams at the tips
         for side in (1, -1):
-            parts.append(shape("Cam", "Cylinder", TRIM[i], (0, side * tip[0], tip[1]), (0, 0, 90), collide=False,
-                               layer=MODEL_LAYER, radius=0.045, height=0.02, segments=12))
+            parts.append(shape("Cam", "Cylinder", TRIM[i], (0, side * STRING_TIP_Y, STRING_TIP_Z), (0, 0, 90),
+                               collide=False, layer=MODEL_LAYER, radius=0.05, height=0.022, segments=12))
     # "Bow" is the part the draw pulls on.
     return node("Bow_%d" % (i + 1), layer=MODEL_LAYER, children=[node("Bow", layer=MODEL_LAYER, children=parts)])
 
@@ -540,14 +555,13 @@ def scope(i):
     body, trim = ["#3a3a3a", "#b08a3a", "#4a5a3a", "#2a2a32", "#5a5a6a", "#1a1a1a"][i], TRIM[i]
     length = 0.12 + 0.03 * i
     radius = 0.02 + 0.003 * i
-    parts = [shape("Tube", "Cylinder", body, (0, 0, 0), (90, 0, 0), collide=False, layer=MODEL_LAYER, radius=radius,
-                   height=length, segments=16),
-             shape("Lens", "Disc", "#9ad0f0a0", (0, 0, length / 2 + 0.001), (90, 0, 0), collide=False,
-                   layer=MODEL_LAYER, radius=radius * 0.9, segments=16),
-             shape("Ring", "Cylinder", trim, (0, 0, length / 2 - 0.01), (90, 0, 0), collide=False, layer=MODEL_LAYER,
-                   radius=radius * 1.15, height=0.015, segments=16),
-             shape("Mount", "Box", body, (0, -radius - 0.01, 0), collide=False, layer=MODEL_LAYER,
-                   size=(0.012, 0.02, length * 0.5))]
+    # Seen from behind through the aim, a scope must stay open: rings and a clear lens, no solid tube.
+    parts = [shape("TubeBack", "Annulus", body, (0, 0, -length / 2), (90, 0, 0), collide=False, layer=MODEL_LAYER,
+                   radius=radius, innerRadius=radius * 0.86, segments=24),
+             shape("Lens", "Disc", "#9ad0f030", (0, 0, length / 2 + 0.001), (90, 0, 0), collide=False,
+                   layer=MODEL_LAYER, radius=radius * 0.9, segments=24),
+             shape("Ring", "Annulus", trim, (0, 0, length / 2 - 0.01), (90, 0, 0), collide=False, layer=MODEL_LAYER,
+                   radius=radius * 1.15, innerRadius=radius * 0.9, segments=24)]
     return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, children=parts)
 
 

@@ -236,7 +236,6 @@ def sprites():
         c.shape(lambda x, y, p=outer: sd_polygon(x, y, p) - 2, hexc("#8a4a0c"), box=(cx - r - 4, cy - r - 4,
                                                                                    cx + r + 4, cy + r + 4))
         c.shape(lambda x, y, p=outer: sd_polygon(x, y, p), hexc("#ffffff"), box=(cx - r, cy - r, cx + r, cy + r))
-    c.shape(lambda x, y: sd_round_rect(x, y, m, m + 76, 70, 12, 8), hexc("#c8501a"))
     save(c, "tut_pass")
 
 
@@ -368,12 +367,13 @@ def tutorial_panel():
     wind = node("GaWind", [rt((200, 176), (0, 230)), image("hud_wind_box", raycast=False)], [
         node("WindJD", [rt((104, 104), (0, 22)), image("hud_wind_needle", raycast=False)]),
         label("Txt_WindForce", "1.5", 36, (0, -58), (180, 48), outline=True)])
-    passed = node("ImgPass", [stretch(), image(color="#000000a0", raycast=False)], [
-        node("PassBadge", [rt((320, 320), (0, 160)), image("tut_pass", raycast=False)]),
-        label("PassTitle", "教学完成!", 72, (0, -60), (600, 100), color="#fff27a", outline=True,
-              outline_color="#8a3a06"),
-        label("PassText", "你已经学会射箭和看风了", 36, (0, -150), (600, 60), outline=True),
-        label("PassTap", "点击屏幕继续", 34, (0, -300), (600, 60), color="#ffe27a", outline=True)])
+    passed = node("ImgPass", [stretch(), image(color="#000000b0", raycast=False)], [
+        node("PassPanel", [rt((640, 330), (0, -150)), image("panel_dark", raycast=False)], [
+            label("PassTitle", "教学完成!", 72, (0, 80), (600, 100), color="#fff27a", outline=True,
+                  outline_color="#8a3a06"),
+            label("PassText", "你已经学会射箭和看风了", 36, (0, -10), (600, 60)),
+            label("PassTap", "点击屏幕继续", 34, (0, -100), (600, 60), color="#ffe27a")]),
+        node("PassBadge", [rt((320, 320), (0, 200)), image("tut_pass", raycast=False)])])
     return node("UITutorialPanel", [stretch(), {"type": "UITutorialPanel"}], [
         node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)]),
         # The explanation's panel hangs under the dimming, which shows and hides with the text.

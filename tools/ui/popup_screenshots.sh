@@ -1,6 +1,7 @@
 #!/bin/sh
-# Screenshots of the tutorial's wind explanation, the pause panel, the supplement popup and the
-# out-of-lives popup into docs/screenshots/, each from a fresh profile in a scratch data folder.
+# Screenshots of the tutorial's wind explanation, the pause panel, the supplement popup, the
+# out-of-lives popup, the currency shop and the reward popup into docs/screenshots/, each from a
+# fresh profile in a scratch data folder.
 # Usage: tools/ui/popup_screenshots.sh [path/to/quelvar]
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,10 +19,22 @@ shot() {  # name, then the program's arguments
     "$quelvar" screenshot --size 540x960 --out "$out/$name.png" "$@" 2>/dev/null | tail -n 1
 }
 
+# A player who has passed missions 1 to 3 (so 3 and 4 are open on the map), with 25 diamonds.
+profile() {  # DATA-DIR [LIVES]
+    "$quelvar" prefs set IsPassTutorial true --text --data-dir "$1" >/dev/null
+    "$quelvar" prefs set ChallengeMissionData 3_3_3 --text --data-dir "$1" >/dev/null
+    "$quelvar" prefs set PlayerDiamond 25 --data-dir "$1" >/dev/null
+    "$quelvar" prefs set NowHP "${2:-5}" --data-dir "$1" >/dev/null
+}
+
 shot tutorial_wind --tutorial --script "$scripts/tutorial_wind.txt" --frames 640 --data-dir "$data/tutorial"
-shot pause --stage 4 --script "$scripts/pause.txt" --frames 330 --data-dir "$data/pause"
-# 25 diamonds, so the buy button is not greyed out; the timed stage 3 runs out of time.
-"$quelvar" prefs set PlayerDiamond 25 --data-dir "$data/supple" >/dev/null
-shot supple_time --stage 3 --frames 2960 --data-dir "$data/supple"
-"$quelvar" prefs set NowHP 0 --data-dir "$data/nolive" >/dev/null
-shot no_live --stage 3 --script "$scripts/no_live.txt" --frames 3240 --data-dir "$data/nolive"
+profile "$data/pause"
+shot pause --script "$scripts/pause.txt" --frames 630 --data-dir "$data/pause"
+profile "$data/supple"
+shot supple_time --script "$scripts/supple_time.txt" --frames 3240 --data-dir "$data/supple"
+profile "$data/nolive" 1
+shot no_live --script "$scripts/no_live.txt" --frames 3640 --data-dir "$data/nolive"
+profile "$data/shop"
+shot currency_shop --script "$scripts/shop_reward.txt" --frames 260 --data-dir "$data/shop"
+profile "$data/reward"
+shot reward_coins --script "$scripts/shop_reward.txt" --frames 1440 --data-dir "$data/reward"

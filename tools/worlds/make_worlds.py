@@ -206,7 +206,7 @@ def mountains(name, rng, rock, snow, count, z_min, z_max, x_span):
     for i in range(count):
         x = rng.uniform(-x_span, x_span)
         z = rng.uniform(z_min, z_max)
-        h = rng.uniform(70, 140)
+        h = rng.uniform(50, 95)
         r = h * rng.uniform(0.6, 0.85)
         peak = group("Peak%d" % i, [
             cone("Rock", jitter(rng, rock, 0.03), (0, h / 2, 0), r, h, segments=7),
@@ -216,14 +216,30 @@ def mountains(name, rng, rock, snow, count, z_min, z_max, x_span):
     return group(name, parts)
 
 
-def cloud(name, rng, x, y, z, colour=(0.98, 0.98, 1.0)):
+def cloud(name, rng, x, y, z, colour=(0.99, 0.99, 1.0), shade=(0.86, 0.89, 0.95)):
+    # Unlit: lit from one side the puffs' undersides go grey and the clouds look like smoke.
+    # A flatter, shaded base under the white tops keeps their shape.
     puffs = []
     n = rng.randint(3, 5)
     for i in range(n):
         r = rng.uniform(5, 9)
-        puffs.append(sphere("Puff%d" % i, colour, ((i - n / 2) * r * 0.9, rng.uniform(-1, 2), rng.uniform(-2, 2)), r,
-                            scale=(1, 0.55, 0.8), segments=14))
+        px, py, pz = (i - n / 2) * r * 0.9, rng.uniform(-1, 2), rng.uniform(-2, 2)
+        puffs.append(sphere("Puff%d" % i, colour, (px, py, pz), r, scale=(1, 0.55, 0.8), shader="Unlit", segments=14))
+        puffs.append(sphere("Base%d" % i, shade, (px, py - r * 0.22, pz - 0.6), r * 0.96, scale=(1, 0.4, 0.8),
+                            shader="Unlit", segments=14))
     return group(name, puffs, pos=(x, y, z))
+
+
+def lane_stripes(name, a, b, width=2 * CORRIDOR_X, step=8.0, z0=2.0, z1=118.0, y=0.012):
+    """Bands across the lane in two shades (a mown range, trodden snow): flat ground gives the eye
+    nothing to judge distance by, evenly spaced bands do."""
+    parts = []
+    z, i = z0, 0
+    while z < z1:
+        parts.append(box("Stripe%d" % i, a if i % 2 == 0 else b, (0, y, z + step / 2), (width, 0.02, step)))
+        z += step
+        i += 1
+    return group(name, parts)
 
 
 def house(name, rng, x, z, facing, wall, roof, width=9.0, depth=8.0, height=9.0, glass=(0.32, 0.42, 0.52),
@@ -284,6 +300,29 @@ def snowman(name, rng, x, z, scale=1.0):
     ], pos=(x, 0, z), rot=(0, rng.uniform(-25, 25), 0))
 
 
+def sky_backdrop(name, horizon, zenith, radius=720.0, top_deg=72, bands=30, yaw_deg=110, step_deg=10):
+    """The map's own sky: a ring of unlit boards around the player, banded from the horizon colour
+    up to the zenith colour, with a lid on top. The scene's sky belongs to the stage type (a clear
+    day on score stages); evening and night maps draw theirs in front of it, beyond every prop."""
+    parts = []
+    cols = int(2 * yaw_deg / step_deg) + 1
+    half = math.radians(step_deg) / 2
+    width = 2 * radius * math.tan(half) * 1.04  # a little overlap: no seams between boards
+    edges = [math.radians(top_deg) * (i / bands) ** 1.25 for i in range(bands + 1)]  # finer near the horizon
+    for b in range(bands):
+        y0 = radius * math.tan(edges[b]) if b else -60.0
+        y1 = radius * math.tan(edges[b + 1]) + 0.5
+        colour = mix(horizon, zenith, ((b + 0.5) / bands) ** 0.8)
+        for c in range(cols):
+            yaw = -yaw_deg + c * step_deg
+            a = math.radians(yaw)
+            parts.append(quad("Band%d_%d" % (b, c), colour, (radius * math.sin(a), (y0 + y1) / 2, radius * math.cos(a)),
+                              width, y1 - y0, rot=(0, yaw, 0), shader="Unlit"))
+    lid_y = radius * math.tan(edges[-1])
+    parts.append(quad("Lid", zenith, (0, lid_y, 0), 6 * lid_y, 6 * lid_y, rot=(-90, 0, 0), shader="Unlit"))
+    return group(name, parts)
+
+
 def stars(name, rng, count, colour=(1.0, 0.98, 0.88)):
     parts = []
     for i in range(count):
@@ -339,7 +378,8 @@ def map1_meadow():
                          cross_fence("FenceBack", 116, -30, 30, wood, step=5)]),
         group("Trees", trees), barn, silo, group("Hay", hay), group("Flowers", flowers),
     ])
-    return [ground((0.47, 0.71, 0.33)), backstop(), zhuangyuan]
+    stripes = lane_stripes("Mown", (0.40, 0.63, 0.29), (0.35, 0.56, 0.26))
+    return [ground((0.42, 0.64, 0.31)), backstop(), stripes, zhuangyuan]
 
 
 def map2_snowfield():
@@ -368,8 +408,9 @@ def map2_snowfield():
         cylinder("Ice", (0.70, 0.85, 0.95), (0, 0.03, 0), 9, 0.06, segments=32),
         cylinder("Rim", (0.88, 0.92, 0.97), (0, 0.02, 0), 9.8, 0.04, segments=32),
     ], pos=(-30, 0, 55))
-    peaks = mountains("Mountains", rng, (0.66, 0.73, 0.85), snow, 8, 300, 460, 300)
-    return [ground((0.90, 0.93, 0.97)), backstop(),
+    peaks = mountains("Mountains", rng, (0.62, 0.70, 0.84), snow, 8, 340, 480, 320)
+    tracks = lane_stripes("Trodden", (0.86, 0.90, 0.97), (0.80, 0.85, 0.94), step=10)
+    return [ground((0.88, 0.92, 0.98)), backstop(), tracks,
             group("Scenery", [group("Pines", pines), group("Snowmen", men), group("Flags", flags),
                               group("Drifts", drifts), group("Rocks", rocks), pond, peaks])]
 
@@ -404,9 +445,11 @@ def map3_snowfall_evening():
         s = rng.uniform(0.12, 0.24)
         flakes.append(quad("Flake%d" % i, (1, 1, 1), (x, y, z), s, s, rot=(0, 0, rng.uniform(0, 90)),
                            shader="Particle/AlphaBlend", alpha=rng.uniform(0.6, 0.9)))
-    return [ground((0.74, 0.77, 0.89)), backstop(),
+    tracks = lane_stripes("Trodden", (0.54, 0.56, 0.73), (0.50, 0.52, 0.69), step=10)
+    return [ground((0.52, 0.54, 0.71)), backstop(), tracks,
             group("Scenery", [group("Lamps", lamps), group("Cabins", cabins), group("Pines", pines), far, moon,
-                              group("Snowfall", flakes)])]
+                              group("Snowfall", flakes),
+                              sky_backdrop("Dusk", (0.96, 0.66, 0.50), (0.14, 0.16, 0.38))])]
 
 
 def map4_night_range():
@@ -449,10 +492,12 @@ def map4_night_range():
         sphere("Disc", (0.96, 0.96, 0.88), (0, 0, 0), 13, shader="Unlit", segments=24),
         sphere("Halo", (0.45, 0.50, 0.70), (0, 0, 8), 19, shader="Unlit", segments=24),
     ], pos=(70, 105, 430))
-    return [ground((0.20, 0.30, 0.22)), backstop(),
+    mown = lane_stripes("Mown", (0.21, 0.32, 0.23), (0.17, 0.27, 0.20), width=2 * 13, y=0.004)  # under the markers
+    return [ground((0.18, 0.27, 0.20)), backstop(), mown,
             group("Scenery", [group("Floodlights", towers), group("Markers", markers), group("Lanterns", lanterns),
                               fence("FenceL", -13, 6, 110, wood), fence("FenceR", 13, 6, 110, wood),
-                              group("Trees", trees), woods, moon, stars("Stars", rng, 70)])]
+                              group("Trees", trees), woods, moon, stars("Stars", rng, 70),
+                              sky_backdrop("NightSky", (0.12, 0.16, 0.30), (0.02, 0.03, 0.09))])]
 
 
 def map5_town_square():
@@ -515,10 +560,12 @@ def map5_town_square():
         for k in range(15):
             x = -14 + k * 2
             sag = -0.9 * (1 - (x / 14.5) ** 2)  # hangs lowest mid-lane, still above every sight line
+            # Unlit: seen from below, lit cloth shows only its shaded side and the colours go muddy.
             line.append(cone("Pennant%d" % k, flag_colours[k % len(flag_colours)], (x, sag - 0.35, 0), 0.32, 0.7,
-                             rot=(180, 0, 0), segments=3))
+                             rot=(180, 0, 0), shader="Unlit", segments=3))
         bunting.append(group("Bunting%d" % i, line, pos=(0, 14.2, z)))
-    cobbles = [box("Lane", (0.58, 0.54, 0.49), (0, 0.01, 60), (12, 0.02, 120))]
+    cobbles = [box("Lane", (0.58, 0.54, 0.49), (0, 0.01, 60), (12, 0.02, 120)),
+               lane_stripes("Paving", (0.62, 0.58, 0.53), (0.55, 0.51, 0.47), width=11.6, step=4.0, y=0.035)]
     return [ground((0.66, 0.62, 0.56)), backstop(),
             group("Scenery", cobbles + [group("Houses", houses), tower, fountain, group("Lamps", lamps),
                                         group("Planters", planters), group("Bunting", bunting)])]

@@ -17,6 +17,7 @@
 
 #include "../SceneBuilders.h"
 #include "DataModel/StageText.h"
+#include "Manager/UIManager.h"
 #include "Games/Arrow.h"
 #include "Games/Player.h"
 #include "Games/TargetPrefab.h"
@@ -76,6 +77,7 @@ public:
         }
         // For authors and tests: the tutorial counts as passed for this run only (nothing is stored).
         SaveManager::_inst->IsPassTutorial = true;
+        if (UIManager::_inst) UIManager::_inst->keepMenuClosed = true;
         _GameManager::_inst->NowStageData = *record;
         _GameManager::_inst->GameStart_PVE();
     }

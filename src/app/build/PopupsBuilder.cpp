@@ -1,7 +1,7 @@
-// The popups: the reward icons in UIManager's sprite lists, the currency shop's template, which
-// the main menu copies into its content area on first use, and the --tutorial launch. The supplement, out-of-lives and
-// reward popups are loaded into UIManager's PopupHost with the other screens (ui-game); the
-// tutorial's template is loaded there too.
+// The popups: the reward icons in UIManager's sprite lists, the currency shop's template (the main
+// menu copies it into its content area on first use), the tutorial and supplement dump sections and
+// the --tutorial launch. The supplement, out-of-lives and reward popups are loaded into UIManager's
+// PopupHost with the other screens, and the tutorial's template beside them, by ui-game.
 #include "build/PopupsBuilder.h"
 
 #include <algorithm>

@@ -195,7 +195,7 @@ void AdNetwork::Init(const MediaConfig& media, const PrivacyController& privacy,
     I.media = media;
     I.privacy = privacy;
     // Field names only: the values are the game's identifiers, and one of them is secret.
-    for (auto& p : CheckMediaConfig(media)) LogWarning("adnet: " + p + "; serving adverts anyway");
+    for (auto& p : CheckMediaConfig(media)) LogInfo("adnet: " + p + "; serving adverts anyway");
     I.initPhase = Impl::InitPhase::Running;
     if (onDone) I.initWaiters.push_back(std::move(onDone));
     I.Debug("initialising media " + std::to_string(media.mediaId) + " (\"" + media.mediaName + "\", version " +

@@ -70,7 +70,7 @@ void Analytics::Init(const std::string& clientId, const std::string& channel, co
     }
     if (clientId.size() != 18 ||
         clientId.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
-        LogWarning("analytics: client id is not 18 lowercase letters and digits");
+        LogInfo("analytics: client id is not 18 lowercase letters and digits");
     Json j;
     j["type"] = "init";
     j["time"] = UtcNow();

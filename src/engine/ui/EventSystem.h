@@ -43,6 +43,8 @@ public:
     // Whether the pointer is over a widget that takes touches (for game input that must not
     // react to presses meant for buttons).
     bool IsPointerOverWidget();
+    // The pointer went down on a widget that handles it (a button, a click listener) and is still held.
+    bool PressIsOnHandler() const { return pressHandler_.get() != nullptr; }
     bool IsDragging() const { return dragging_; }
 
 private:

@@ -61,6 +61,7 @@ void Arrow::ShootBegin() {
     qv::LogDebug("bow power: " + std::to_string(bow));
     qv::LogDebug("arrow speed: " + std::to_string(ShootSpeed));
     arrowState = ArrowState::Shoot;
+    if (const qv::Node* model = gameObject()->Find("Prefab")) ModelHome = model->localPosition;
     CameraFollow = false;
     ForceStop = false;
     if (!IsPlayer) return;  // such an arrow flies without a camera

@@ -54,6 +54,8 @@ private:
     int ShootToHoStage = 0;          // 0 none, 1 the bandit was hit, 2 the hostage was hit
     void RequestShootEnd(bool camera);   // ShootEnd, with the shot's scores in the log
     void AfterContactWait(std::function<void()> check);
+    void PullModelBackTo(const qv::Vec3& mark);  // the stuck arrow's tip at the hit mark
+    qv::Vec3 ModelHome{0, 0, 0};                 // the "Prefab" child's local position at the loose
     // --- end of hit resolution ---
 
 private:

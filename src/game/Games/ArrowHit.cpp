@@ -9,7 +9,6 @@
 #include "Manager/DataManager.h"
 #include "Manager/UIManager.h"
 #include "Manager/VibratorManager.h"
-#include "components/Renderer.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
@@ -91,10 +90,18 @@ void Arrow::OnCollisionEnter(const qv::Collision& collision) {
     // A later contact of the same step may have finished the target off; the arrow still
     // sticks to its node, which exists until the end of the frame.
     if (target) node()->SetParent(target->node(), true);
-    qv::Node* model = node();
-    if (!model->GetComponent<qv::MeshRenderer>())
-        if (auto* r = model->GetComponentInChildren<qv::MeshRenderer>()) model = r->node();
-    model->localPosition = {0, 0, node()->position().z - hit->position().z};
+    PullModelBackTo(hit->position());
+}
+
+void Arrow::PullModelBackTo(const qv::Vec3& mark) {
+    // The contact comes a step or two after the arrow reached the surface, so its tip is already
+    // inside. The whole model (head, shaft and fletching together) goes back along the flight
+    // axis, the arrow's own -Y, until the tip is level with the mark; the arrow's node stays.
+    qv::Node* model = node()->Find("Prefab");
+    if (!model) return;
+    const qv::Vec3 back = glm::normalize(node()->up());
+    const float depth = glm::dot(node()->position() - mark, -back);
+    model->SetPosition(node()->TransformPoint(ModelHome) + back * depth);
 }
 
 void Arrow::AfterContactWait(std::function<void()> check) {

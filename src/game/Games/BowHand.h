@@ -22,4 +22,8 @@ public:
     void Start() override;
     void LateUpdate() override;
     void Pose();  // applies the pose of the animation's current time
+    // A mounted bow model brings its own straight string (a cylinder named "String"): the drawn
+    // string takes its ends and thickness and the model's copy is hidden, so one string shows,
+    // and it bends with the hand. Without one the authored ends stay.
+    void AdoptModelString(qv::Node* bowModel);
 };

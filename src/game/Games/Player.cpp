@@ -1,9 +1,12 @@
 #include "Games/Player.h"
 
+#include "ui/EventSystem.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "Games/Arrow.h"
+#include "Games/BowHand.h"
 #include "Manager/AudioManager.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
@@ -12,6 +15,7 @@
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -135,6 +139,7 @@ void Player::Update() {
     }
     UpdateZoom();
 
+    ShowRig(playerState != PlayerState::WaitForEnd);
     switch (playerState) {
     case PlayerState::Aim: StepAim(); break;
     case PlayerState::DrawBow: StepDrawBow(); break;
@@ -277,8 +282,10 @@ void Player::StepStay() {
         if (NowArrow) NowArrow->IsPlayer = true;
     }
     FollowFinger();
-    // Held, not just pressed: a finger kept down through a shot's end draws the next arrow.
-    if (qv::Input::GetMouseButton(0)) {
+    // Held, not just pressed: a finger kept down through a shot's end draws the next arrow. A press
+    // on a button (pause, a popup) is the button's, not the bow's.
+    const bool onButton = qv::EventSystem::current && qv::EventSystem::current->PressIsOnHandler();
+    if (qv::Input::GetMouseButton(0) && !onButton) {
         Sound(AudioEnum::拉弓音效1);
         playerState = PlayerState::DrawBow;
         PlayHand(HandBowTime() * DrawSpeed(), 1);
@@ -348,6 +355,15 @@ void Player::ArrowShoot() {
     arrow->SetParent(nullptr);
     arrow->localScale = {1, 1, 1};
     NowArrow->ShootBegin();
+    ShowRig(false);
+}
+
+void Player::ShowRig(bool on) {
+    if (rigShown == on) return;
+    rigShown = on;
+    for (qv::Node* n : {Ga_Bow.get(), MagnifierMass.get()})
+        if (n)
+            for (qv::Renderer* r : n->GetComponentsInChildren<qv::Renderer>(true)) r->SetEnabled(on);
 }
 
 void Player::AimReset(bool NewGame) {
@@ -405,7 +421,9 @@ qv::Node* Player::Mount(qv::Ref<qv::Node>& slot, int32_t equipmentId, qv::Node* 
 
 void Player::SetBow() {
     if (!SaveManager::_inst || !Ga_Bow) return;
-    Mount(Mesh_Bow, SaveManager::_inst->playerData.NowChooseBow, Ga_Bow->Find("Bow"));
+    qv::Node* mesh = Mount(Mesh_Bow, SaveManager::_inst->playerData.NowChooseBow, Ga_Bow->Find("Bow"));
+    if (BowHand* hand = ShootAnimator ? ShootAnimator->gameObject()->GetComponent<BowHand>() : nullptr)
+        hand->AdoptModelString(mesh);
 }
 
 void Player::SetArrow() {

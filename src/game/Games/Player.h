@@ -70,6 +70,10 @@ private:
     void PlayHand(float speed, float singSpeed);
     qv::Node* Mount(qv::Ref<qv::Node>& slot, int32_t equipmentId, qv::Node* parent);
     float ScopeFocalLength() const;
+    // The shot camera sees the arrows' layer, which the bow and scope share: they are hidden
+    // while an arrow of ours flies.
+    void ShowRig(bool on);
+    bool rigShown = true;
 
     float ArrowToFinger = 0;   // 0: the nocked arrow moves only with the bow
     float ArrowToFinger_0 = 0;

@@ -188,6 +188,14 @@ void UIManager::ClickTitle(qv::Node* /*ga*/) {
     }
     if (UIMainMenuPanel::_inst) UIMainMenuPanel::_inst->MainMenuStart();
     if (UIChallengePanel::_inst) UIChallengePanel::_inst->OpenChallengeMap();
+    if (keepMenuClosed) {
+        // As the mission panel's play does: the menu closes and the stage's cameras show again.
+        if (UIMainMenuPanel::_inst) UIMainMenuPanel::_inst->gameObject()->SetActive(false);
+        if (_GameManager* gm = _GameManager::_inst) {
+            if (gm->MainCamera) gm->MainCamera->gameObject()->SetActive(true);
+            if (gm->AimCamera) gm->AimCamera->gameObject()->SetActive(true);
+        }
+    }
 }
 
 // --- stage sequences: ready/go, end banner, hit flash ---

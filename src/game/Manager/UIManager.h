@@ -31,7 +31,10 @@ public:
     qv::Ref<qv::Node> BtnUnlockAllStage, BtnDoubleCoin, BtnDoubleDiamond, BtnDoubleLive, BtnGMClose;
     // Debug switches: memory only, all off at every launch.
     bool GM_Infinite = false, GM_DoubleScore = false, GM_NoWind = false, GM_NoBowInertia = false;
-    bool Is_TallScreen = false;  // the screen is more than 1.9 times as tall as it is wide
+    bool Is_TallScreen = false;
+    // A stage started from the command line (--stage): the title still builds the menu and map
+    // when it leaves, but keeps them closed over the running stage.
+    bool keepMenuClosed = false;  // the screen is more than 1.9 times as tall as it is wide
     qv::Ref<qv::RectTransform> _RectTransform;
     std::vector<std::string> SpriteList_Coin, SpriteList_Diamond, SpriteList_Live, SpriteList_Arrow, SpriteList_Time;
     qv::Ref<qv::Node> Coineff;   // the coin-rain template

@@ -46,10 +46,10 @@ void UINoLivePanel::ShowNoLivePanel(bool /*DownloadVideo*/) {
 
 void UINoLivePanel::BtnClick(qv::Node* ga) {
     if (!ga) return;
-    if (ga == BtnClose) {
+    if (ga == BtnClose.get()) {
         if (This_Ga) This_Ga->SetActive(false);
         if (UIManager::_inst) UIManager::_inst->ChooseWatchVideo(false);
-    } else if (ga == BtnWatchVideo) {
+    } else if (ga == BtnWatchVideo.get()) {
         qv::Ref<UINoLivePanel> self(this);
         if (AdsMananger::Instance)
             AdsMananger::Instance->ShowRewardedAd([self] {

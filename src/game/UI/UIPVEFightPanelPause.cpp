@@ -80,13 +80,13 @@ void UIPVEFightPanel::BtnReturnMenuClick(qv::Node* /*ga*/) { ShowPause(0); }
 void UIPVEFightPanel::WV_BtnClick(qv::Node* ga) {
     qv::LogInfo(":::" + (ga ? ga->name : std::string("null")));
     if (!ga) return;
-    if (ga == WV_Btn_Leave) {
+    if (ga == WV_Btn_Leave.get()) {
         qv::Time::timeScale = 1;
         ResultStar = 0;  // leaving always reports the stage as failed
         Show(GaWatchVideoForHelp, false);
         const StageData* s = Stage();
         GameEnd(s && s->StageType == 2 ? "RUN" : "FINISH");
-    } else if (ga == WV_Btn_Resume || ga == WV_Btn_Close) {
+    } else if (ga == WV_Btn_Resume.get() || ga == WV_Btn_Close.get()) {
         Show(BtnReturnMenu, true);
         qv::Time::timeScale = 1;
         Show(GaWatchVideoForHelp, false);

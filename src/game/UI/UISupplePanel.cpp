@@ -122,24 +122,24 @@ void UISupplePanel::BtnClick(qv::Node* ga) {
     AdsMananger* ads = AdsMananger::Instance;
     UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
 
-    if (ga == BtnAddDiamond) {
+    if (ga == BtnAddDiamond.get()) {
         if (AudioManager::_inst) AudioManager::_inst->CreateAudio(AudioEnum::按钮音效2);
         if (ads)
             ads->ShowRewardedAd([] {
                 if (SaveManager* s = SaveManager::_inst)
                     s->SetPlayerDiamond(Plus(s->playerData.PlayerDiamond, kVideoDiamonds));
             });
-    } else if (ga == BtnBuy) {
+    } else if (ga == BtnBuy.get()) {
         SaveManager* save = SaveManager::_inst;
         if (!save || save->playerData.PlayerDiamond < kPrice) return;
         save->SetPlayerDiamond(save->playerData.PlayerDiamond - kPrice);
         CloseAct = nullptr;
         if (panel) panel->WatchVideoToGetHelp();
         else CloseSupplePanel();
-    } else if (ga == BtnWV) {
+    } else if (ga == BtnWV.get()) {
         CloseAct = nullptr;
         if (panel) panel->IsWathcVideo(true);
-    } else if (ga == BtnClose) {
+    } else if (ga == BtnClose.get()) {
         if (panel) panel->IsWathcVideo(false);
         Show(This_Ga, false);
     }

@@ -2,6 +2,7 @@
 
 #include "Games/TargetPrefab.h"
 #include "components/Collider.h"
+#include "components/Renderer.h"
 
 #include <cmath>
 
@@ -197,6 +198,30 @@ TEST_F(FlightTest, AnAimedArrowLandsUnderTheScopesCentreToo) {
     EXPECT_NEAR(glm::length(hit - expected), 0, 2e-3);
 }
 
+TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
+    auto shown = [this] {
+        int on = 0, all = 0;
+        for (qv::Node* n : {Bow(), player->MagnifierMass.get()})
+            for (qv::Renderer* r : n->GetComponentsInChildren<qv::Renderer>(true)) {
+                ++all;
+                on += r->enabled();
+            }
+        return all > 0 && on == all ? 1 : on == 0 ? 0 : -1;
+    };
+    EXPECT_EQ(shown(), 1);
+    DrawFully();
+    EXPECT_EQ(shown(), 1);
+    Frame({Up()});
+    Arrow* a = Flying();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
+    a->ShootEnd(false);
+    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+    Frame();
+    EXPECT_EQ(shown(), 1);
+}
+
 TEST_F(FlightTest, TheNextArrowIsNockedAfterTheHandBack) {
     DrawFully();
     Frame({Up()});
@@ -256,6 +281,35 @@ TEST_F(FlightTest, AShotAtRestStrikesTheBoardUnderTheScopesCentre) {
     ASSERT_TRUE(stuck);
     EXPECT_EQ(stuck->AllScore, 3);
     EXPECT_EQ(stuck->arrowState, ArrowState::Finish);
+}
+
+TEST_F(FlightTest, AStuckArrowDrawsItsWholeModelBackToTheMark) {
+    // An authored arrow model: head, shaft and fletching must stay together.
+    DrawFully();
+    qv::Node* model = assets->Instantiate("Arrow_1", player->NowArrow->gameObject()->Find("Prefab"), scene.get());
+    ASSERT_TRUE(model);
+    auto part = [](qv::Node* arrow, const char* name) { return arrow->Find("Prefab")->GetChild(0)->Find(name); };
+    Frames(2);
+    const float depth = 40;
+    const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
+    TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 3);
+    Frames(2);
+    Frame({Up()});
+    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+    Arrow* stuck = t->gameObject()->GetComponentInChildren<Arrow>();
+    qv::Node* mark = HitMark(t->gameObject());
+    ASSERT_TRUE(stuck && mark);
+    qv::Node* arrow = stuck->gameObject();
+    // At 100 units a second the arrow's node ends well inside the board; its tip does not.
+    ASSERT_GT(arrow->position().z - mark->position().z, 0.2f);
+    qv::Node* head = part(arrow, "Head");
+    qv::Node* shaft = part(arrow, "Shaft");
+    ASSERT_TRUE(head && shaft);
+    const qv::Vec3 flight = -arrow->up();
+    const float tip = glm::dot(head->position() - mark->position(), flight) + 0.035f;  // the cone's half height
+    EXPECT_NEAR(tip, 0, 0.01f);
+    EXPECT_EQ(shaft->localPosition, qv::Vec3(0, 0, 0)) << "the parts keep their places in the model";
+    EXPECT_NEAR(glm::distance(head->position(), shaft->position()), 0.43f, 1e-4);
 }
 
 TEST_F(FlightTest, AnAimedShotStrikesTheSmallBoardTheScopeShows) {

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 
+#include "components/LineRenderer.h"
 #include "tween/Tween.h"
 
 #include <cmath>
@@ -107,6 +108,46 @@ TEST_F(DrawTest, AReleaseAfterTheTravelStartedStopsTheCueAndTheFullDraw) {
         EXPECT_EQ(t.aim, -1);
         EXPECT_EQ(player->playerState, PlayerState::Stay);
         EXPECT_EQ(Bow()->localPosition, Player::kBowRest);
+    }
+}
+
+TEST_F(DrawTest, AMountedBowShowsOneStringThatBendsWithTheHand) {
+    for (const char* model : {"Bow_1", "Bow_6"}) {
+        EquipmentDataPrefab bow;
+        bow.equipmentID = 95;
+        bow.equipmentType = EquipmentType::弓;
+        bow.equipmentMeshName = model;
+        bow.openBowSpeed = 100;
+        dm->Dic_EquipmentData[95] = bow;
+        dm->BowPrefabList = {assets->Template(model, scene.get())};
+        SaveManager::_inst->playerData.NowChooseBow = 95;
+        player->SetBow();
+        ASSERT_TRUE(player->Mesh_Bow) << model;
+        // A model that brings a straight string of its own has it hidden; the rig's string is the one shown.
+        if (qv::Node* own = player->Mesh_Bow->Find("Bow/String")) {
+            EXPECT_FALSE(own->activeInHierarchy()) << model << ": the model's straight string is hidden";
+        }
+
+        auto* line = Bow()->Find("String")->GetComponent<qv::LineRenderer>();
+        ASSERT_TRUE(line && line->enabled() && line->positionCount() == 3);
+        const qv::Node* at = line->gameObject();
+        auto end = [&](int i) { return at->TransformPoint(line->GetPosition(i)); };
+        struct { const char* model; } c{model};
+
+        // Through the draw the nock is the hand's, behind the line between the tips.
+        float deepest = 0;
+        Draw(200, -1, [&](int) {
+            const qv::Vec3 hand = player->Ga_Finger->position();
+            EXPECT_NEAR(end(1).y, hand.y, 1e-4) << c.model;
+            EXPECT_NEAR(end(1).z, hand.z, 1e-4) << c.model;
+            EXPECT_LT(end(1).z, end(0).z) << c.model;
+            deepest = std::max(deepest, end(0).z - end(1).z);
+        });
+        ASSERT_EQ(player->playerState, PlayerState::Aim) << c.model;
+        EXPECT_GT(deepest, 0.1f) << c.model << ": the string bends as the hand nocks";
+        Frame({Up()});
+        player->playerState = PlayerState::Stay;
+        Frames(2);
     }
 }
 

@@ -31,13 +31,14 @@
 #include "ui/Widgets.h"
 
 class MenusTest : public ::testing::Test {
-protected:
+public:
     // A profile: text values are stored as texts, the rest as integers.
     struct Profile {
         std::map<std::string, int> ints;
         std::map<std::string, std::string> texts;
     };
 
+protected:
     // Passed tutorial and `stars` as the best stars of missions 1, 2, ...
     static Profile Played(const std::vector<int>& stars) {
         Profile p;

@@ -24,12 +24,10 @@ TEST_F(PopupsTest, OutOfLivesClosesWithTheReturnSound) {
     EXPECT_EQ(TakeVoices(), Lines{"按钮音效3"});
 }
 
-TEST_F(PopupsTest, TheOutOfLivesVideoRetriesFromTheFailedPanelAndStartsTheChosenMissionFromTheMap) {
+TEST_F(PopupsTest, TheOutOfLivesVideoPressesRetryWhileTheFailedPanelShows) {
+    // Opened over the failed panel (the whole game's routes are in OutOfLivesGameTest).
     qv::LogCapture log;
-    scene->CreateNode("ChallengePanel", uiRoot->Find("ChallengeHost"))->AddComponent<UIChallengePanel>();
     SetLives(save, 0);
-
-    // A failed stage with its failed panel showing.
     Start(1, 1, 10, 20, 30, 0, 2);
     Seconds(4);
     panel->GetScore(0);
@@ -43,21 +41,11 @@ TEST_F(PopupsTest, TheOutOfLivesVideoRetriesFromTheFailedPanelAndStartsTheChosen
     TakeVoices();
     PayVideo();
     EXPECT_FALSE(Open(noLive->This_Ga));
+    EXPECT_EQ(save->playerData.nowHP, 1);
     EXPECT_TRUE(log.Contains("UINoLivePanel: a life from the video; the failed stage is retried"));
-    EXPECT_TRUE(Heard(TakeVoices()));
+    EXPECT_TRUE(Heard(TakeVoices())) << "the retry button's sound";
     EXPECT_FALSE(Active(panel->ResultPanel)) << "the retry button was pressed";
     EXPECT_FALSE(Active(panel->gameObject()));
-
-    // From the map: the popup opened by the mission panel's play button.
-    SetLives(save, 0);
-    log.messages.clear();
-    noLive->ShowNoLivePanel(true);
-    Click(noLive->BtnWatchVideo);
-    PayVideo();
-    EXPECT_FALSE(Open(noLive->This_Ga));
-    EXPECT_EQ(save->playerData.nowHP, 1);
-    EXPECT_TRUE(log.Contains("UINoLivePanel: a life from the video; the chosen mission starts"));
-    EXPECT_FALSE(log.Contains("the failed stage is retried"));
 }
 
 // --- the currency shop ---

@@ -1,0 +1,122 @@
+// The main menu frame and the settings popup: the top bar, the tall-screen bar, the screens of
+// the bottom bar, the settings switches, the daily gift, the avatar choice.
+#include "MenusFixture.h"
+
+#include "Manager/ConfigureManager.h"
+#include "prefs/Prefs.h"
+
+TEST_F(MenusTest, TopBarReadsLivesCountDownAndTotals) {
+    const struct {
+        int lives;
+        const char* reads;
+        bool countDown;
+    } cases[] = {{3, "3/5", true}, {5, "5/5", false}, {6, "6/5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reads);
+        Profile p = Played({3});
+        p.ints["NowHP"] = c.lives;
+        p.ints["PlayerMoney"] = 1234;
+        p.ints["PlayerDiamond"] = 56;
+        if (c.countDown) p.texts["HPRecoveTime"] = "2026-03-01 11:50:00";
+        Start(p);
+        ASSERT_EQ(ConfigureManager::_inst->Basic_HP, 5);
+        Seconds(1.1f);  // the lives clock looks once a second
+        EXPECT_EQ(menu->Txt_PlayerHP->text, c.reads);
+        EXPECT_EQ(menu->Txt_PlayerMoney->text, "1234");
+        EXPECT_EQ(menu->Txt_PlayerDiamond->text, "56");
+        if (c.countDown) {
+            EXPECT_EQ(menu->Txt_PlayerHPRecoveTime->text, save->GetStrTimeDValue());
+            EXPECT_FALSE(menu->Txt_PlayerHPRecoveTime->text.empty());
+        } else {
+            EXPECT_EQ(menu->Txt_PlayerHPRecoveTime->text, "");
+        }
+        TearDown();
+        seen.clear();
+    }
+}
+
+TEST_F(MenusTest, TheTopBarMovesDownOnlyOnScreensTallerThanOnePointEightFour) {
+    EXPECT_TRUE(UIMainMenuPanel::TallScreen(1080, 2340));
+    EXPECT_FALSE(UIMainMenuPanel::TallScreen(1080, 1920));
+    Start(Played({3}), 1080, 2340);
+    EXPECT_FLOAT_EQ(menu->ImgTop->gameObject()->localPosition.y, 708);
+    TearDown();
+    Start(Played({3}), 1080, 1920);
+    EXPECT_NE(menu->ImgTop->gameObject()->localPosition.y, 708);
+}
+
+TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) {
+    Start(Played({3}));
+    EXPECT_TRUE(menu->gameObject()->activeSelf());
+    EXPECT_TRUE(Active(map->ChallengeMap));
+    EXPECT_EQ(menu->BtnGame->Find("ImgChoose")->localScale.x, 1);
+    EXPECT_EQ(menu->BtnShop->Find("ImgChoose")->localScale.x, 0);
+    EXPECT_TRUE(menu->ImgContent->gameObject()->activeSelf());
+    menu->freecoinbtn->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(menu->freecoinbtn->gameObject()->activeSelf());
+    // The map lies under the bars: both are in the frame's tree, the map first.
+    EXPECT_TRUE(map->gameObject()->IsChildOf(menu->gameObject()));
+    EXPECT_LT(map->gameObject()->parent()->GetSiblingIndex(), menu->ImgTop->gameObject()->GetSiblingIndex());
+}
+
+TEST_F(MenusTest, MusicAndSoundSwitchesTakeEffectAndSurviveARestart) {
+    Start(Played({3}));
+    UISettingPanel* settings = UISettingPanel::_inst;
+    ASSERT_TRUE(settings);
+    menu->ShowSettingPanel();
+    EXPECT_TRUE(settings->This_Ga->activeSelf());
+    EXPECT_TRUE(settings->MusicSelect->activeSelf());
+    TakeVoices();
+    settings->MusicButton->OnPointerClick({0, 0});
+    EXPECT_FALSE(save->Setting_Music);
+    EXPECT_FALSE(settings->MusicSelect->activeSelf());
+    settings->SoundButton->OnPointerClick({0, 0});
+    EXPECT_FALSE(save->Setting_Sound);
+    EXPECT_FALSE(settings->SoundSelet->activeSelf());
+    settings->BtnClose->OnPointerClick({0, 0});
+    EXPECT_FALSE(settings->This_Ga->activeSelf());
+    host.reset();  // a restart over the same data directory
+    Start(Played({3}));
+    EXPECT_FALSE(save->Setting_Music);
+    EXPECT_FALSE(save->Setting_Sound);
+    UISettingPanel::_inst->ShowPanel();
+    Frames(1);
+    EXPECT_FALSE(UISettingPanel::_inst->MusicSelect->activeSelf());
+    UISettingPanel::_inst->MusicClick();
+    EXPECT_TRUE(save->Setting_Music);
+    EXPECT_TRUE(UISettingPanel::_inst->MusicSelect->activeSelf());
+}
+
+TEST_F(MenusTest, TheDailyGiftIsGivenOncePerCalendarDay) {
+    Start(Played({3}));
+    const int money = save->playerData.PlayerMoney;
+    Frames(1);
+    EXPECT_TRUE(menu->BtnNewDayGift->activeSelf());
+    EXPECT_TRUE(menu->GetNewDayGift());
+    EXPECT_EQ(save->playerData.PlayerMoney, money + 500);
+    EXPECT_EQ(qv::Prefs::GetString(UIMainMenuPanel::kNewDayGiftDateKey), "2026-03-01");
+    EXPECT_FALSE(menu->GetNewDayGift());
+    EXPECT_EQ(save->playerData.PlayerMoney, money + 500);
+    Frames(1);
+    EXPECT_FALSE(menu->BtnNewDayGift->activeSelf());
+    // Just after midnight it is there again.
+    qv::platform::SetLocalNow(*qv::DateTime::Parse("2026-03-02 00:00:01"));
+    Frames(1);
+    EXPECT_TRUE(menu->BtnNewDayGift->activeSelf());
+    EXPECT_TRUE(menu->GetNewDayGift());
+    EXPECT_EQ(save->playerData.PlayerMoney, money + 1000);
+}
+
+TEST_F(MenusTest, ChoosingAFaceStoresItAndShowsIt) {
+    Start(Played({3}));
+    menu->BtnClickChooseFace(menu->FaceList->Find("3"));
+    EXPECT_EQ(save->playerData.Face, 3);
+    Frames(1);
+    EXPECT_EQ(menu->ImgFace->sprite, "menu_face_3");
+    qv::Node* marker = map->PlayerFace->Find("PlayerFaceBG/ImgFace");
+    EXPECT_EQ(marker->GetComponent<qv::Image>()->sprite, "menu_face_3");
+    // A control that names no face changes nothing.
+    menu->BtnClickChooseFace(menu->BtnFace);
+    EXPECT_EQ(save->playerData.Face, 3);
+}
