@@ -7,7 +7,9 @@ CC := $(if $(findstring clang,$(CXX)),clang,gcc)
 BUILD ?= build/$(notdir $(CXX))
 ASAN_BUILD ?= build/asan-$(notdir $(CXX))
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC)
+# ccache, when a developer has it, makes rebuilds across several checkouts cheap; CI need not have it.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
 .PHONY: all deps build run test test-asan bench clean content
 
