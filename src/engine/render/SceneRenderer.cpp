@@ -47,6 +47,8 @@ std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
 
 std::uint64_t HashMesh(const Mesh& m) {
     std::uint64_t h = 1469598103934665603ull;
+    // A model's part is immutable and shared: its address names it.
+    if (m.shared) return Fnv(h, &m.shared, sizeof(void*)) ^ 0x9e3779b97f4a7c15ull;
     h = Fnv(h, m.vertices.data(), m.vertices.size() * sizeof(Vec3));
     h = Fnv(h, m.indices.data(), m.indices.size() * sizeof(int));
     h = Fnv(h, m.normals.data(), m.normals.size() * sizeof(Vec3));
