@@ -175,4 +175,22 @@ TEST(Model, ShippedModelsAllLoad) {
         bytes += fs::file_size(*assets.ModelPath(n));
     }
     EXPECT_LE(bytes, 2u << 20) << "models are kept to 2 MB in all";
+
+    // A still model draws as one mesh per top node, its parts' colours carried by the vertices;
+    // the scope's see-through lens stays a part of its own, so it still blends.
+    std::string error;
+    auto bow = assets.GetModel("Bow_1", error);
+    ASSERT_TRUE(bow) << error;
+    ASSERT_EQ(bow->roots.size(), 1u);
+    const ModelNode& top = bow->nodes[size_t(bow->roots[0])];
+    EXPECT_TRUE(top.children.empty());
+    ASSERT_EQ(top.parts.size(), 1u);
+    const MeshData& m = *top.parts[0].mesh;
+    ASSERT_EQ(m.colors.size(), m.positions.size());
+    EXPECT_NE(m.colors.front(), m.colors.back()) << "wood and trim keep their own colours";
+    auto scope = assets.GetModel("Scope_1", error);
+    ASSERT_TRUE(scope) << error;
+    const ModelNode& s = scope->nodes[size_t(scope->roots[0])];
+    ASSERT_EQ(s.parts.size(), 2u);
+    EXPECT_LT(s.parts[1].color.a, 1.0f);
 }

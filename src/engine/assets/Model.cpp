@@ -149,6 +149,60 @@ std::string PathOf(const std::vector<int>& parents, const Model& model, int node
     return p;
 }
 
+void Collect(const Model& model, int index, const glm::mat4& toRoot, MeshData& merged, std::vector<ModelPart>& kept,
+             int depth) {
+    const ModelNode& n = model.nodes[size_t(index)];
+    for (const auto& part : n.parts) {
+        if (part.color.a < 1.0f) {  // a see-through part blends on its own
+            ModelPart p = part;
+            auto moved = std::make_shared<MeshData>(*part.mesh);
+            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(toRoot)));
+            for (auto& v : moved->positions) v = Vec3(toRoot * Vec4(v, 1.0f));
+            for (auto& v : moved->normals) v = glm::normalize(nm * v);
+            p.mesh = std::move(moved);
+            kept.push_back(std::move(p));
+            continue;
+        }
+        const MeshData& m = *part.mesh;
+        const auto base = std::uint32_t(merged.positions.size());
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(toRoot)));
+        for (size_t i = 0; i < m.positions.size(); ++i) {
+            merged.positions.push_back(Vec3(toRoot * Vec4(m.positions[i], 1.0f)));
+            merged.normals.push_back(glm::normalize(nm * m.normals[i]));
+            merged.colors.push_back(part.color.ToVec4() * (m.colors.empty() ? Vec4(1.0f) : m.colors[i]));
+            merged.uvs.push_back(m.uvs.empty() ? Vec2(0.0f) : m.uvs[i]);
+        }
+        for (auto i : m.indices) merged.indices.push_back(base + i);
+    }
+    if (depth < 64)
+        for (int c : n.children) {
+            const ModelNode& cn = model.nodes[size_t(c)];
+            Collect(model, c, toRoot * TRS(cn.position, cn.rotation, cn.scale), merged, kept, depth + 1);
+        }
+}
+
+// A model that nothing animates draws the same as one mesh per top node: the parts below each
+// top node are merged (their colours going into the vertices), so a bow is one draw, not ten.
+void MergeStill(Model& model) {
+    if (!model.clips.empty()) return;
+    for (int r : model.roots) {
+        if (model.nodes[size_t(r)].children.empty()) continue;
+        auto merged = std::make_shared<MeshData>();
+        std::vector<ModelPart> kept;
+        Collect(model, r, glm::mat4(1.0f), *merged, kept, 0);
+        ModelNode& root = model.nodes[size_t(r)];
+        root.children.clear();
+        root.parts.clear();
+        if (!merged->indices.empty()) {
+            ModelPart p;
+            p.label = model.file + "#" + root.name;
+            p.mesh = std::move(merged);
+            root.parts.push_back(std::move(p));
+        }
+        for (auto& k : kept) root.parts.push_back(std::move(k));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::string& error) {
@@ -245,6 +299,7 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
         }
         out->clips.push_back(std::move(clip));
     }
+    MergeStill(*out);
     return out;
 }
 

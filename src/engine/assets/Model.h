@@ -58,7 +58,8 @@ struct Model {
     int triangles = 0;
 };
 
-// Reads a .glb; nullptr with `error` naming the file and what is wrong.
+// Reads a .glb; nullptr with `error` naming the file and what is wrong. In a model without clips
+// the opaque parts below each top node are merged into that node (one draw instead of many).
 std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::string& error);
 
 // Builds the model's nodes under parent (each on parent's layer, parts coloured through
