@@ -543,7 +543,20 @@ def arrow(i):
 
 
 def scope(i):
-    return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, model="Scope_%d" % (i + 1))
+    """The modelled scope, and what its lens shows: a disc just behind the glass that shows the
+    "ScopeLens" target, drawn by a camera at the scope that looks at the aim point (ScopeLens
+    sets its zoom: the world view's own times this scope's power)."""
+    length, radius = 0.05 + 0.012 * i, 0.02 + 0.003 * i  # as tools/models/make_models.py builds it
+    view = node("LensView", (0, 0, length / 2 - 0.007), (-90, 0, 0), layer=MODEL_LAYER,
+                comps=[mesh("Disc", radius=radius * 0.9, segments=28),
+                       {"type": "MeshRenderer", "color": "#ffffff", "shader": "Unlit", "texture": "ScopeLens"}])
+    camera = node("LensCamera", layer=MODEL_LAYER, comps=[{
+        "type": "Camera", "usePhysicalProperties": True, "sensorSize": [24, 24], "focalLength": 50,
+        "depth": -1, "cullingMask": -3073, "nearClipPlane": 0.3, "farClipPlane": 2000, "clearFlags": "Skybox",
+        "targetTexture": "ScopeLens", "targetSize": [256, 256]}])
+    lens = {"type": "ScopeLens", "lensCamera": "LensCamera", "power": r(2.0 + 0.6 * i), "baseFocalLength": 26.67}
+    return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, model="Scope_%d" % (i + 1), comps=[lens],
+                children=[view, camera])
 
 
 # --- writing ---
