@@ -448,6 +448,80 @@ def zombie():
     export("Zombie")
 
 
+# --- animals: facing +X, the sizes of their scoring boxes in tools/prefabs ---
+
+ANIMALS = {
+    # number: body centre, body radii, head centre, head radii, leg xs, leg zs, leg height, leg
+    # thickness, coat, darker, extra
+    21: ((0, 1.05, 0), (1.15, 0.58, 0.56), (1.45, 1.0, 0), (0.42, 0.32, 0.3), (-0.75, 0.75), (-0.35, 0.35), 0.6, 0.17,
+         "#8a8a84", "#6a6a64", "horn"),
+    22: ((0, 0.95, 0), (0.8, 0.5, 0.45), (0.95, 1.25, 0), (0.3, 0.27, 0.28), (-0.5, 0.5), (-0.28, 0.28), 0.55, 0.15,
+         "#7a4a26", "#c49a6a", "ears"),
+    27: ((0, 0.95, 0), (0.8, 0.5, 0.45), (0.95, 1.25, 0), (0.3, 0.27, 0.28), (-0.5, 0.5), (-0.28, 0.28), 0.55, 0.15,
+         "#2a2624", "#8a7a6a", "ears"),
+    23: ((0, 0.32, 0), (0.27, 0.19, 0.16), (0.32, 0.5, 0), (0.14, 0.13, 0.12), (-0.15, 0.15), (-0.1, 0.1), 0.16, 0.045,
+         "#d8d0c4", "#e89aa0", "long ears"),
+    24: ((0, 1.0, 0), (0.9, 0.38, 0.34), (1.25, 1.25, 0), (0.2, 0.24, 0.24), (-0.6, 0.6), (-0.22, 0.22), 0.65, 0.11,
+         "#d4a24a", "#8a5224", "mane"),
+    25: ((0, 1.2, 0), (0.64, 0.25, 0.22), (0.95, 1.8, 0), (0.2, 0.12, 0.11), (-0.45, 0.45), (-0.14, 0.14), 1.0, 0.06,
+         "#a86a3a", "#e8d8bc", "antlers"),
+}
+
+
+def animal(number):
+    body_c, body_r, head_c, head_r, xs, zs, height, thick, coat, dark, extra = ANIMALS[number]
+    root = empty("Animal")
+    obj("Body", *ellipsoid(body_c, body_r, 16, 10), coat, root)
+    # The neck joins the body's front to the head.
+    front = (body_c[0] + body_r[0] * 0.7, body_c[1] + body_r[1] * 0.3, 0)
+    obj("Neck", *limb(front, head_c, min(body_r[1], body_r[2]) * 0.55, head_r[1] * 0.7, 12), coat, root)
+    head = empty("HeadNode", root, head_c)
+    obj("Head", *ellipsoid((0, 0, 0), head_r, 14, 8), coat, head)
+    obj("Snout", *ellipsoid((head_r[0] * 0.8, -head_r[1] * 0.25, 0), (head_r[0] * 0.45, head_r[1] * 0.5, head_r[2] * 0.6),
+                            10, 6), dark if extra != "mane" else coat, head)
+    for side in (-1, 1):
+        obj("Eye", *ellipsoid((head_r[0] * 0.55, head_r[1] * 0.3, side * head_r[2] * 0.75), (0.02 + head_r[0] * 0.05,) * 3,
+                              6, 4), "#1a1a1a", head)
+        if extra == "horn" and side == 1:
+            obj("Horn", *tube([(head_r[0] * 0.9, head_r[1] * 0.4, 0), (head_r[0] * 1.1, head_r[1] * 1.6, 0)], [0.1, 0.005], 10),
+                "#e8e0cc", head)
+        if extra in ("ears", "horn"):
+            obj("Ear", *ellipsoid((-head_r[0] * 0.3, head_r[1] * 1.0, side * head_r[2] * 0.6), (0.06, 0.09, 0.05), 8, 5),
+                dark if extra == "horn" else coat, head)
+        if extra == "long ears":
+            obj("Ear", *tube([(-0.04, head_r[1] * 0.6, side * 0.06), (-0.08, head_r[1] * 0.6 + 0.3, side * 0.07)], [0.035, 0.02], 8),
+                coat, head)
+        if extra == "antlers":
+            base = (-0.02, head_r[1] * 0.8, side * 0.08)
+            top = (0.05, head_r[1] + 0.45, side * 0.22)
+            obj("Antler", *tube([base, top], [0.02, 0.012], 6), "#d8c8a0", head)
+            mid = tuple((base[k] + top[k]) / 2 for k in range(3))
+            obj("Tine", *tube([mid, (mid[0] + 0.15, mid[1] + 0.12, mid[2])], [0.012, 0.006], 6), "#d8c8a0", head)
+    if extra == "mane":
+        obj("Mane", *ellipsoid((-0.2, 0.05, 0), (0.25, 0.4, 0.38), 14, 8), dark, head)
+    tail_from = (body_c[0] - body_r[0] * 0.95, body_c[1] + body_r[1] * 0.3, 0)
+    obj("Tail", *tube([tail_from, (tail_from[0] - 0.1 - body_r[0] * 0.2, tail_from[1] - body_r[1] * 0.6, 0)],
+                      [thick * 0.5, thick * 0.2], 8), dark if extra == "mane" else coat, root)
+    legs = []
+    for i, x in enumerate(xs):
+        for j, z in enumerate(zs):
+            hip = empty("Leg%d%d" % (i, j), root, (x, height + (body_c[1] - body_r[1] - height) * 0.5 + 0.05, z))
+            length = height + (body_c[1] - body_r[1] - height) * 0.5 + 0.05
+            obj("Leg", *tube([(0, 0.05, 0), (0.02, -length * 0.5, 0), (0, -length + thick * 0.5, 0)],
+                             [thick, thick * 0.8, thick * 0.7], 8), coat, hip)
+            obj("Hoof", *ellipsoid((0.02, -length + thick * 0.4, 0), (thick * 0.8, thick * 0.45, thick * 0.75), 8, 4), dark, hip)
+            legs.append((hip, 1 if (i + j) % 2 == 0 else -1))
+    # A walk: diagonal pairs of legs swing together, the head nods.
+    frames = 24
+    for f in range(0, frames + 1, 4):
+        ph = 2 * math.pi * f / frames
+        for hip, side in legs:
+            key(hip, f, rot=(0, 0, 22 * math.sin(ph) * side))
+        key(head, f, rot=(0, 0, 4 * math.sin(2 * ph)))
+    clip("Walk", [head] + [h for h, s in legs], frames)
+    export("Animal_%d" % number)
+
+
 # --- the ring target's straw boss ---
 
 def boss():
@@ -486,6 +560,8 @@ def main():
         reset(); scope(i)
     reset(); hand()
     reset(); zombie()
+    for n in sorted(ANIMALS):
+        reset(); animal(n)
     reset(); boss()
 
 

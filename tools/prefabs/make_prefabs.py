@@ -294,7 +294,15 @@ def animal(number, head, body, limbs, extra_groups=(), centre=(0, 1, 0), rail_wi
     """Groups named by score: head 10, body 5, limbs 2 (a clean kill is the head)."""
     groups = [group("10", children=head), group("5", children=body), group("2", children=limbs)]
     groups += list(extra_groups)
-    TARGETS[number] = target(number, groups + [mass(centre), rail(rail_width, 0.6)], animal=True)
+    figure = []
+    if number in MODELLED_ANIMALS:  # tools/models draws these; the boxes stay as the scoring shapes
+        for g in groups:
+            hide_drawing(g)
+        figure = [node("Figure", comps=[{"type": "ModelAnimation", "loop": "Walk"}], model="Animal_%d" % number)]
+    TARGETS[number] = target(number, groups + figure + [mass(centre), rail(rail_width, 0.6)], animal=True)
+
+
+MODELLED_ANIMALS = (21, 22, 23, 24, 25, 27)
 
 
 def make_animals():
