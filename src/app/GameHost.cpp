@@ -51,8 +51,7 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
 
 void SetScreenSize(int width, int height) {
     platform::SetScreenSize(width, height);
-    Canvas::SetScreenSize(float(width), float(height));
-    Input::SetScreenWidth(float(width));
+    Canvas::SetScreenSize(float(width), float(height));  // and the input's canvas-unit width
 }
 
 namespace {

@@ -35,14 +35,14 @@ TEST_F(MenusTest, TopBarReadsLivesCountDownAndTotals) {
     }
 }
 
-TEST_F(MenusTest, TheTopBarMovesDownOnlyOnScreensTallerThanOnePointEightFour) {
-    EXPECT_TRUE(UIMainMenuPanel::TallScreen(1080, 2340));
-    EXPECT_FALSE(UIMainMenuPanel::TallScreen(1080, 1920));
-    Start(Played({3}), 1080, 2340);
-    EXPECT_FLOAT_EQ(menu->ImgTop->gameObject()->localPosition.y, 708);
-    TearDown();
-    Start(Played({3}), 1080, 1920);
-    EXPECT_NE(menu->ImgTop->gameObject()->localPosition.y, 708);
+TEST_F(MenusTest, TheTopBarHugsTheTopEdgeOnEveryShape) {
+    // Moved down on tall windows it covered the equipment screen's tabs.
+    for (auto [w, h] : {std::pair{1080, 2340}, std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        Start(Played({3}), w, h);
+        const qv::Rect bar = qv::GetRect(menu->ImgTop->gameObject())->CanvasRect();
+        EXPECT_NEAR(bar.y + bar.height, qv::Canvas::CanvasSize().y / 2, 0.01) << w << "x" << h;
+        TearDown();
+    }
 }
 
 TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) {
