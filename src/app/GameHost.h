@@ -31,6 +31,7 @@ public:
 private:
     Options options_;
     std::unique_ptr<Scene> scene_;
+    std::vector<InputEvent> keyCarry_;  // the release of a button that Escape or Enter pressed
 };
 
 // Assembles the game's scene; defined by the composition root (GameScene.cpp).

@@ -45,16 +45,16 @@ ScriptParse ParseScript(const std::string& text) {
         } else if (verb == "up") {
             if (w.size() != 2) return fail("up takes no arguments");
             e.kind = ScriptEvent::Up;
-        } else if (verb == "key") {
-            if (w.size() != 3) return fail("key needs one key name");
-            e.kind = ScriptEvent::Key;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            if (w.size() != 3) return fail(verb + " needs one key name");
+            e.kind = verb == "key" ? ScriptEvent::Key : verb == "keydown" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
             e.text = w[2];
         } else if (verb == "click") {
             if (w.size() != 3) return fail("click needs one widget path");
             e.kind = ScriptEvent::Click;
             e.text = w[2];
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up, key, click)");
+            return fail("unknown event '" + verb + "' (down, move, up, key, keydown, keyup, click)");
         }
         out.events.push_back(e);
     }
