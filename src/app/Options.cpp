@@ -94,6 +94,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                 return r;
             }
             o.sizes.emplace_back(o.width, o.height);
+            o.sizeGiven = true;
         } else if (f == "--scale") {
             if (!value(v)) return r;
             if (!Number(v, o.scale) || !(o.scale >= 1 && o.scale <= 4)) { r.error = "--scale: '" + v + "' is not a display scale 1..4"; return r; }

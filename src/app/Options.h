@@ -17,6 +17,7 @@ struct Options {
     int dumpEvery = 0;
     bool debug = false, fullscreen = false, window = false, forceText = false;
     int width = 540, height = 960;
+    bool sizeGiven = false;                  // --size: the window keeps it rather than the stored one
     std::vector<std::pair<int, int>> sizes;  // every --size, for check-layout
     float scale = 1;                         // display scale (check-layout)
     std::optional<int> stage;

@@ -1,5 +1,7 @@
 #include "render/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -132,6 +134,38 @@ void Window::SetVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+void Window::Place(int& x, int& y, int& w, int& h) const {
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
+void Window::SetPlace(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(impl_->window, w, h);
+    const SDL_Point corner{x + 16, y + 16};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&corner, &r)) {
+            SDL_SetWindowPosition(impl_->window, x, y);
+            return;
+        }
+    }
+}
+
+void Window::Resize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(impl_->window, w, h);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool Window::DesktopFit(int& w, int& h) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.h <= 0) return false;
+    h = std::min(r.h * 9 / 10, r.w * 16 / 9);
+    w = h * 9 / 16;
+    return w > 0 && h > 0;
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 std::string Window::GlDescription() const {
@@ -165,6 +199,12 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 out.push_back({PlatformEvent::Resized, float(DrawableWidth()), float(DrawableHeight()), 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                out.push_back({PlatformEvent::FocusLost, 0, 0, 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                out.push_back({PlatformEvent::Minimised, 0, 0, 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                out.push_back({PlatformEvent::Restored, 0, 0, 0, 0, {}});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -212,7 +252,7 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
             if (ev.key.repeat) break;
             const std::string name = SDL_GetKeyName(ev.key.keysym.sym);
             if (name.empty()) break;
-            if (name == "F11") {
+            if (name == "F11" || (name == "Return" && (ev.key.keysym.mod & KMOD_ALT))) {
                 if (ev.type == SDL_KEYDOWN) ToggleFullscreen();
                 break;
             }
