@@ -113,6 +113,13 @@ bool ScriptPlayer::EventsFor(long long frame, std::vector<InputEvent>& events, s
             break;
         case ScriptEvent::KeyDown: events.push_back({InputEvent::Key, {}, e.text}); break;
         case ScriptEvent::KeyUp: events.push_back({InputEvent::KeyUp, {}, e.text}); break;
+        case ScriptEvent::Pad:
+            pad_.Button(e.text, true, events);
+            pad_.Button(e.text, false, carry_);
+            break;
+        case ScriptEvent::PadDown: pad_.Button(e.text, true, events); break;
+        case ScriptEvent::PadUp: pad_.Button(e.text, false, events); break;
+        case ScriptEvent::Axis: pad_.Axis(e.text, e.x, events); break;
         case ScriptEvent::Click: {
             // A click is a press this frame and a release the next, at the widget's centre.
             Vec2 centre;

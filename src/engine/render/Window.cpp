@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "core/Log.h"
+#include "input/Gamepad.h"
 
 namespace qv {
 
@@ -17,8 +18,12 @@ struct Window::Impl {
     bool touchPrimary = false;
     SDL_FingerID finger = 0;
     float lastX = 0, lastY = 0;
+    // Game controllers, opened as they are plugged in; their controls arrive as keys.
+    std::vector<SDL_GameController*> pads;
+    Gamepad pad;
 
     ~Impl() {
+        for (SDL_GameController* c : pads) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
     }
@@ -56,6 +61,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("cannot load the OpenGL library");
         videoUp = true;
+        // Controllers are welcome, not needed: without the subsystem the keyboard and mouse remain.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            LogInfo(std::string("no game controller support: ") + SDL_GetError());
     }
     // A visible window needs a real display: when none answers SDL falls back to drivers that draw
     // nowhere, and the game would run unseen until killed. Asking for them by name is fine.
@@ -192,6 +200,10 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         im.lastY = y;
         out.push_back(std::move(e));
     };
+    auto padKeys = [&](const std::vector<InputEvent>& keys) {
+        for (const InputEvent& k : keys)
+            out.push_back({k.kind == InputEvent::Key ? PlatformEvent::Key : PlatformEvent::KeyUp, 0, 0, 0, 0, k.key});
+    };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -245,6 +257,38 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                     pointer(PlatformEvent::PointerUp, x, y);
                 }
             }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                im.pads.push_back(c);
+                LogInfo(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = im.pads.begin(); it != im.pads.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    im.pads.erase(it);
+                    std::vector<InputEvent> let;
+                    im.pad.Reset(let);
+                    padKeys(let);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button));
+            std::vector<InputEvent> keys;
+            if (name) im.pad.Button(name, ev.type == SDL_CONTROLLERBUTTONDOWN, keys);
+            padKeys(keys);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(ev.caxis.axis));
+            std::vector<InputEvent> keys;
+            if (name) im.pad.Axis(name, std::max(-1.0f, float(ev.caxis.value) / 32767.0f), keys);
+            padKeys(keys);
             break;
         }
         case SDL_KEYDOWN:
