@@ -991,15 +991,26 @@ def setting_panel():
             pic(mark, "menu_check_tick", (64, 64), (152, 4))])
     comp = {"type": "UISettingPanel", "This_Ga": "SettingPanel", "MusicButton": "SettingPanel/MusicButton",
             "MusicSelect": "SettingPanel/MusicButton/MusicSelect", "SoundButton": "SettingPanel/SoundButton",
-            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose"}
+            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose",
+            "InvertYButton": "SettingPanel/InvertYButton", "InvertYSelect": "SettingPanel/InvertYButton/InvertYSelect",
+            "BtnSensDown": "SettingPanel/Sensitivity/BtnSensDown", "BtnSensUp": "SettingPanel/Sensitivity/BtnSensUp",
+            "Txt_Sensitivity": "SettingPanel/Sensitivity/Txt_Sensitivity"}
+    # Aim sensitivity in steps: a minus, the value, a plus.
+    sensitivity = node("Sensitivity", [rt((420, 100), (0, -250)), image("menu_switch_row", raycast=False)], [
+        label("Txt", "灵敏度", 32, (-120, 0), (150, 60), color="#5a3a1a", align="MiddleLeft"),
+        btn("BtnSensDown", "-", (10, 0), "btn_blue", size=(72, 72), font=40, button=True),
+        label("Txt_Sensitivity", "100%", 32, (92, 0), (90, 60), color="#5a3a1a"),
+        btn("BtnSensUp", "+", (172, 0), "btn_blue", size=(72, 72), font=40, button=True)])
     return node("UISettingPanel", [stretch(), comp], [
         bleed(node("SettingPanel", [stretch(), image(color="#000000a0")], [
-            node("SP_BG", [rt((600, 520), (0, 40)), image("ui_panel_pause")]),
-            node("SP_Ribbon", [rt((540, 120), (0, 290)), image("ui_ribbon_gold", raycast=False)], [
+            node("SP_BG", [rt((600, 800), (0, -40)), image("ui_panel_pause")]),
+            node("SP_Ribbon", [rt((540, 120), (0, 330)), image("ui_ribbon_gold", raycast=False)], [
                 label("SP_Title", "设置", 46, (0, 4), (420, 80), outline=True, outline_color="#8a4a0c")]),
-            switch("MusicButton", "MusicSelect", 110, "menu_icon_music", "音乐"),
-            switch("SoundButton", "SoundSelet", -30, "menu_icon_sound", "音效"),
-            node("BtnClose", [rt((72, 72), (262, 262)), image("btn_close"), {"type": "Button"}])], active=False))])
+            switch("MusicButton", "MusicSelect", 170, "menu_icon_music", "音乐"),
+            switch("SoundButton", "SoundSelet", 30, "menu_icon_sound", "音效"),
+            switch("InvertYButton", "InvertYSelect", -110, "menu_icon_bow", "上下反转"),
+            sensitivity,
+            node("BtnClose", [rt((72, 72), (262, 322)), image("btn_close"), {"type": "Button"}])], active=False))])
 
 
 def write_json(path, tree):

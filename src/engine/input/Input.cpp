@@ -10,6 +10,8 @@ struct State {
     float screenWidth = 540;
     bool mouseHeld = false, keyHeld = false;  // what holds the pointer
     long long presses = 0;
+    float sensitivity = 1;
+    bool invertY = false;
 } g;
 
 constexpr const char* kDrawKey = "Space";
@@ -21,9 +23,11 @@ Vec2 KeyAim() {
 } // namespace
 
 void Input::Reset() {
-    float w = g.screenWidth;
+    const State keep = g;
     g = State{};
-    g.screenWidth = w;
+    g.screenWidth = keep.screenWidth;
+    g.sensitivity = keep.sensitivity;
+    g.invertY = keep.invertY;
 }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
@@ -69,6 +73,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
     const float toCanvas = 750.0f / (g.screenWidth > 0 ? g.screenWidth : 1.0f);
     g.axes = (g.pos - start) * toCanvas * 0.1f;
     if (g.keyHeld) g.axes += KeyAim() * Input::kKeyAimPerFrame;
+    g.axes *= Vec2(g.sensitivity, g.invertY ? -g.sensitivity : g.sensitivity);
     g.lastPos = g.pos;
 }
 
@@ -89,5 +94,11 @@ float Input::ScreenWidth() { return g.screenWidth; }
 bool Input::anyPress() { return g.down; }
 bool Input::PressFromKeys() { return g.keyHeld || (g.up && !g.mouseHeld && g.keysUp.count(kDrawKey)); }
 long long Input::PressCount() { return g.presses; }
+void Input::SetAimSettings(float sensitivity, bool invertY) {
+    g.sensitivity = sensitivity > 0 ? sensitivity : 1;
+    g.invertY = invertY;
+}
+float Input::AimSensitivity() { return g.sensitivity; }
+bool Input::AimInvertY() { return g.invertY; }
 
 } // namespace qv

@@ -44,6 +44,12 @@ public:
     // Presses so far (pointer or Space), so a stage can tell a fresh press from one held over.
     static long long PressCount();
     static constexpr float kKeyAimPerFrame = 0.4f;  // axis units a held aim key adds each frame
+
+    // The player's aim settings, applied to the movement axes of every input (mouse, touch, keys,
+    // controller): a sensitivity factor and an upside-down vertical aim. Reset keeps them.
+    static void SetAimSettings(float sensitivity, bool invertY);
+    static float AimSensitivity();
+    static bool AimInvertY();
 };
 
 } // namespace qv

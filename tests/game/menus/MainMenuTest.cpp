@@ -60,6 +60,31 @@ TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) 
     EXPECT_LT(map->gameObject()->parent()->GetSiblingIndex(), menu->ImgTop->gameObject()->GetSiblingIndex());
 }
 
+TEST_F(MenusTest, AimSensitivityAndInvertYTurnTheAimAndSurviveARestart) {
+    Start(Played({3}));
+    UISettingPanel* settings = UISettingPanel::_inst;
+    ASSERT_TRUE(settings && settings->InvertYButton && settings->BtnSensUp && settings->BtnSensDown);
+    menu->ShowSettingPanel();
+    settings->InvertYButton->OnPointerClick({0, 0});
+    settings->BtnSensUp->OnPointerClick({0, 0});
+    EXPECT_TRUE(settings->InvertYSelect->activeSelf());
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
+    host.reset();
+    Start(Played({3}));
+    EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "125%");
+    // A drag 54 pixels up (75 canvas units on this 540-pixel window) now aims down, a quarter faster.
+    qv::Input::BeginFrame({{qv::InputEvent::PointerDown, {270, 400}, ""}});
+    qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 454}, ""}});
+    EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), -7.5f * 1.25f, 1e-4);
+    // The steps stop at their ends.
+    for (int i = 0; i < 8; ++i) UISettingPanel::_inst->BtnSensDown->OnPointerClick({0, 0});
+    EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "50%");
+    UISettingPanel::_inst->InvertYClick();
+    qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 508}, ""}});
+    EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), 7.5f * 0.5f, 1e-4);
+    qv::Input::SetAimSettings(1, false);
+}
+
 TEST_F(MenusTest, MusicAndSoundSwitchesTakeEffectAndSurviveARestart) {
     Start(Played({3}));
     UISettingPanel* settings = UISettingPanel::_inst;
