@@ -438,6 +438,18 @@ int RunAutoplay(const Options& given) {
     std::cout << "autoplay: missions " << first << "-" << last << ", skill " << o.skill << ", seed " << o.seed
               << (o.window ? ", in a window" : ", headless") << std::endl;
     Pilot pilot(o, first, last);
+    // --dump-every K writes the state every K frames counted over the whole run, so a recorded
+    // run can be compared frame by frame.
+    std::ofstream every;
+    if (!o.dump.empty() && o.dumpEvery > 0) {
+        every.open(o.dump);
+        if (!every) {
+            std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
+            cleanup();
+            return 2;
+        }
+    }
+    long long framesRun = 0;
     std::vector<double> frameMs;
     double firstFrameMs = -1;
     long long framesLeft = o.framesGiven ? o.frames : (1LL << 62);
@@ -458,6 +470,7 @@ int RunAutoplay(const Options& given) {
             const auto now = Clock::now();
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
             if (firstFrameMs < 0) firstFrameMs = std::chrono::duration<double, std::milli>(now - kLaunch).count();
+            if (every && ++framesRun % o.dumpEvery == 0) every << DumpState().dump() << "\n";
         };
         bool ok = true;
         if (o.window) {
@@ -479,7 +492,7 @@ int RunAutoplay(const Options& given) {
             }
             error.clear();
             ok = PlayFrames(host, source, 1LL << 62, afterFrame, error);
-            if (!o.dump.empty()) {
+            if (!o.dump.empty() && o.dumpEvery <= 0) {
                 std::ofstream dump(o.dump);
                 dump << DumpState().dump(2) << "\n";
                 if (!dump) std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
@@ -513,11 +526,11 @@ int RunAutoplay(const Options& given) {
     char buf[400];
     std::snprintf(buf, sizeof buf,
                   "autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms over %zu frames; "
+                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms over %zu frames; "
                   "first frame %.0f ms after launch; peak memory %ld MB",
                   passed, int(results.size()), stars, 3 * int(results.size()), coins,
                   o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame", Percentile(frameMs, 0.5),
-                  Percentile(frameMs, 0.99), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
+                  Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
     cleanup();
     return failed ? 1 : 0;
