@@ -470,7 +470,7 @@ int RunAutoplay(const Options& given) {
             const auto now = Clock::now();
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
             if (firstFrameMs < 0) firstFrameMs = std::chrono::duration<double, std::milli>(now - kLaunch).count();
-            if (every && ++framesRun % o.dumpEvery == 0) every << DumpState().dump() << "\n";
+            if (every.is_open() && ++framesRun % o.dumpEvery == 0) every << DumpState().dump() << "\n";
         };
         bool ok = true;
         if (o.window) {

@@ -81,12 +81,19 @@ private:
     void RemoveNow(Node* n);
     void RemoveComponentNow(Component* c);
     void FlushDestroyed();
+    void RunFirstSteps(size_t created);
+    void JoinStepLists(const std::vector<Ref<Component>>& started);
+    void Unlist(Component* c);
     Node* CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map);
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> assets_;
     std::unique_ptr<TweenManager> tweens_;
     std::vector<Component*> all_;   // creation order; null where destroyed
+    // Started components that have a per-frame (late per-frame) step, in creation order; null
+    // where destroyed. The phases walk these rather than every component.
+    std::vector<Component*> updaters_, laters_;
+    std::vector<Ref<Component>> toStart_;   // became enabled and active before their first run
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;
     bool begun_ = false;
