@@ -8,7 +8,7 @@
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "tween/Tween.h"
+#include "tween/TweenManager.h"
 
 namespace qv {
 
