@@ -100,6 +100,7 @@ Node* Scene::CreateNode(const std::string& name, Node* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(n));
+    StructureChanged();
     return raw;
 }
 
@@ -108,6 +109,7 @@ Node* Scene::CreateAssetNode(const std::string& name) { return CreateNode(name, 
 void Scene::OnComponentAdded(Component* c) {
     c->sceneIndex_ = all_.size();
     all_.push_back(c);
+    StructureChanged();
     if (!begun_ || !c->node_->activeInHierarchy_) return;
     std::vector<Ref<Component>> one{Ref<Component>(c)};
     Activate(one);
@@ -159,6 +161,7 @@ void Scene::RefreshActive(Node* n) {
         bool want = x->activeSelf_ && (x->parent_ ? x->parent_->activeInHierarchy_ : x == root_.get());
         if (want == x->activeInHierarchy_) return;
         x->activeInHierarchy_ = want;
+        StructureChanged();
         for (auto& c : x->components_) changed.emplace_back(c.get());
         for (auto& ch : x->children_) self(self, ch.get());
     };
@@ -292,6 +295,7 @@ void Scene::RemoveComponentNow(Component* c) {
     if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c) all_[c->sceneIndex_] = nullptr;
     Unlist(c);
     c->EndLife();
+    StructureChanged();
     auto& v = n->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
 }

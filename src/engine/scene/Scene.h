@@ -74,6 +74,11 @@ public:
     void RefreshActive(Node* n);          // after an active flag or a parent changed
     void RefreshEnable(Component* c);     // after a component's enabled flag changed
     size_t ComponentCount() const { return all_.size(); }
+    // Counts changes of the tree's shape: nodes made, removed, moved or reordered, nodes turning
+    // active or inactive in the hierarchy, components added or removed. Walks that depend only
+    // on that shape (the physics bridge's) are kept until it moves.
+    uint64_t StructureVersion() const { return structure_; }
+    void StructureChanged() { ++structure_; }
 
 private:
     void CollectActivation(Node* n, std::vector<Ref<Component>>& out);
@@ -98,6 +103,7 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     bool begun_ = false;
     bool updating_ = false;
+    uint64_t structure_ = 0;
 };
 
 // Convenience for the game's code, on the current scene.
