@@ -91,9 +91,10 @@ Tween& DOMoveX(Node* n, float end, float d) { return AxisTween(n, GetWorld, SetW
 Tween& DOMoveY(Node* n, float end, float d) { return AxisTween(n, GetWorld, SetWorld, 1, end, d); }
 Tween& DOMoveZ(Node* n, float end, float d) { return AxisTween(n, GetWorld, SetWorld, 2, end, d); }
 Tween& DOLocalMove(Node* n, const Vec3& end, float d) { return VecTween(n, GetLocal, SetLocal, end, d); }
-Tween& DOLocalMoveX(Node* n, float end, float d) { return AxisTween(n, GetLocal, SetLocal, 0, end, d); }
-Tween& DOLocalMoveY(Node* n, float end, float d) { return AxisTween(n, GetLocal, SetLocal, 1, end, d); }
-Tween& DOLocalMoveZ(Node* n, float end, float d) { return AxisTween(n, GetLocal, SetLocal, 2, end, d); }
+// Local axes are plain fields of the node.
+Tween& DOLocalMoveX(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.x, end).SetTarget(n).SetLink(n); }
+Tween& DOLocalMoveY(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.y, end).SetTarget(n).SetLink(n); }
+Tween& DOLocalMoveZ(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.z, end).SetTarget(n).SetLink(n); }
 Tween& DORotate(Node* n, const Vec3& e, float d, RotateMode m) { return RotTween(n, e, d, m, false); }
 Tween& DOLocalRotate(Node* n, const Vec3& e, float d, RotateMode m) { return RotTween(n, e, d, m, true); }
 Tween& DORotateQuaternion(Node* n, const Quat& end, float d) {

@@ -53,6 +53,21 @@ Tween& TweenManager::Add(float duration, std::function<void()> capture, std::fun
     return *pending_.back();
 }
 
+Tween& TweenManager::AddField(float duration, float* field, float end) {
+    Tween& t = Add(duration, nullptr, nullptr);
+    t.field_ = field;
+    t.fieldEnd_ = end;
+    return t;
+}
+
+namespace {
+// Captures and applies a tween's value: its own field, or its callbacks.
+void Capture(float* field, float& start, const std::function<void()>& capture) {
+    if (field) start = *field;
+    else if (capture) capture();
+}
+} // namespace
+
 Tween& Tween::SetTarget(const void* target) {
     if (manager_ && !killed_) manager_->Retarget(*this, target);
     else target_ = target;
@@ -106,9 +121,9 @@ void TweenManager::FinishKill(Tween& t, bool complete) {
         MarkKilled(t);
         return;
     }
-    if (!t.started_ && t.capture_) t.capture_();
+    if (!t.started_) Capture(t.field_, t.fieldStart_, t.capture_);
     t.started_ = true;
-    if (t.apply_) t.apply_(EaseValue(t.ease_, 1));
+    t.Apply(EaseValue(t.ease_, 1));
     Complete(t);
 }
 
@@ -141,10 +156,10 @@ void TweenManager::Advance(float dt) {
         }
         if (!t.started_) {
             t.started_ = true;
-            if (t.capture_) t.capture_();
+            Capture(t.field_, t.fieldStart_, t.capture_);
         }
         if (t.duration_ <= 0) {
-            if (t.apply_) t.apply_(EaseValue(t.ease_, 1));
+            t.Apply(EaseValue(t.ease_, 1));
             Complete(t);
             continue;
         }
@@ -159,7 +174,7 @@ void TweenManager::Advance(float dt) {
         const bool backwards = t.loopType_ == LoopType::Yoyo && (t.cycle_ % 2 == 1);
         const float frac = finished ? 1.0f : float(t.elapsed_ / t.duration_);
         const float e = EaseValue(t.ease_, backwards ? 1 - frac : frac);
-        if (t.apply_) t.apply_(e);
+        t.Apply(e);
         if (finished) Complete(t);
     }
     --walking_;

@@ -40,6 +40,10 @@ public:
 private:
     friend class TweenManager;
     friend class TweenHandle;
+    void Apply(float e) {
+        if (field_) *field_ = fieldStart_ + (fieldEnd_ - fieldStart_) * e;
+        else if (apply_) apply_(e);
+    }
     TweenManager* manager_ = nullptr;
     uint64_t id_ = 0;
     const void* target_ = nullptr;
@@ -55,6 +59,10 @@ private:
     bool started_ = false, paused_ = false, killed_ = false;
     std::function<void()> capture_;      // reads the start value
     std::function<void(float)> apply_;   // sets the value for an eased fraction
+    // A plain float field (a node's local axis) is tweened without the callbacks: the commonest
+    // tween costs no calls through them.
+    float* field_ = nullptr;
+    float fieldStart_ = 0, fieldEnd_ = 0;
     std::function<void()> onComplete_;
 };
 
@@ -87,6 +95,9 @@ public:
     static TweenManager& ForNewTween();  // the current one, or the fallback with the mistake logged
 
     Tween& Add(float duration, std::function<void()> capture, std::function<void(float)> apply);
+    // A tween of one float field from its value at the start to end. The field's owner must be
+    // the tween's link or target, so that the tween ends with it.
+    Tween& AddField(float duration, float* field, float end);
     void Advance(float dt);
     // All tweens of the target: kill (no completions unless complete), pause, resume. Return how many.
     int Kill(const void* target, bool complete = false);
