@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +356,12 @@ bool PrepareSave(const std::string& dataDir, int first, std::string& error) {
     return true;
 }
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -454,6 +461,7 @@ int RunAutoplay(const Options& given) {
     double firstFrameMs = -1;
     long long framesLeft = o.framesGiven ? o.frames : (1LL << 62);
     Clock::time_point frameStart;
+    double frameCpuStart = 0;
     bool failed = false;
     for (std::optional<int> direct; framesLeft > 0;) {
         Options run = o;
@@ -464,11 +472,15 @@ int RunAutoplay(const Options& given) {
             if (framesLeft-- <= 0) return false;
             if (!pilot.Frame(events, why)) return false;
             frameStart = Clock::now();
+            frameCpuStart = ThreadCpuMs();
             return true;
         };
         auto afterFrame = [&](long long) {
             const auto now = Clock::now();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+            // Headless, the game's own CPU time: on a shared machine the wall clock also counts
+            // the time other programs had the core.
+            frameMs.push_back(o.window ? std::chrono::duration<double, std::milli>(now - frameStart).count()
+                                       : ThreadCpuMs() - frameCpuStart);
             if (firstFrameMs < 0) firstFrameMs = std::chrono::duration<double, std::milli>(now - kLaunch).count();
             if (every.is_open() && ++framesRun % o.dumpEvery == 0) every << DumpState().dump() << "\n";
         };
@@ -529,7 +541,7 @@ int RunAutoplay(const Options& given) {
                   "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms over %zu frames; "
                   "first frame %.0f ms after launch; peak memory %ld MB",
                   passed, int(results.size()), stars, 3 * int(results.size()), coins,
-                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame", Percentile(frameMs, 0.5),
+                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU", Percentile(frameMs, 0.5),
                   Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
     cleanup();

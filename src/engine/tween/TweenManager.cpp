@@ -226,21 +226,16 @@ void TweenManager::KillOne(uint64_t id, bool complete) {
     Release({t});
 }
 
-int TweenManager::Pause(const void* target) {
+int TweenManager::SetPaused(const void* target, bool paused) {
     int count = 0;
     if (auto it = byTarget_.find(target); target && it != byTarget_.end())
         for (Tween* t : it->second)
-            if (!IsDead(*t)) { t->paused_ = true; ++count; }
+            if (!IsDead(*t)) { t->paused_ = paused; ++count; }
     return count;
 }
 
-int TweenManager::Play(const void* target) {
-    int count = 0;
-    if (auto it = byTarget_.find(target); target && it != byTarget_.end())
-        for (Tween* t : it->second)
-            if (!IsDead(*t)) { t->paused_ = false; ++count; }
-    return count;
-}
+int TweenManager::Pause(const void* target) { return SetPaused(target, true); }
+int TweenManager::Play(const void* target) { return SetPaused(target, false); }
 
 bool TweenManager::IsTweening(const void* target) const {
     if (auto it = byTarget_.find(target); target && it != byTarget_.end())

@@ -120,6 +120,7 @@ private:
     void MarkKilled(Tween& t);   // drops it from the indexes; the lists let go of it later
     void Retarget(Tween& t, const void* target);
     void Release(const std::vector<Tween*>& killed);
+    int SetPaused(const void* target, bool paused);
     void Complete(Tween& t);
     void FinishKill(Tween& t, bool complete);
     void Sweep();  // drops killed tweens unless a walk over the lists is in progress
