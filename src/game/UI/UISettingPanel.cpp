@@ -2,6 +2,7 @@
 
 #include "Manager/AudioManager.h"
 #include "Manager/SaveManager.h"
+#include "UI/PanelHelpers.h"
 #include "core/Log.h"
 #include "ui/Layout.h"
 
@@ -15,14 +16,6 @@ const bool required = qv::RequireWidgetPaths(
     "UISettingPanel", {"SettingPanel", "SettingPanel/MusicButton/MusicSelect", "SettingPanel/SoundButton/SoundSelet",
                        "SettingPanel/BtnClose"},
     "UISettingPanel");
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 } // namespace
 
