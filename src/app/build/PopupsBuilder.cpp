@@ -21,7 +21,7 @@
 #include "UI/UITutorialPanel.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 namespace qv::app {
 

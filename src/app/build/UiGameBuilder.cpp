@@ -19,7 +19,7 @@
 #include "core/Log.h"
 #include "core/StateDump.h"
 #include "scene/Node.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 namespace qv::app {
 namespace {

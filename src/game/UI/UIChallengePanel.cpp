@@ -25,7 +25,7 @@
 #include "platform/Platform.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/ScrollRect.h"
 #include "ui/UITweens.h"
 

@@ -17,7 +17,7 @@
 #include "UI/RawImageFor3DBow.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 
 QV_REGISTER_COMPONENT(UIEquipmentPanel);

@@ -25,7 +25,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 QV_REGISTER_COMPONENT(UIMainMenuPanel);
 

@@ -20,7 +20,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/UITweens.h"
 
 QV_REGISTER_COMPONENT(UIPVEFightPanel);

@@ -4,7 +4,7 @@
 #include "Manager/SaveManager.h"
 #include "UI/PanelHelpers.h"
 #include "core/Log.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 QV_REGISTER_COMPONENT(UISettingPanel);
 

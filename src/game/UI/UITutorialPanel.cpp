@@ -21,7 +21,7 @@
 #include "input/Input.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 #include "ui/UITweens.h"
 
