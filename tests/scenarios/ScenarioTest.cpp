@@ -90,7 +90,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Data() const { return "--data-dir \"" + (dir_ / "data").string() + "\""; }
+    // The run's own data dir, and the source tree's content so an out-of-tree build finds it.
+    std::string Data() const {
+        return "--data-dir \"" + (dir_ / "data").string() + "\" --content \"" QUELVAR_SOURCE_DIR "/content\"";
+    }
     std::string Dump(const std::string& name) const { return (dir_ / (name + ".json")).string(); }
 
     void Prefs(const std::string& key, const std::string& value, bool text) {
