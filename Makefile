@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps build run test test-asan bench clean content
+.PHONY: all deps build run test test-asan bench clean content lint content-check
 
 all: build
 
@@ -36,6 +36,17 @@ $(ASAN_BUILD)/build.ninja:
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy with the checks of .clang-tidy over every translation unit of the build, in parallel.
+lint: $(BUILD)/build.ninja
+	@bash scripts/install-deps.sh lint
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench)/' >$(BUILD)/lint.log 2>&1 \
+		&& echo "lint: clean" || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: see $(BUILD)/lint.log"; exit 1; }
+
+# Regenerates all content in a scratch copy and fails on any difference from the checkout.
+content-check:
+	@bash scripts/install-deps.sh content
+	@bash tools/content_check.sh
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

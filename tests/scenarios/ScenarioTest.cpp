@@ -116,7 +116,7 @@ protected:
     }
     Result Autoplay(const std::string& args, json& last) {
         const std::string out = Dump("autoplay");
-        const Result r = Quelvar("--autoplay --seed 11 " + kNow + " " + args + " " + Data() + " --dump \"" + out + "\"");
+        Result r = Quelvar("--autoplay --seed 11 " + kNow + " " + args + " " + Data() + " --dump \"" + out + "\"");
         const auto dumps = ReadDumps(out);
         last = dumps.empty() ? json() : dumps.back();
         return r;
