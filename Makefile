@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps build run test test-asan bench clean content screenshots record-runs
+.PHONY: all deps build run test test-asan bench clean content screenshots record-runs lint content-check
 
 all: build
 
@@ -41,6 +41,17 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 record-runs: build
 	@for r in $$(sed -n 's/^\([a-z0-9_]*\) |.*/\1/p' tests/recorded/runs.txt); do \
 	  python3 tests/recorded/recorded.py $(BUILD)/quelvar . $$r --record & done; wait
+
+# clang-tidy with the checks of .clang-tidy over every translation unit of the build, in parallel.
+lint: $(BUILD)/build.ninja
+	@bash scripts/install-deps.sh lint
+	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench)/' >$(BUILD)/lint.log 2>&1 \
+		&& echo "lint: clean" || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: see $(BUILD)/lint.log"; exit 1; }
+
+# Regenerates all content in a scratch copy and fails on any difference from the checkout.
+content-check:
+	@bash scripts/install-deps.sh content
+	@bash tools/content_check.sh
 
 # Every scripted picture of docs/screenshots at 540x960, 1080x2400 and 1920x1080.
 screenshots: build

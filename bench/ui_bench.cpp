@@ -16,7 +16,7 @@
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -66,7 +66,7 @@ struct Screen {
 
 void BM_LayoutPass(benchmark::State& state) {
     Screen s;
-    UiLayout layout;
+    LayoutPass layout;
     for (auto _ : state) {
         layout.Build(&s.scene);
         benchmark::DoNotOptimize(layout.items().data());
@@ -77,7 +77,7 @@ BENCHMARK(BM_LayoutPass)->Unit(benchmark::kMicrosecond);
 
 void BM_LayoutAndHitTest(benchmark::State& state) {
     Screen s;
-    UiLayout layout;
+    LayoutPass layout;
     for (auto _ : state) {
         layout.Build(&s.scene);
         benchmark::DoNotOptimize(layout.Raycast({1, -60}));
@@ -87,7 +87,7 @@ BENCHMARK(BM_LayoutAndHitTest)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTestOnLaidOutScreen(benchmark::State& state) {
     Screen s;
-    UiLayout layout;
+    LayoutPass layout;
     layout.Build(&s.scene);
     // The worst case: a point over the bottom-most panel only, so every item is looked at.
     for (auto _ : state) benchmark::DoNotOptimize(layout.Raycast({-370, -600}));

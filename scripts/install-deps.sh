@@ -11,6 +11,12 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 xvfb
   sox libsox-fmt-all espeak-ng
 )
+# Needs of single targets, installed only when asked: `install-deps.sh content` (make
+# content-check: the content generators), `install-deps.sh lint` (make lint).
+case "${1:-}" in
+  content) packages+=(python3 sox libsox-fmt-all espeak-ng bc) ;;
+  lint) packages+=(clang-tidy) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

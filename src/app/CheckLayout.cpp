@@ -19,7 +19,7 @@
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
 #include "ui/ScrollRect.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 #include "ui/Widgets.h"
 
 namespace qv::app {
@@ -119,7 +119,7 @@ std::vector<std::string> CheckScreenLayout(float minPixels, Font* font) {
     EventSystem* es = EventSystem::current;
     if (!es) return {"no event system"};
     es->InvalidateLayout();
-    const UiLayout& layout = es->Layout();
+    const LayoutPass& layout = es->Layout();
     const auto& items = layout.items();
     const Rect window = CanvasSizedRect();
     const float scale = Canvas::ScaleFactor();

@@ -37,6 +37,8 @@ private:
 
 // Assembles the game's scene; defined by the composition root (GameScene.cpp).
 bool BuildGameScene(Scene& scene, const Options& options, std::string& error);
+// Builds the parts of the scene in their fixed order; false (with `error`) at the first that fails.
+bool ComposeScene(Scene& scene, const Options& options, std::string& error);
 void TearDownGameScene();
 
 // The screen's size in pixels for everything that reads it: the platform service (cameras'

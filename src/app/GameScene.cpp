@@ -1,6 +1,7 @@
-// The composition root: the one place that assembles the game's scene. The parts are added by
-// the builders registered in SceneBuilders.h, each in its own file under src/app/build/.
+// The composition root: the one place that assembles the game's scene, part by part, from the
+// builders in src/app/build/.
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 namespace qv::app {
 namespace {
 std::unique_ptr<Assets> g_assets;
+std::vector<Teardown> g_teardowns;  // of the parts built so far, in build order
 
 nlohmann::json NodeTree(const Node* n) {
     nlohmann::json j{{"name", n->name}, {"active", n->activeSelf()}};
@@ -39,11 +41,41 @@ bool BuildGameScene(Scene& scene, const Options& o, std::string& error) {
         for (int i = 0; i < scene.Root()->childCount(); ++i) kids.push_back(NodeTree(scene.Root()->GetChild(i)));
         return kids;
     });
-    return RunSceneBuilders(scene, o, error);
+    return ComposeScene(scene, o, error);
+}
+
+bool ComposeScene(Scene& scene, const Options& o, std::string& error) {
+    // The order is the contract between the parts: each line says what it needs from those above.
+    // Nodes and components are created in this order, and the frame updates components in the
+    // order they were created, so it also fixes who runs first each frame (recorded runs hold it).
+    using Builder = Part (*)(Scene&, const Options&, std::string&);
+    const std::pair<const char*, Builder> parts[] = {
+        {"store", BuildStore},            // the preference store and the debug switch, before anything reads them
+        {"physics", BuildPhysics},        // before any collider or body is created
+        {"ui", BuildUi},                  // the canvas, event system and sprite sizes every screen uses
+        {"data", BuildData},              // tunables, stages, equipment and the asset lists the managers read
+        {"soundworld", BuildSoundWorld},  // voices and world maps, which the match rig points at
+        {"match", BuildMatch},            // the rig; finds WorldParent and TargetParent made above
+        {"ui-game", BuildUiGame},         // the screens under UIRoot; they wire to the match and data
+        {"popups", BuildPopups},          // popups under the screens' UIManager
+        {"menus", BuildMenus},            // links the main menu to the screens and popups made above
+        {"ads", BuildAds},                // the advert service and analytics, which the parts above call
+    };
+    for (const auto& [name, build] : parts) {
+        Part part = build(scene, o, error);
+        if (!part) {
+            if (error.empty()) error = std::string("building the scene failed at ") + name;
+            return false;
+        }
+        if (*part) g_teardowns.push_back(std::move(*part));
+    }
+    return true;
 }
 
 void TearDownGameScene() {
-    RunSceneTeardowns();
+    // Parts are undone in the reverse of the order they were built.
+    for (auto t = g_teardowns.rbegin(); t != g_teardowns.rend(); ++t) (*t)();
+    g_teardowns.clear();
     ClearDumpSections();
     g_assets.reset();
 }

@@ -6,7 +6,7 @@
 #include "scene/Node.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 #include "ui/Widgets.h"
 
 namespace qv::app {
@@ -30,7 +30,7 @@ bool SpansWindow(const Rect& r, const Rect& w) {
 bool Target(const std::vector<std::string>& names, Vec2& centre) {
     EventSystem* es = EventSystem::current;
     if (!es) return false;
-    const UiLayout& layout = es->Layout();
+    const LayoutPass& layout = es->Layout();
     const auto& items = layout.items();
     const Rect window = CanvasSizedRect();
     size_t from = 0;

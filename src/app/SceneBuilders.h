@@ -1,7 +1,8 @@
 #pragma once
-// The composition root is assembled by builders, each adding its part of the scene. They run in
-// ascending order (ties by name), after the store and the content are set up, before Scene::Begin.
+// The parts of the game's scene, one builder each under src/app/build/. ComposeScene
+// (GameScene.cpp) calls them in order; each says what undoes the process-wide settings it made.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Options.h"
@@ -9,13 +10,20 @@
 
 namespace qv::app {
 
-using SceneBuilder = std::function<bool(Scene& scene, const Options& options, std::string& error)>;
+// Undoes what a part set outside the scene (slots, hooks, backends); empty when nothing.
+using Teardown = std::function<void()>;
+// A built part's teardown, or nullopt when the part cannot be built (then `error` says why).
+using Part = std::optional<Teardown>;
 
-// Register from a static initialiser: static bool reg = AddSceneBuilder(30, "data", BuildData);
-bool AddSceneBuilder(int order, const std::string& name, SceneBuilder builder);
-bool RunSceneBuilders(Scene& scene, const Options& options, std::string& error);
-// Called when a scene is torn down, so the next run starts clean.
-bool AddSceneTeardown(const std::string& name, std::function<void()> teardown);
-void RunSceneTeardowns();
+Part BuildStore(Scene& scene, const Options& options, std::string& error);
+Part BuildPhysics(Scene& scene, const Options& options, std::string& error);
+Part BuildUi(Scene& scene, const Options& options, std::string& error);
+Part BuildData(Scene& scene, const Options& options, std::string& error);
+Part BuildSoundWorld(Scene& scene, const Options& options, std::string& error);
+Part BuildMatch(Scene& scene, const Options& options, std::string& error);
+Part BuildUiGame(Scene& scene, const Options& options, std::string& error);
+Part BuildPopups(Scene& scene, const Options& options, std::string& error);
+Part BuildMenus(Scene& scene, const Options& options, std::string& error);
+Part BuildAds(Scene& scene, const Options& options, std::string& error);
 
 } // namespace qv::app

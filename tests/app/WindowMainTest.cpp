@@ -40,7 +40,7 @@ struct WindowRuns : ::testing::Test {
     int Stored(const char* key) {
         PrefStore store((data / "prefs.sqlite3").string());
         for (const auto& e : store.List())
-            if (e.key == key) return e.intValue;
+            if (e.key == key) return int(e.intValue);
         return -1;
     }
     static void Push(Uint8 windowEvent) {

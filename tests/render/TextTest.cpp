@@ -35,10 +35,29 @@ TEST(RichText, ParsesColourSpans) {
     }
 }
 
-TEST(RichText, DecodesUtf8AndReplacesBrokenBytes) {
-    EXPECT_EQ(qv::DecodeUtf8("a风"), std::u32string(U"a风"));
-    EXPECT_EQ(qv::DecodeUtf8("\xE9\xA3"), std::u32string(U"\uFFFD\uFFFD"));
-    EXPECT_EQ(qv::DecodeUtf8("\xFFx"), std::u32string(U"\uFFFDx"));
+TEST(RichText, DecodesOnlyWellFormedUtf8) {
+    struct Case {
+        const char* bytes;
+        std::u32string want;
+    };
+    const Case cases[] = {
+        {"a\xE9\xA3\x8E", U"a风"},
+        {"\xF0\x9F\x8E\xAF", U"\U0001F3AF"},            // four bytes
+        {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},            // the last codepoint
+        {"\xED\x9F\xBF", U"\uD7FF"},                    // just below the surrogates
+        {"\xE9\xA3", U"\uFFFD"},                        // cut short: one sequence
+        {"\xE9\xA3x", U"\uFFFDx"},
+        {"\xFFx", U"\uFFFDx"},                          // never a lead byte
+        {"\x80\xBF", U"\uFFFD\uFFFD"},                  // stray followers, one each
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // overlong "/" (C0 and C1 never lead)
+        {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},        // overlong three-byte form
+        {"\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong four-byte form
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},        // a surrogate, U+D800
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xF5\x80", U"\uFFFD\uFFFD"},
+        {"\xE9\xA3\xE9\xA3\x8E", U"\uFFFD风"},          // a cut sequence does not eat the next
+    };
+    for (const Case& c : cases) EXPECT_EQ(qv::DecodeUtf8(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
 }
 
 class TextLayoutTest : public ::testing::Test {

@@ -90,7 +90,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Data() const { return "--data-dir \"" + (dir_ / "data").string() + "\""; }
+    // The run's own data dir, and the source tree's content so an out-of-tree build finds it.
+    std::string Data() const {
+        return "--data-dir \"" + (dir_ / "data").string() + "\" --content \"" QUELVAR_SOURCE_DIR "/content\"";
+    }
     std::string Dump(const std::string& name) const { return (dir_ / (name + ".json")).string(); }
 
     void Prefs(const std::string& key, const std::string& value, bool text) {
@@ -113,7 +116,7 @@ protected:
     }
     Result Autoplay(const std::string& args, json& last) {
         const std::string out = Dump("autoplay");
-        const Result r = Quelvar("--autoplay --seed 11 " + kNow + " " + args + " " + Data() + " --dump \"" + out + "\"");
+        Result r = Quelvar("--autoplay --seed 11 " + kNow + " " + args + " " + Data() + " --dump \"" + out + "\"");
         const auto dumps = ReadDumps(out);
         last = dumps.empty() ? json() : dumps.back();
         return r;

@@ -8,12 +8,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 script="$src/tests/scenarios/smoke.script"
 for run in 1 2; do
-  "$bin" --headless --frames 240 --seed 42 --script "$script" --data-dir "$tmp/data$run" --dump "$tmp/dump$run.json" >/dev/null
+  "$bin" --headless --frames 240 --seed 42 --script "$script" --content "$src/content" --data-dir "$tmp/data$run" --dump "$tmp/dump$run.json" >/dev/null
 done
 cmp "$tmp/dump1.json" "$tmp/dump2.json" || { echo "smoke: the two runs differ"; diff "$tmp/dump1.json" "$tmp/dump2.json" | head -20; exit 1; }
 set +e
 "$bin" --headless --frames >/dev/null 2>&1; [ $? -eq 2 ] || { echo "smoke: a missing value should exit 2"; exit 1; }
 printf '5 hop\n' > "$tmp/bad.script"
-"$bin" --headless --script "$tmp/bad.script" >/dev/null 2>"$tmp/err"; rc=$?
+"$bin" --headless --script "$tmp/bad.script" --content "$src/content" >/dev/null 2>"$tmp/err"; rc=$?
 [ $rc -eq 2 ] && grep -q 'line 1' "$tmp/err" || { echo "smoke: a bad script should exit 2 naming the line"; exit 1; }
 echo "smoke: ok"

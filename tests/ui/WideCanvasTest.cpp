@@ -2,7 +2,7 @@
 // backdrops reach the window's sides; portrait windows are laid out as before.
 #include "UiFixture.h"
 #include "scene/Node.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 
 using namespace qv;
 

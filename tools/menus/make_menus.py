@@ -12,7 +12,7 @@
 
 Run from anywhere: python3 tools/menus/make_menus.py [--layouts-only]
 The mission points are placed along the same path the map picture draws, so the two agree.
-Widget nodes are named after the panel fields that refer to them (see src/engine/ui/Layout.h).
+Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
 import json
 import math

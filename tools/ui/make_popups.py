@@ -10,7 +10,7 @@
 
 Run from anywhere: python3 tools/ui/make_popups.py
 The panels, ribbons and buttons come from make_ui.py's sprites, so every screen looks of a piece.
-Widget nodes are named after the panel fields that refer to them (see src/engine/ui/Layout.h).
+Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
 import math
 import os

@@ -7,7 +7,7 @@
   content/prefabs/effects/<name>.json banners, the star burst, the coin pile and the coin rain
 
 Run from anywhere: python3 tools/ui/make_ui.py
-Widget nodes are named after the panel fields that refer to them (see src/engine/ui/Layout.h).
+Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
 import json
 import math

@@ -5,8 +5,7 @@
 #include "Analytics/AnalyticsManager.h"
 
 namespace qv::app {
-namespace {
-bool BuildAds(Scene& scene, const Options& o, std::string&) {
+Part BuildAds(Scene& scene, const Options& o, std::string&) {
     // Runs without a window keep the advert network on the frame clock, so they repeat exactly;
     // --adnet settings come after and may say otherwise.
     const bool windowed = o.mode == Options::Mode::Play || (o.mode == Options::Mode::Autoplay && o.window);
@@ -17,10 +16,7 @@ bool BuildAds(Scene& scene, const Options& o, std::string&) {
     ads->AddComponent<AdsMananger>();
     ads->AddComponent<AdNetworkManager>();
     scene.CreateNode("Analytics")->AddComponent<AnalyticsManager>();
-    return true;
+    return Teardown([] { AdNetworkManager::settingsOverrides.clear(); });
 }
 
-const bool registered = AddSceneBuilder(80, "ads", BuildAds) &&
-                        AddSceneTeardown("ads", [] { AdNetworkManager::settingsOverrides.clear(); });
-} // namespace
 } // namespace qv::app

@@ -59,7 +59,9 @@ bool InFolder(const std::optional<fs::path>& file, const char* folder) {
     return file && file->parent_path().filename() == folder;
 }
 
-bool BuildData(Scene& scene, const Options&, std::string& error) {
+} // namespace
+
+Part BuildData(Scene& scene, const Options&, std::string& error) {
     Assets& assets = *Assets::Current();
     const fs::path content = assets.ContentDir();
 
@@ -67,7 +69,7 @@ bool BuildData(Scene& scene, const Options&, std::string& error) {
     const std::string tunables = (content / "tunables.json").string();
     if (!ConfigureManager::Load(*data->AddComponent<ConfigureManager>(), tunables)) {
         error = "the tunables in " + tunables + " cannot be used (see the log)";
-        return false;
+        return std::nullopt;
     }
     auto* dm = data->AddComponent<DataManager>();
 
@@ -76,14 +78,14 @@ bool BuildData(Scene& scene, const Options&, std::string& error) {
         h->DataName = std::to_string(n);
         h->DataContent = std::move(text);
     }
-    if (!error.empty()) return false;
+    if (!error.empty()) return std::nullopt;
 
     const std::string equipment = (content / "equipment.json").string();
     EquipmentCatalogueLoad catalogue = EquipmentCatalogue::LoadFile(equipment);
     if (!catalogue.ok()) {
         for (const std::string& p : catalogue.problems) LogError("equipment: " + p);
         error = "the equipment catalogue " + equipment + " cannot be used (see the log)";
-        return false;
+        return std::nullopt;
     }
     for (const EquipmentDataPrefab& e : catalogue.entries) {
         auto* h = scene.CreateNode("Equipment_" + std::to_string(e.equipmentID), data)
@@ -96,12 +98,8 @@ bool BuildData(Scene& scene, const Options&, std::string& error) {
     Node* targets = scene.CreateNode("TargetParent");
     dm->TargetParent = targets;
     if (auto* gm = scene.Root()->GetComponentInChildren<_GameManager>(true)) gm->TargetParent = targets;
-    return true;
+    return Teardown{};
 }
-
-const bool registered = AddSceneBuilder(20, "data", BuildData);
-
-} // namespace
 
 void FillAssetLists(DataManager& dm, Assets& assets, Scene& scene) {
     auto add = [&](std::vector<Ref<Node>>& list, const std::string& name) {

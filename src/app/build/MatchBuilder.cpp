@@ -170,13 +170,15 @@ void AddDumpSections(Scene& scene) {
     });
 }
 
-bool BuildMatch(Scene& scene, const Options& o, std::string& error) {
+} // namespace
+
+Part BuildMatch(Scene& scene, const Options& o, std::string& error) {
     StageData requested;
     if (o.stage && o.stageText) {
         error = "--stage and --stage-text: give only one";
-        return false;
+        return std::nullopt;
     }
-    if ((o.stage || o.stageText) && !ReadStageRequest(scene, o, requested, error)) return false;
+    if ((o.stage || o.stageText) && !ReadStageRequest(scene, o, requested, error)) return std::nullopt;
 
     // Without the rig the game runs on without a match (the catalogue logged what is missing),
     // unless a stage was asked for.
@@ -186,9 +188,9 @@ bool BuildMatch(Scene& scene, const Options& o, std::string& error) {
         LogError("match: the rig MatchRig with a _GameManager is missing from the content; no stage can start");
         if (o.stage || o.stageText) {
             error = "--stage: the content has no match rig (prefabs/**/MatchRig.json)";
-            return false;
+            return std::nullopt;
         }
-        return true;
+        return Teardown{};
     }
     gm->WorldParent = FindOrCreate(scene, "WorldParent");
     gm->TargetParent = FindOrCreate(scene, "TargetParent");
@@ -200,11 +202,7 @@ bool BuildMatch(Scene& scene, const Options& o, std::string& error) {
         launcher->stageText = o.stageText.value_or("");
         launcher->checked = requested;
     }
-    return true;
+    return Teardown{};
 }
-
-const bool registered = AddSceneBuilder(40, "match", BuildMatch);
-
-} // namespace
 
 } // namespace qv::app

@@ -42,16 +42,18 @@ nlohmann::json DumpMenus() {
     return out;
 }
 
-bool BuildMenus(Scene& scene, const Options&, std::string&) {
+} // namespace
+
+Part BuildMenus(Scene& scene, const Options&, std::string&) {
     Node* canvas = scene.Root()->Find("UIRoot");
     Node* ui = canvas ? canvas->Find("UIManager") : nullptr;
-    if (!ui) return true;  // no interface root: the interface builder has said why
+    if (!ui) return Teardown{};  // no interface root: the interface builder has said why
     Node* menuRoot = Screen(ui, "MainMenuHost", "UIMainMenuPanel");
     Node* menuNode = menuRoot ? menuRoot->Find("MainMenu") : nullptr;
     UIMainMenuPanel* menu = menuNode ? menuNode->GetComponent<UIMainMenuPanel>() : nullptr;
     if (!menu) {
         LogWarning("menus: no main menu (content/ui/UIMainMenuPanel.json) under the UIManager's MainMenuHost");
-        return true;
+        return Teardown{};
     }
 
     if (Node* map = Screen(ui, "ChallengeHost", "UIChallengePanel")) {
@@ -73,10 +75,7 @@ bool BuildMenus(Scene& scene, const Options&, std::string&) {
         if (auto* panel = settings->GetComponent<UISettingPanel>()) menu->SettingPanel = panel->This_Ga;
 
     SetDumpSection("menus", DumpMenus);
-    return true;
+    return Teardown{};
 }
 
-const bool registered = AddSceneBuilder(60, "menus", BuildMenus);
-
-} // namespace
 } // namespace qv::app

@@ -3,11 +3,8 @@
 #include "physics/PhysicsSystem.h"
 
 namespace qv::app {
-namespace {
-bool BuildPhysics(Scene& scene, const Options&, std::string&) {
+Part BuildPhysics(Scene& scene, const Options&, std::string&) {
     PhysicsSystem::Install(scene);
-    return true;
+    return Teardown{};
 }
-const bool registered = AddSceneBuilder(5, "physics", BuildPhysics);
-} // namespace
 } // namespace qv::app

@@ -21,7 +21,7 @@
 #include "UI/UITutorialPanel.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 namespace qv::app {
 
@@ -71,13 +71,15 @@ public:
     }
 };
 
-bool BuildPopups(Scene& scene, const Options& o, std::string& error) {
+} // namespace
+
+Part BuildPopups(Scene& scene, const Options& o, std::string& error) {
     Node* canvas = scene.Root()->Find("UIRoot");
     Node* root = canvas ? canvas->Find("UIManager") : nullptr;
     auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
     if (!ui) {
         error = "the popups: no UIManager under \"UIRoot\" to give the reward icons to";
-        return false;
+        return std::nullopt;
     }
     const Assets& assets = *Assets::Current();
     if (FillRewardSprites(*ui, assets) < 5)
@@ -105,14 +107,11 @@ bool BuildPopups(Scene& scene, const Options& o, std::string& error) {
     if (o.tutorial) {
         if (o.stage || o.stageText) {
             error = "--tutorial and --stage or --stage-text: give only one";
-            return false;
+            return std::nullopt;
         }
         scene.CreateNode("TutorialLauncher")->AddComponent<TutorialLauncher>();
     }
-    return true;
+    return Teardown{};
 }
 
-const bool registered = AddSceneBuilder(55, "popups", BuildPopups);
-
-} // namespace
 } // namespace qv::app

@@ -12,21 +12,20 @@ namespace qv::app {
 namespace {
 std::unique_ptr<PrefStore> g_prefs;
 
-bool BuildStore(Scene&, const Options& o, std::string&) {
+} // namespace
+
+Part BuildStore(Scene&, const Options& o, std::string&) {
     if (!o.dataDir.empty()) platform::SetDataDir(o.dataDir);
     platform::EnsureDataDir();  // when it fails the store refuses writes and the run keeps its profile in memory
     g_prefs = std::make_unique<PrefStore>(platform::DataFile("prefs.sqlite3"));
     Prefs::Use(g_prefs.get());
     ConfigureManager::debugEnabled = o.debug;
-    return true;
+    return Teardown([] {
+        ConfigureManager::debugEnabled = false;
+        SaveManager::equipmentCatalogue.clear();
+        Prefs::Use(nullptr);
+        g_prefs.reset();
+    });
 }
 
-const bool registered = AddSceneBuilder(0, "store", BuildStore) &&
-                        AddSceneTeardown("store", [] {
-                            ConfigureManager::debugEnabled = false;
-                            SaveManager::equipmentCatalogue.clear();
-                            Prefs::Use(nullptr);
-                            g_prefs.reset();
-                        });
-} // namespace
 } // namespace qv::app

@@ -22,7 +22,9 @@ bool Silent(const Options& o) {
     return !(o.mode == Options::Mode::Play || (o.mode == Options::Mode::Autoplay && o.window));
 }
 
-bool BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
+} // namespace
+
+Part BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
     Assets& assets = *Assets::Current();
     AudioSystem::Init(Silent(o), assets.ContentDir().string());
 
@@ -48,14 +50,10 @@ bool BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
         line->SetActive(false);  // shown on zombie hunts only
         world->DeadLine = line;
     }
-    return true;
+    return Teardown([] {
+        AudioSystem::Shutdown();
+        SkyMaterial::SetCurrent(nullptr);
+    });
 }
 
-const bool registered = AddSceneBuilder(30, "soundworld", BuildSoundWorld) &&
-                        AddSceneTeardown("soundworld", [] {
-                            AudioSystem::Shutdown();
-                            SkyMaterial::SetCurrent(nullptr);
-                        });
-
-} // namespace
 } // namespace qv::app

@@ -69,7 +69,9 @@ void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
     for (int i = 0; i < n->childCount(); ++i) DumpUi(n->GetChild(i), texts, buttons);
 }
 
-bool BuildUi(Scene& scene, const Options& o, std::string&) {
+} // namespace
+
+Part BuildUi(Scene& scene, const Options& o, std::string&) {
     Canvas::SetScreenSize(float(o.width), float(o.height));
     g_spriteSizes.clear();
     Image::spriteSize = SpriteSize;
@@ -83,13 +85,11 @@ bool BuildUi(Scene& scene, const Options& o, std::string&) {
         DumpUi(scene.Root(), texts, buttons);
         return nlohmann::json{{"texts", texts}, {"buttons", buttons}};
     });
-    return true;
+    return Teardown([] {
+        GameHost::resolveClick = nullptr;
+        Image::spriteSize = nullptr;
+        g_spriteSizes.clear();
+    });
 }
 
-const bool registered = AddSceneBuilder(10, "ui", BuildUi) && AddSceneTeardown("ui", [] {
-                            GameHost::resolveClick = nullptr;
-                            Image::spriteSize = nullptr;
-                            g_spriteSizes.clear();
-                        });
-} // namespace
 } // namespace qv::app

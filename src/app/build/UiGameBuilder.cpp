@@ -19,7 +19,7 @@
 #include "core/Log.h"
 #include "core/StateDump.h"
 #include "scene/Node.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 namespace qv::app {
 namespace {
@@ -84,17 +84,19 @@ void AddDumpSections() {
     });
 }
 
-bool BuildUiGame(Scene& scene, const Options&, std::string& error) {
+} // namespace
+
+Part BuildUiGame(Scene& scene, const Options&, std::string& error) {
     Node* canvas = scene.Root()->Find("UIRoot");
     if (!canvas) {
         error = "the interface: no root canvas \"UIRoot\" to put the UIManager under";
-        return false;
+        return std::nullopt;
     }
     Node* root = LoadLayout("UIManager", canvas);
     auto* ui = root ? root->GetComponent<UIManager>() : nullptr;
     if (!ui) {
         error = "the interface: content/ui/UIManager.json is missing or has no UIManager on its root (see the log)";
-        return false;
+        return std::nullopt;
     }
     BindAll(root);
 
@@ -111,15 +113,12 @@ bool BuildUiGame(Scene& scene, const Options&, std::string& error) {
     ui->Prefab_UIPVEFightPanel = LoadTemplate(scene, "UIPVEFightPanel");
     if (!ui->Prefab_UIPVEFightPanel) {
         error = "the interface: content/ui/UIPVEFightPanel.json is missing (see the log)";
-        return false;
+        return std::nullopt;
     }
     ui->Prefab_UITutorialPanel = LoadTemplate(scene, "UITutorialPanel");
     if (!ui->Coineff) ui->Coineff = Assets::Current()->Template("CoinRain", &scene);
     AddDumpSections();
-    return true;
+    return Teardown{};
 }
 
-const bool registered = AddSceneBuilder(50, "ui-game", BuildUiGame);
-
-} // namespace
 } // namespace qv::app

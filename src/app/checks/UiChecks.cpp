@@ -3,7 +3,7 @@
 #include "../ContentCheck.h"
 #include "assets/Assets.h"
 #include "core/Log.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 namespace qv::app {
 namespace {

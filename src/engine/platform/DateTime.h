@@ -44,7 +44,7 @@ struct DateTime {
     // around, every field in range. Anything else gives nullopt.
     static std::optional<DateTime> Parse(std::string_view text);
 
-    auto operator<=>(const DateTime&) const = default;
+    auto operator<=>(const DateTime&) const = default; // NOLINT(modernize-use-nullptr): clang-tidy 14 misreads it
 };
 
 } // namespace qv

@@ -8,33 +8,33 @@ namespace qv {
 // --- UTF-8 ---
 
 std::u32string DecodeUtf8(std::string_view s) {
+    // Only the well-formed sequences decode: no overlong forms, no surrogates (U+D800..DFFF), nothing
+    // past U+10FFFF. The second byte's range rules those out; an ill-formed sequence becomes one
+    // U+FFFD covering its longest valid start (a lone byte, or a lead and its fitting followers).
     std::u32string out;
     out.reserve(s.size());
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + std::size_t(len) > s.size()) {
-            out.push_back(0xFFFD);
+        const unsigned char c = byte(i);
+        if (c < 0x80) {
+            out.push_back(c);
             ++i;
             continue;
         }
-        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            if ((cc >> 6) != 0x2) {
-                ok = false;
-                break;
-            }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        std::size_t n = 1;
+        for (; len > 0 && n < std::size_t(len) && i + n < s.size(); ++n) {
+            const unsigned char cc = byte(i + n);
+            if (cc < (n == 1 ? lo : 0x80) || cc > (n == 1 ? hi : 0xBF)) break;
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += std::size_t(len);
+        out.push_back(len > 0 && n == std::size_t(len) ? cp : char32_t(0xFFFD));
+        i += n;
     }
     return out;
 }

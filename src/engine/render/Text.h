@@ -21,7 +21,8 @@ struct TextRun {
 // that is not a well-formed colour tag, or a stray closing tag, stays as literal text.
 std::vector<TextRun> ParseRichText(std::string_view text, glm::vec4 baseColor);
 
-// Codepoints of UTF-8 text; malformed bytes become U+FFFD.
+// Codepoints of UTF-8 text; each ill-formed sequence (overlong, surrogate, past U+10FFFF, cut
+// short, stray byte) becomes one U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
 enum class HAlign { Left, Center, Right };

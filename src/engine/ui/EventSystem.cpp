@@ -51,7 +51,7 @@ ScrollRect* ScrollFor(Node* n) {
 }
 } // namespace
 
-const UiLayout& EventSystem::Layout() {
+const LayoutPass& EventSystem::Layout() {
     if (layoutFrame_ != Time::frameCount) {
         layout_.Build(scene());
         layoutFrame_ = Time::frameCount;

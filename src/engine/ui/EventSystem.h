@@ -9,7 +9,7 @@
 // units between them; a longer drag that began over a scroll view scrolls it instead. Up goes
 // to the handler that got the press; enter and exit follow the handler under the pointer.
 //
-// The layout pass (UiLayout) runs at most once per frame, and only in frames where the pointer
+// The layout pass (LayoutPass) runs at most once per frame, and only in frames where the pointer
 // does something; an event handler that changes the UI makes the next query lay it out again.
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@
 #include "core/Math.h"
 #include "scene/Component.h"
 #include "ui/ScrollRect.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 
 namespace qv {
 
@@ -38,7 +38,7 @@ public:
     // The top-most graphic taking touches at a canvas point (null when none), laid out now.
     Graphic* Raycast(Vec2 canvasPos);
     // This frame's layout (built on first use in a frame, or after an event handler ran).
-    const UiLayout& Layout();
+    const LayoutPass& Layout();
     void InvalidateLayout() { layoutFrame_ = -1; }
     // Whether the pointer is over a widget that takes touches (for game input that must not
     // react to presses meant for buttons).
@@ -48,7 +48,7 @@ public:
     bool IsDragging() const { return dragging_; }
 
 private:
-    UiLayout layout_;
+    LayoutPass layout_;
     long long layoutFrame_ = -1;
     bool pressed_ = false;
     bool dragging_ = false;

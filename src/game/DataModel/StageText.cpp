@@ -2,33 +2,11 @@
 
 #include "Tools/NumberText.h"
 #include "core/Log.h"
+#include "core/Strings.h"
 
 #include <cmath>
 
 namespace {
-
-std::vector<std::string_view> SplitKeepEmpty(std::string_view s, char sep) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = s.find(sep, start);
-        if (at == std::string_view::npos) {
-            pieces.push_back(s.substr(start));
-            return pieces;
-        }
-        pieces.push_back(s.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
-std::string RemoveAll(std::string_view s, std::string_view what) {
-    std::string out;
-    size_t start = 0;
-    for (size_t at; (at = s.find(what, start)) != std::string_view::npos; start = at + what.size())
-        out.append(s.substr(start, at - start));
-    out.append(s.substr(start));
-    return out;
-}
 
 std::string Quote(std::string_view piece) {
     constexpr size_t kShown = 60;
@@ -52,7 +30,7 @@ std::optional<int32_t> CoinToInt(float v) {
 
 std::optional<StageData> StageText::StrToStageData(std::string_view str,
                                                    const std::vector<glm::vec3>& StageCoinList) {
-    const std::vector<std::string_view> pieces = SplitKeepEmpty(str, ',');
+    const std::vector<std::string_view> pieces = qv::Split(str, ',');
     if (pieces.size() < 10) {
         const int missing = int(pieces.size()) + 1;
         qv::LogError("Stage text rejected at position " + std::to_string(missing) + " (" +
@@ -65,7 +43,7 @@ std::optional<StageData> StageText::StrToStageData(std::string_view str,
     int32_t* const intFields[10] = {&d.StageID, &d.StageType, &d.StageMap, &d.ArrowNumber, &d.Star1,
                                     &d.Star2,   &d.Star3,     nullptr,     &d.WindDirection, &d.TimeLimit};
     for (int i = 0; i < 10; ++i) {
-        const std::string rest = RemoveAll(pieces[size_t(i)], kKeys[i]);
+        const std::string rest = qv::RemoveAll(pieces[size_t(i)], kKeys[i]);
         std::string why;
         if (intFields[i]) {
             const auto v = NumberText::ReadInt32(rest, &why);
@@ -102,7 +80,7 @@ std::optional<StageData> StageText::StrToStageData(std::string_view str,
     d.Star3Coin = *c3;
 
     if (pieces.size() > 10) {
-        std::string layout = RemoveAll(pieces[10], kKeys[10]);
+        std::string layout = qv::RemoveAll(pieces[10], kKeys[10]);
         for (size_t i = 11; i < pieces.size(); ++i) {
             layout += ',';
             layout += pieces[i];

@@ -3,26 +3,9 @@
 #include "Games/TargetAnimationText.h"
 #include "Tools/NumberText.h"
 #include "core/Log.h"
+#include "core/Strings.h"
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t at; (at = s.find(sep, start)) != std::string_view::npos; start = at + 1)
-        pieces.push_back(s.substr(start, at - start));
-    pieces.push_back(s.substr(start));
-    return pieces;
-}
-
-std::string ReplaceAll(std::string_view s, std::string_view what) {
-    std::string out;
-    size_t start = 0;
-    for (size_t at; (at = s.find(what, start)) != std::string_view::npos; start = at + what.size())
-        out.append(s.substr(start, at - start));
-    out.append(s.substr(start));
-    return out;
-}
 
 const char* const kPieceNames[11] = {"template name", "template name", "position x", "position y", "position z",
                                      "scale x",       "scale y",       "scale z",    "score",      "link number",
@@ -37,7 +20,7 @@ std::optional<int32_t> TargetLayoutEntry::TemplateNumber() const {
 }
 
 std::optional<TargetLayoutEntry> TargetLayoutText::ReadEntry(std::string_view entry, std::string* why) {
-    const auto pieces = Split(entry, '_');
+    const auto pieces = qv::Split(entry, '_');
     if (pieces.size() < 11) {
         if (why)
             *why = "it has " + std::to_string(pieces.size()) + " \"_\"-separated pieces, 11 are needed";
@@ -74,7 +57,7 @@ std::optional<TargetLayoutEntry> TargetLayoutText::ReadEntry(std::string_view en
 
 TargetLayoutReadResult TargetLayoutText::ReadLayout(std::string_view text) {
     TargetLayoutReadResult result;
-    const auto entries = Split(text, ',');
+    const auto entries = qv::Split(text, ',');
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string why;
         auto entry = ReadEntry(entries[i], &why);
@@ -127,6 +110,6 @@ std::string TargetLayoutText::WriteLayout(const std::vector<TargetLayoutEntry>& 
 
 std::string TargetLayoutText::DeleteNameNumber(std::string_view _name) {
     std::string name(_name);
-    for (int n = 0; n < 50; ++n) name = ReplaceAll(name, " (" + std::to_string(n) + ")");
+    for (int n = 0; n < 50; ++n) name = qv::RemoveAll(name, " (" + std::to_string(n) + ")");
     return name;
 }

@@ -2,6 +2,7 @@
 
 #include "Tools/NumberText.h"
 #include "core/Log.h"
+#include "core/Strings.h"
 
 #include <map>
 #include <type_traits>
@@ -58,15 +59,6 @@ std::string RemoveChars(std::string_view s, std::string_view chars) {
     return out;
 }
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t at; (at = s.find(sep, start)) != std::string_view::npos; start = at + 1)
-        pieces.push_back(s.substr(start, at - start));
-    pieces.push_back(s.substr(start));
-    return pieces;
-}
-
 // Applies one value; returns false with `why` when it is not a valid number.
 bool Apply(A& anim, const Member& member, const std::string& value, std::string& why) {
     return std::visit(
@@ -115,10 +107,10 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
 
     // 1. Key/value map; every key once.
     std::map<std::string, std::string, std::less<>> entries;
-    const auto pieces = Split(str, ' ');
+    const auto pieces = qv::Split(str, ' ');
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::string piece = RemoveChars(pieces[i], "[]");
-        const auto parts = Split(piece, ':');
+        const auto parts = qv::Split(piece, ':');
         if (parts.size() < 2)
             return Fail(std::move(result), "motion piece " + std::to_string(i + 1) + " \"" +
                                                std::string(pieces[i]) + "\" has no \":\"");
@@ -229,7 +221,7 @@ std::string TargetAnimationText::TargetAnimationToStrData(const TargetAnimationD
 
 std::optional<glm::vec3> TargetAnimationText::Parse(std::string_view name, std::string* why) {
     const std::string bare = RemoveChars(name, "()");
-    const auto pieces = Split(bare, ',');
+    const auto pieces = qv::Split(bare, ',');
     if (pieces.size() < 3) {
         if (why) *why = "a vector needs three numbers separated by \",\"";
         return std::nullopt;

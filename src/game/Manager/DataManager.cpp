@@ -14,6 +14,7 @@
 #include "Manager/_GameManager.h"
 #include "Tools/NumberText.h"
 #include "core/Log.h"
+#include "core/Strings.h"
 #include "scene/Scene.h"
 
 QV_REGISTER_COMPONENT(DataManager);
@@ -21,15 +22,6 @@ QV_REGISTER_COMPONENT(DataManager);
 DataManager* DataManager::_inst = nullptr;
 
 namespace {
-
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1)
-        pieces.push_back(s.substr(start, at - start));
-    pieces.push_back(s.substr(start));
-    return pieces;
-}
 
 std::string ReplaceAll(std::string s, const std::string& what, const std::string& with) {
     for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += with.size()) s.replace(at, what.size(), with);
@@ -48,9 +40,9 @@ std::string FirstNamed(const std::vector<std::string>& list, const std::string& 
     return {};
 }
 
-std::string Shown(const std::string& entry) {
+std::string Shown(std::string_view entry) {
     if (entry.empty()) return "empty";
-    return "\"" + (entry.size() > 40 ? entry.substr(0, 40) + "..." : entry) + "\"";
+    return "\"" + std::string(entry.substr(0, 40)) + (entry.size() > 40 ? "..." : "") + "\"";
 }
 
 } // namespace
@@ -135,7 +127,7 @@ TargetLayoutBuild DataManager::BuildTargets(const std::string& str) {
     }
     ClearChild(parent);
 
-    const std::vector<std::string> entries = Split(str, ',');
+    const std::vector<std::string_view> entries = qv::Split(str, ',');
     auto stop = [&](size_t i, const std::string& why) {
         result.ok = false;
         result.failedEntry = int(i);

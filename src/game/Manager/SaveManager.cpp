@@ -2,6 +2,7 @@
 
 #include "Manager/ConfigureManager.h"
 #include "core/Log.h"
+#include "core/Strings.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -38,16 +39,12 @@ std::optional<int32_t> ParseInt(std::string_view s) {
 // is one empty piece, so it fails too).
 std::optional<std::vector<int32_t>> SplitInts(const std::string& text) {
     std::vector<int32_t> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find('_', start);
-        const std::string_view piece(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
+    for (std::string_view piece : qv::Split(text, '_')) {
         std::optional<int32_t> v = ParseInt(piece);
         if (!v) return std::nullopt;
         out.push_back(*v);
-        if (end == std::string::npos) return out;
-        start = end + 1;
     }
+    return out;
 }
 
 int BasicHP() { return ConfigureManager::_inst ? ConfigureManager::_inst->Basic_HP : 0; }

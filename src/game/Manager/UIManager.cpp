@@ -20,6 +20,7 @@
 #include "Manager/_GameManager.h"
 #include "Tools/DestroyByTime.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIChallengePanel.h"
 #include "UI/UIInComePanel.h"
 #include "UI/UIMainMenuPanel.h"
@@ -39,18 +40,6 @@ QV_REGISTER_COMPONENT(UIManager);
 UIManager* UIManager::_inst = nullptr;
 
 namespace {
-
-void Sound(AudioEnum a, float wait = 0) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a, false, wait);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-template <class T>
-void Show(const qv::Ref<T>& c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
 
 bool IsOpen(const qv::Ref<qv::Node>& popupRoot) { return popupRoot && popupRoot->activeSelf(); }
 

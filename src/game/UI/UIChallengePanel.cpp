@@ -18,13 +18,14 @@
 #include "ADS/AdsMananger.h"
 #include "Tools/DestroyByTime.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIMainMenuPanel.h"
 #include "UI/UINoLivePanel.h"
 #include "core/Log.h"
 #include "platform/Platform.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/ScrollRect.h"
 #include "ui/UITweens.h"
 
@@ -45,14 +46,6 @@ const bool required = qv::RequireWidgetPaths(
      "ShowMissionDataPanel/ImgBG0/Txt_Message", "ShowMissionDataPanel/ImgBG0/SMD_BtnClose",
      "ShowMissionDataPanel/ImgBG0/SMD_BtnPlay"},
     "UIChallengePanel");
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 void SetText(qv::Text* t, const std::string& s) {
     if (t) t->text = s;

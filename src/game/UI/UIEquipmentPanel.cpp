@@ -13,10 +13,11 @@
 #include "Manager/DataManager.h"
 #include "Manager/SaveManager.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "UI/RawImageFor3DBow.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 
 QV_REGISTER_COMPONENT(UIEquipmentPanel);
@@ -39,14 +40,6 @@ constexpr qv::Color Rgb(int r, int g, int b) { return {float(r) / 255, float(g) 
 constexpr qv::Color kTypeOff = Rgb(78, 78, 78), kTypeOn = Rgb(33, 76, 14);
 constexpr qv::Color kCostOff = Rgb(168, 168, 168), kDiamondOff = Rgb(237, 163, 66);
 constexpr qv::Color kCostOn = Rgb(23, 67, 130), kDiamondOn = Rgb(116, 13, 6);
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 // Marks show by scale.
 void Mark(qv::Node* button, const char* mark, bool on) {

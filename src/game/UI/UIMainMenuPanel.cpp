@@ -13,6 +13,7 @@
 #include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIChallengePanel.h"
 #include "UI/UIEquipmentPanel.h"
 #include "UI/UIInComePanel.h"
@@ -24,7 +25,7 @@
 #include "prefs/Prefs.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 QV_REGISTER_COMPONENT(UIMainMenuPanel);
 
@@ -37,14 +38,6 @@ const bool required = qv::RequireWidgetPaths(
     {"MainMenu", "MainMenu/ImgContent", "MainMenu/ImgTop", "MainMenu/BtnGotoNowStage", "MainMenu/ImgBottom/BtnGame/ImgChoose",
      "MainMenu/ImgBottom/BtnEquipment/ImgChoose", "MainMenu/ImgBottom/BtnShop/ImgChoose", "MainMenu/MapHost", "WhitePanel"},
     "UIMainMenuPanel");
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 bool Shown(const qv::Node* n) { return n && n->activeInHierarchy(); }
 

@@ -16,10 +16,11 @@
 #include "Manager/UIManager.h"
 #include "Manager/_GameManager.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/UITweens.h"
 
 QV_REGISTER_COMPONENT(UIPVEFightPanel);
@@ -27,18 +28,6 @@ QV_REGISTER_COMPONENT(UIPVEFightPanel);
 UIPVEFightPanel* UIPVEFightPanel::_inst = nullptr;
 
 namespace {
-
-void Sound(AudioEnum a, float wait = 0) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a, false, wait);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-template <class T>
-void Show(const qv::Ref<T>& c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
 
 void SetText(qv::Text* t, const std::string& s) {
     if (t) t->text = s;

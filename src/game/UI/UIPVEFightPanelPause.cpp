@@ -13,20 +13,12 @@
 #include "Games/TargetPrefab.h"
 #include "Manager/AudioManager.h"
 #include "Manager/_GameManager.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UISupplePanel.h"
 #include "core/Log.h"
 #include "core/Time.h"
 
 namespace {
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-template <class T>
-void Show(const qv::Ref<T>& c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
 
 void EnablePlayer() {
     if (_GameManager::_inst && _GameManager::_inst->player) _GameManager::_inst->player->SetEnabled(true);

@@ -17,6 +17,7 @@
 #include "Manager/UIManager.h"
 #include "Manager/_GameManager.h"
 #include "Tools/DestroyByTime.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIChallengePanel.h"
 #include "UI/UIMainMenuPanel.h"
 #include "UI/UINoLivePanel.h"
@@ -26,14 +27,6 @@
 #include "ui/UITweens.h"
 
 namespace {
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 void SetText(qv::Text* t, const std::string& s) {
     if (t) t->text = s;

@@ -6,10 +6,11 @@
 
 #include "Manager/AudioManager.h"
 #include "Manager/SaveManager.h"
+#include "UI/PanelHelpers.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "prefs/Prefs.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 QV_REGISTER_COMPONENT(UISettingPanel);
 
@@ -23,14 +24,6 @@ const bool required = qv::RequireWidgetPaths(
                        "SettingPanel/Sensitivity/BtnSensDown", "SettingPanel/Sensitivity/BtnSensUp",
                        "SettingPanel/Sensitivity/Txt_Sensitivity"},
     "UISettingPanel");
-
-void Sound(AudioEnum a) {
-    if (AudioManager::_inst) AudioManager::_inst->CreateAudio(a);
-}
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 constexpr const char* kSensitivityKey = "AimSensitivity";
 constexpr const char* kInvertYKey = "AimInvertY";

@@ -11,7 +11,7 @@
 #include "Tools/EventTriggerListener.h"
 #include "UI/UIInComePanel.h"
 #include "core/Log.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 QV_REGISTER_COMPONENT(UIShopPanel);
 

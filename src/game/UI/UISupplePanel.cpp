@@ -9,6 +9,7 @@
 #include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
 #include "Tools/EventTriggerListener.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIPVEFightPanel.h"
 #include "core/Log.h"
 #include "tween/Tween.h"
@@ -18,10 +19,6 @@ QV_REGISTER_COMPONENT(UISupplePanel);
 UISupplePanel* UISupplePanel::_inst = nullptr;
 
 namespace {
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
 
 // a + b held within what a profile can store.
 int32_t Plus(int32_t a, int32_t b) {

@@ -13,6 +13,7 @@
 #include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
 #include "Manager/_GameManager.h"
+#include "UI/PanelHelpers.h"
 #include "UI/UIChallengePanel.h"
 #include "UI/UIMainMenuPanel.h"
 #include "UI/UIPVEFightPanel.h"
@@ -20,7 +21,7 @@
 #include "input/Input.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 #include "ui/UITweens.h"
 
@@ -33,14 +34,6 @@ namespace {
 const bool required = qv::RequireWidgetPaths(
     "UITutorialPanel", {"GaWind/WindJD", "GaWind/Txt_WindForce", "GaWindMB", "Ga_Top", "Ga_Press", "ImgPass"},
     "UITutorialPanel");
-
-void Show(qv::Node* n, bool on) {
-    if (n) n->SetActive(on);
-}
-template <class T>
-void Show(const qv::Ref<T>& c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
 
 Player* ThePlayer() { return _GameManager::_inst ? _GameManager::_inst->player.get() : nullptr; }
 

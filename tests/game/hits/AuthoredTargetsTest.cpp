@@ -1,5 +1,5 @@
 // Shots at the shipped target templates and shatter sets, through the catalogue.
-#include "game/data/DataFixture.h"
+#include "game/Data/DataFixture.h"
 #include "game/hits/HitsFixture.h"
 
 #include "Games/Chips.h"

@@ -27,7 +27,7 @@
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 #include "ui/Widgets.h"
 

@@ -54,9 +54,11 @@ TEST_F(MatchTest, GetWindHandsPowerAndAngleToThePlayerAndDrawsADirectionInACalm)
         powers.insert(player->WindPower);
         const float a = player->WindJD;
         EXPECT_TRUE((a >= 30 && a <= 119) || (a >= 240 && a <= 299)) << a;
-        const float t = a * 0.017453292f;
-        EXPECT_NEAR(player->WindVector.x, std::sin(t) * player->WindPower, 1e-4);
-        EXPECT_NEAR(player->WindVector.y, std::cos(t) * player->WindPower, 1e-4);
+        // The wind is WindPower long and points WindJD degrees clockwise from up (90: right).
+        const qv::Vec3 w = player->WindVector;
+        EXPECT_NEAR(std::hypot(w.x, w.y), player->WindPower, 1e-4);
+        EXPECT_NEAR(std::fmod(std::atan2(w.x, w.y) * 57.2957795f + 360, 360), a, 1e-3) << a;
+        EXPECT_EQ(w.z, 0);
     }
     EXPECT_EQ(powers, (std::set<float>{25, 26, 27}));
 

@@ -38,22 +38,22 @@ protected:
 };
 
 TEST_F(DrawTest, BowTravelAndCueTakeTheirShareOfTheDrawTime) {
-    struct Case { int openBowSpeed; float drawSpeed; };
-    for (const Case c : {Case{100, 1.0f}, Case{150, 1.5f}}) {
+    // Known times for the fixture's HandBowTime 1.5 and OpenBowTime 0.5, in seconds: the hand
+    // reaches 90 % of its 0.6 s clip (0.54 / (1.5 x draw speed)); the cue and the aim follow it
+    // after 70 % and all of the open time T = 0.5 x (3 - draw speed), the aim 0.05 s later.
+    struct Case { int openBowSpeed; float drawSpeed, travel, cue, aim; };
+    for (const Case c : {Case{100, 1.0f, 0.36f, 0.7f, 1.05f}, Case{150, 1.5f, 0.24f, 0.525f, 0.8f}}) {
         SCOPED_TRACE("draw speed " + std::to_string(c.drawSpeed));
         Equip(c.openBowSpeed, 0, 0, 0);
-        if (dm->GetDrawSpeed() != c.drawSpeed) GTEST_SKIP() << "the catalogue statistics are not wired in this build";
+        ASSERT_EQ(dm->GetDrawSpeed(), c.drawSpeed) << "the catalogue's draw speed";
         player->playerState = PlayerState::Stay;
-        const float open = config->OpenBowTime;
-        const float T = open * (3 - c.drawSpeed);
-        const DrawTimes t = Draw(int((T + 1.5f) * 60));
+        const DrawTimes t = Draw(int((c.aim + 1.5f) * 60));
         ASSERT_GE(t.travel, 0);
-        // The hand reaches 90 % of its 0.6 s clip at HandBowTime x draw speed.
-        EXPECT_NEAR(t.travel * kDt, 0.9f * 0.6f / (config->HandBowTime * c.drawSpeed), 2.5f * kDt);
+        EXPECT_NEAR(t.travel * kDt, c.travel, 2.5f * kDt);
         ASSERT_GE(t.cue, 0);
-        EXPECT_NEAR((t.cue - t.travel) * kDt, 0.7f * T, 1.5f * kDt);
+        EXPECT_NEAR((t.cue - t.travel) * kDt, c.cue, 1.5f * kDt);
         ASSERT_GE(t.aim, 0);
-        EXPECT_NEAR((t.aim - t.travel) * kDt, T + 0.05f, 2.5f * kDt);
+        EXPECT_NEAR((t.aim - t.travel) * kDt, c.aim, 2.5f * kDt);
         EXPECT_EQ(Bow()->localPosition, Player::kBowDrawn);
         EXPECT_FLOAT_EQ(Scope()->focalLength, 50);
         // Release and come back to rest for the next case.
@@ -226,10 +226,10 @@ TEST_F(MatchTest, TheAimPointStaysUnderTheScopesCentre) {
 
 TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
     Equip(100, 0, 0, 100);
-    const float d = dm->GetMagnifierDistance();
+    ASSERT_EQ(dm->GetMagnifierDistance(), 24) << "the catalogue's magnifier distance";
     player->playerState = PlayerState::DrawBow;  // Stay would pin the bow at rest
     struct Case { float z, width, focal; };
-    const std::vector<Case> cases = {{4.138f, 36, 60}, {3.089f, (36 + d) / 2, 55}, {2.04f, d, 50}};
+    const std::vector<Case> cases = {{4.138f, 36, 60}, {3.089f, 30, 55}, {2.04f, 24, 50}};
     for (const Case& c : cases) {
         Bow()->localPosition.z = c.z;
         Frame();
@@ -237,7 +237,6 @@ TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
         EXPECT_NEAR(Scope()->focalLength, c.focal, 1e-4) << "z " << c.z;
         EXPECT_FLOAT_EQ(World()->sensorSize.y, 24);
     }
-    if (d != 24) GTEST_SKIP() << "the catalogue statistics are not wired in this build";
     // The drawn view (the last case) is 36 / 24 = 1.5 times the rest view's magnification.
     EXPECT_FLOAT_EQ(36 / World()->sensorSize.x, 1.5f);
 }

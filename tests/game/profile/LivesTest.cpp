@@ -114,12 +114,13 @@ TEST_F(ProfileTest, CountDownText) {
     const Case cases[] = {
         {1800 - 60, "01:00"}, {1800 - 59, "00:59"}, {1800 - 1, "00:01"}, {1800 - 600, "10:00"},
         {1800 - 29 * 60 - 5, "29:05"}, {0, ""}, {0.9, ""}, {-10, "29:50"}, // a clock set back counts too
+        {1800, ""}, // last: exactly one period gives the life back, which fills the cap and ends the countdown
     };
     for (const Case& c : cases) {
         sm->GetMinDValue(start, start.AddSeconds(c.elapsed));
         EXPECT_EQ(sm->GetStrTimeDValue(), c.text) << c.elapsed;
+        EXPECT_EQ(sm->playerData.nowHP, c.elapsed < 1800 ? 4 : 5) << c.elapsed;
     }
-    EXPECT_EQ(sm->playerData.nowHP, 4);
 
     config->HP_Recover_Time = 200; // minutes are not limited to two digits
     sm->GetMinDValue(start, start.AddSeconds(1));

@@ -259,7 +259,11 @@ TEST(ProfileOnDisk, ChangeSurvivesKill9) {
         store = std::make_unique<qv::PrefStore>(path);
         qv::Prefs::Use(store.get());
         qv::Node* n = scene.CreateNode("DataManager");
-        n->AddComponent<ConfigureManager>()->Basic_HP = 5;
+        auto* config = n->AddComponent<ConfigureManager>();
+        config->Basic_HP = 5;
+        // A real period: at 0 every second that passes between the kill and the reload gives a
+        // life back, and the lives read back depend on the clock.
+        config->HP_Recover_Time = 30;
         scene.Begin();
         return n->AddComponent<SaveManager>();
     };

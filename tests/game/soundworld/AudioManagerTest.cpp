@@ -57,7 +57,7 @@ protected:
         scene->Begin();
         save->Setting_Music = true;
         save->Setting_Sound = true;
-        clipsKnown = !catalogue->GetAudioByEnum("BGM_LOBBY").empty();
+        ASSERT_FALSE(catalogue->GetAudioByEnum("BGM_LOBBY").empty()) << "the catalogue gives no clips";
     }
     void TearDown() override {
         scene.reset();
@@ -90,14 +90,7 @@ protected:
             out.push_back(v.clip + " " + std::to_string(v.volume).substr(0, 3));
         return out;
     }
-    // Clips come through the catalogue; until it answers, only the voices can be checked.
-    void ExpectHeard(const Lines& expected, const std::string& when) {
-        if (!clipsKnown) {
-            RecordProperty("heard", "unchecked: DataManager.GetAudioByEnum gives no clips");
-            return;
-        }
-        EXPECT_EQ(Heard(), expected) << when;
-    }
+    void ExpectHeard(const Lines& expected, const std::string& when) { EXPECT_EQ(Heard(), expected) << when; }
 
     std::unique_ptr<qv::PrefStore> store;
     std::unique_ptr<qv::Scene> scene;
@@ -105,7 +98,6 @@ protected:
     SaveManager* save = nullptr;
     qv::Node* manager_node = nullptr;
     AudioManager* manager = nullptr;
-    bool clipsKnown = false;
 };
 
 TEST_F(AudioManagerTest, MusicReplacesMusicAtOnceAndEffectsLeaveItAlone) {
@@ -246,7 +238,6 @@ TEST_F(AudioManagerTest, MissingClipsStillMakeVoicesAndMusicStillReplacesMusic) 
 }
 
 TEST_F(AudioManagerTest, TargetHitsOneToFiveShareTheirClip) {
-    if (!clipsKnown) GTEST_SKIP() << "DataManager.GetAudioByEnum gives no clips yet";
     for (int v = int(AudioEnum::中靶音效1); v <= int(AudioEnum::中靶音效5); ++v) manager->CreateAudio(AudioEnum(v));
     manager->CreateAudio(AudioEnum::中靶音效6);
     Frames(1);

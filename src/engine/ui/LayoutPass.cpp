@@ -1,4 +1,4 @@
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 
 #include <algorithm>
 
@@ -155,7 +155,7 @@ private:
 };
 } // namespace
 
-void UiLayout::Build(const Scene* scene) {
+void LayoutPass::Build(const Scene* scene) {
     items_.clear();
     roots_.clear();
     for (Canvas* c : Canvas::Live())
@@ -173,7 +173,7 @@ void UiLayout::Build(const Scene* scene) {
         std::stable_sort(items_.begin(), items_.end(), bySorting);
 }
 
-const UiDrawItem* UiLayout::Raycast(Vec2 p) const {
+const UiDrawItem* LayoutPass::Raycast(Vec2 p) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
         if (!it->takesTouches || !it->bounds.Contains(p)) continue;
         if (!it->axisAligned && !QuadContains(it->corners, p)) continue;

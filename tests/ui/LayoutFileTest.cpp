@@ -1,4 +1,4 @@
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -26,7 +26,7 @@ struct UiDrawItem {
     bool hasFilter = false; // a RaycastFilter sits on the node
 };
 
-class UiLayout {
+class LayoutPass {
 public:
     // Lays out the scene's canvases (all live scenes' when null) and rebuilds the list.
     void Build(const Scene* scene);
