@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kMemory = ":memory:";
 
 long g_killAtWrite = 0; // the kill tests' hook; 0: off
+long g_writes = 0;
 
 // Keys and values are outside input: they only ever reach SQLite as bound parameters.
 constexpr const char* kSchema =
@@ -83,6 +84,7 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::KillBeforeWrite(long n) { g_killAtWrite = n; }
+long PrefStore::WritesSoFar() { return g_writes; }
 
 void PrefStore::Close() {
     for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_, &list_}) {
@@ -315,6 +317,7 @@ bool PrefStore::Ready(const std::string& key, const char* what) const {
 }
 
 bool PrefStore::Step(sqlite3_stmt* stmt) {
+    ++g_writes;
     if (g_killAtWrite > 0 && --g_killAtWrite == 0) std::raise(SIGKILL);
     const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
     if (!ok && depth_ > 0) doomed_ = true;

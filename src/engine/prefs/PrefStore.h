@@ -62,6 +62,7 @@ public:
     // Fault injection for the kill tests: the process raises SIGKILL just before its n-th write
     // (each setter, delete and commit counts as one) from now on; 0 switches it off.
     static void KillBeforeWrite(long n);
+    static long WritesSoFar(); // writes attempted by this process, for the kill tests to count
 
     // True when this start found an unusable store and moved it aside (the player is told).
     bool MovedAside() const { return movedAside_; }
