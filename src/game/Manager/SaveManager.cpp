@@ -282,9 +282,9 @@ bool Committed(qv::Prefs::Transaction& tx, const char* action) {
 }
 } // namespace
 
-bool SaveManager::WinMission(int32_t mission, int32_t stars, int64_t coins) {
+bool SaveManager::WinMission(int32_t mission, int32_t stars, int64_t coins, bool lifeSpent) {
     qv::Prefs::Transaction tx;
-    playerData.NowHP(1); // the life spent to start the stage comes back
+    if (lifeSpent) playerData.NowHP(1);
     ChallengeMissionDataChange(mission, stars);
     AddPlayerMoney(coins);
     return Committed(tx, "the won mission");

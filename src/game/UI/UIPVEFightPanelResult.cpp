@@ -197,8 +197,9 @@ void UIPVEFightPanel::ShowResultSuccess() {
     if (SaveManager* save = SaveManager::_inst) {
         // The mission the map chose; a stage started without the map (--stage) records its own number.
         int mission = UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : 0;
+        const bool lifeSpent = mission >= 1; // only the map spends a life to start
         if (mission < 1) mission = stage.StageID;
-        save->WinMission(mission, ResultStar, NewGetCoin);
+        save->WinMission(mission, ResultStar, NewGetCoin, lifeSpent);
     }
 
     Show(BtnSP_Video, AdsMananger::Instance && AdsMananger::Instance->RewardedAdIsLoad);
