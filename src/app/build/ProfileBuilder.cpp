@@ -11,6 +11,7 @@
 #include "../SceneBuilders.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
+#include "UI/SaveNotice.h"
 #include "platform/Platform.h"
 #include "prefs/Prefs.h"
 
@@ -35,12 +36,13 @@ bool LockDataDir(std::string& error) {
     return false;
 }
 
-bool BuildStore(Scene&, const Options& o, std::string& error) {
+bool BuildStore(Scene& scene, const Options& o, std::string& error) {
     if (!o.dataDir.empty()) platform::SetDataDir(o.dataDir);
     platform::EnsureDataDir();  // when it fails the store refuses writes and the run keeps its profile in memory
     if (!LockDataDir(error)) return false;
     g_prefs = std::make_unique<PrefStore>(platform::DataFile("prefs.sqlite3"));
     SaveManager::saveFailed = !g_prefs->IsWritable();
+    scene.CreateNode("SaveNotice")->AddComponent<SaveNotice>();
     Prefs::Use(g_prefs.get());
     ConfigureManager::debugEnabled = o.debug;
     return true;

@@ -284,7 +284,8 @@ bool Committed(qv::Prefs::Transaction& tx, const char* action) {
 
 bool SaveManager::WinMission(int32_t mission, int32_t stars, int64_t coins, bool lifeSpent) {
     qv::Prefs::Transaction tx;
-    if (lifeSpent) playerData.NowHP(1);
+    // A stage started directly spent no life through the map: it gives one only up to the cap.
+    if (lifeSpent || playerData.nowHP < BasicHP()) playerData.NowHP(1);
     ChallengeMissionDataChange(mission, stars);
     AddPlayerMoney(coins);
     return Committed(tx, "the won mission");

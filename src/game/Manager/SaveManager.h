@@ -69,8 +69,8 @@ public:
 
     // Whole game actions, each one transaction of the preference store: after a crash at any
     // instant either all of its keys are stored or none. False when nothing was saved.
-    // A won stage: the spent life back (none was spent for a stage started directly), the
-    // mission's best stars, the coins.
+    // A won stage: the spent life back (for a stage not started from the map, only up to the
+    // cap), the mission's best stars, the coins.
     bool WinMission(int32_t mission, int32_t stars, int64_t coins, bool lifeSpent = true);
     // Charge, own and use one item. Refused (nothing charged or written) when the item is owned
     // already, the price is negative or the balance too small; a store that refuses the writes
