@@ -12,6 +12,7 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
 #include "UI/SaveNotice.h"
+#include "core/Log.h"
 #include "platform/Platform.h"
 #include "prefs/Prefs.h"
 
@@ -40,6 +41,8 @@ bool BuildStore(Scene& scene, const Options& o, std::string& error) {
     if (!o.dataDir.empty()) platform::SetDataDir(o.dataDir);
     platform::EnsureDataDir();  // when it fails the store refuses writes and the run keeps its profile in memory
     if (!LockDataDir(error)) return false;
+    // The log belongs to the game holding the folder; a second instance must not write into it.
+    SetLogFile(platform::DataFile("quelvar.log"));
     g_prefs = std::make_unique<PrefStore>(platform::DataFile("prefs.sqlite3"));
     SaveManager::saveFailed = !g_prefs->IsWritable();
     scene.CreateNode("SaveNotice")->AddComponent<SaveNotice>();
@@ -55,6 +58,7 @@ const bool registered = AddSceneBuilder(0, "store", BuildStore) &&
                             Prefs::Use(nullptr);
                             g_prefs.reset();
                             SaveManager::saveFailed = false;
+                            SetLogFile("");
                             if (g_lock >= 0) ::close(g_lock);
                             g_lock = -1;
                         });
