@@ -2,6 +2,7 @@
 #include "core/Json.h"
 
 #include "core/Log.h"
+#include "platform/Platform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -243,13 +244,11 @@ Settings LoadSettings(const std::string& dataDir, const std::vector<std::string>
     const std::string path = dataDir + "/adnet.json";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream buf;
-        if (in) buf << in.rdbuf();
-        if (!in || in.bad()) {
+        const std::optional<std::string> text = platform::ReadFileNoFollow(path);
+        if (!text) {
             LogWarning(path + ": cannot read (" + std::strerror(errno) + "); advert network defaults used");
         } else {
-            for (auto& p : ParseSettingsText(buf.str(), path, s)) LogWarning(p);
+            for (auto& p : ParseSettingsText(*text, path, s)) LogWarning(p);
         }
     } else if (ec) {
         LogWarning(path + ": cannot check (" + ec.message() + "); advert network defaults used");
