@@ -1,10 +1,12 @@
 #include "ProfileFixture.h"
 
+#include "UI/SaveNotice.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -366,4 +368,36 @@ TEST_F(ProfileTest, AbsurdLivesAndStartsLoadAtOnceAndSanely) {
         store->SetString("HPRecoveTime", c.start);
         EXPECT_EQ(Open()->playerData.nowHP, c.livesAfter);
     }
+}
+
+// The player sees when progress is not being kept, and when the old store had to be replaced.
+TEST(SaveNoticeView, ShowsWhileWritesAreRefusedAndForAWhileAfterAMoveAside) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "quelvar-notice-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/prefs.sqlite3";
+    std::ofstream(path) << std::string(3000, 'z');
+    qv::LogCapture log;
+    qv::PrefStore store(path);
+    ASSERT_TRUE(store.MovedAside());
+    qv::Prefs::Use(&store);
+    qv::Scene scene;
+    auto* notice = scene.CreateNode("SaveNotice")->AddComponent<SaveNotice>();
+    scene.Begin();
+    auto frame = [&] {
+        qv::Time::BeginFrame(0.5f);
+        scene.Frame(0.5f);
+    };
+    frame();
+    EXPECT_TRUE(notice->Ga_Panel->activeSelf());
+    EXPECT_EQ(notice->Txt_Notice->text, SaveNotice::kMovedAsideText);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FALSE(notice->Ga_Panel->activeSelf()) << "the move-aside notice goes after a while";
+    SaveManager::saveFailed = true;
+    frame();
+    EXPECT_TRUE(notice->Ga_Panel->activeSelf());
+    EXPECT_EQ(notice->Txt_Notice->text, SaveNotice::kUnsavedText);
+    SaveManager::saveFailed = false;
+    qv::Prefs::Use(nullptr);
+    fs::remove_all(tmpl);
 }
