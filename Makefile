@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps build run test test-asan bench clean content screenshots record-runs lint content-check
+.PHONY: all deps build run test test-asan bench clean content screenshots record-runs lint content-check fuzz
 
 all: build
 
@@ -59,6 +59,18 @@ screenshots: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# Each libFuzzer target for FUZZ_SECONDS, FUZZ_JOBS workers at once; what it finds goes to
+# build/fuzz/found/<target>/ (fix it, then keep the input in fuzz/corpus/<target>/).
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_BUILD ?= build/fuzz
+fuzz:
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVAR_FUZZ=ON -DQUELVAR_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@for t in $(FUZZ_BUILD)/fuzz_*; do n=$${t##*/fuzz_}; mkdir -p $(FUZZ_BUILD)/work/$$n $(FUZZ_BUILD)/found/$$n fuzz/corpus/$$n; \
+	  echo "== $$n"; (cd $(FUZZ_BUILD)/found/$$n && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/$$t -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) \
+	    -max_len=65536 $(CURDIR)/$(FUZZ_BUILD)/work/$$n $(CURDIR)/fuzz/corpus/$$n 2>&1 | grep -E "^#[0-9]+.*DONE|ERROR|SUMMARY" | tail -3) || exit 1; done
 
 clean:
 	rm -rf build

@@ -1,10 +1,14 @@
 // The profile store on a real store file (WAL, synchronous=FULL: one fsync per committed set).
 //   BM_LoadFullProfile     creating the SaveManager (its load) over 300 missions passed and 30 items owned
 //                          goal: under 5 ms
-//   BM_DebugUnlockAll      the debug switch's 299 ChallengeMissionDataChange calls on an empty map
+//   BM_LoadAbsurdProfile   the load over the lowest integer of lives and recovery starts in year 2
+//                          and year 9999 (the catch-up is arithmetic, not a loop over periods)
+//                          goal: under 1 ms
+//   BM_DebugUnlockAll      the debug switch: 299 missions at three stars in one transaction
 //                          goal: under 100 ms
-// Measured (RelWithDebInfo, store on ext4): load 0.08 ms; unlock 44 ms wall (18 ms CPU), i.e.
-// 299 committed writes of the mission text at about 0.15 ms each.
+// Measured (RelWithDebInfo, store on ext4, loaded host): load 0.10 ms; absurd load 0.54 ms CPU
+// (4.0 ms wall: almost all of it the one synced commit of the recovered lives); unlock 3.7 ms
+// wall (0.44 ms CPU), one commit where there were 299 (44 ms).
 #include "Manager/ConfigureManager.h"
 #include "Manager/SaveManager.h"
 #include "core/Log.h"
@@ -83,6 +87,22 @@ void BM_LoadFullProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullProfile)->Unit(benchmark::kMillisecond);
 
+void BM_LoadAbsurdProfile(benchmark::State& state) {
+    Bench b;
+    const char* starts[] = {"0002-01-01 00:00:00", "9999-12-31 23:59:59"};
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.store->SetInt("NowHP", INT32_MIN);
+        b.store->SetString("HPRecoveTime", starts[i++ % 2]);
+        b.store->SetInt("PlayerMoney", INT32_MAX);
+        state.ResumeTiming();
+        SaveManager* sm = b.Open();
+        benchmark::DoNotOptimize(sm->playerData.nowHP);
+    }
+}
+BENCHMARK(BM_LoadAbsurdProfile)->Unit(benchmark::kMillisecond);
+
 void BM_DebugUnlockAll(benchmark::State& state) {
     Bench b;
     for (auto _ : state) {
@@ -90,7 +110,7 @@ void BM_DebugUnlockAll(benchmark::State& state) {
         b.store->DeleteAll();
         SaveManager* sm = b.Open();
         state.ResumeTiming();
-        for (int mission = 1; mission <= 299; ++mission) sm->ChallengeMissionDataChange(mission, 3);
+        sm->UnlockAllMissions(299);
         if (sm->playerData.ChallengeMissionData.size() != 299) state.SkipWithError("not every mission was recorded");
     }
 }

@@ -1,5 +1,7 @@
 #include "App.h"
 
+#include "core/Log.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -23,6 +25,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     const Options& o = parsed.options;
+    SetLogVerbose(o.verbose);
     switch (o.mode) {
     case Options::Mode::Help: std::cout << HelpText(); return 0;
     case Options::Mode::Version: std::printf("quelvar %s\n", QUELVAR_VERSION); return 0;

@@ -544,8 +544,12 @@ int RunAutoplay(const Options& given) {
                   o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU", Percentile(frameMs, 0.5),
                   Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
+    // Missions passed in a profile that was never stored are not passed.
+    const bool unsaved = SaveManager::saveFailed;
+    if (unsaved)
+        std::cerr << "autoplay: the profile could not be saved in " << platform::DataDir() << "; no result of this run is kept\n";
     cleanup();
-    return failed ? 1 : 0;
+    return failed || unsaved ? 1 : 0;
 }
 
 } // namespace qv::app

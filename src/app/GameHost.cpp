@@ -6,6 +6,7 @@
 
 #include "ADS/AdNetworkManager.h"
 #include "KeyNavigation.h"
+#include "Manager/SaveManager.h"
 #include "Script.h"
 #include "core/Log.h"
 #include "core/MainThreadQueue.h"
@@ -185,6 +186,10 @@ int RunHeadless(const Options& o) {
         return 2;
     }
     if (dump && o.dumpEvery <= 0) dump << DumpState().dump(2) << "\n";
+    if (SaveManager::saveFailed) {
+        std::cerr << "quelvar: the profile could not be saved in " << platform::DataDir() << "; nothing of this run is kept\n";
+        return 1;
+    }
     std::cout << "quelvar: ran " << o.frames << " headless frames (seed " << o.seed << ")"
               << (o.script.empty() ? "" : ", script " + o.script) << "\n";
     return 0;

@@ -32,6 +32,7 @@ options for every mode:
   --data-dir DIR         save data, logs and screenshots (default $XDG_DATA_HOME/quelvar)
   --content DIR          the content folder
   --debug                enable the debug keys (F2 F4 F5 F8 F12 A) and the debug button
+  --verbose              show every log line on the console, not only warnings and errors
   --stage N              start mission N at once (tutorial treated as passed)
   --stage-text TEXT      start a stage from its text at once
   --tutorial             start mission 1 as the tutorial at once (whatever the profile says)
@@ -121,6 +122,7 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.adnet.push_back(v);
         }
         else if (f == "--debug") o.debug = true;
+        else if (f == "--verbose") o.verbose = true;
         else if (f == "--tutorial") o.tutorial = true;
         else if (f == "--fullscreen") o.fullscreen = true;
         else if (f == "--window") o.window = true;

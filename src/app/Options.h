@@ -15,7 +15,7 @@ struct Options {
     bool seedGiven = false;
     std::string script, dump, dataDir, contentDir, now, font, out, missions = "1-20";
     int dumpEvery = 0;
-    bool debug = false, fullscreen = false, window = false, forceText = false;
+    bool debug = false, verbose = false, fullscreen = false, window = false, forceText = false;
     int width = 540, height = 960;
     bool sizeGiven = false;                  // --size: the window keeps it rather than the stored one
     std::vector<std::pair<int, int>> sizes;  // every --size, for check-layout

@@ -56,7 +56,8 @@ int RunPrefs(const Options& o) {
         return 1;
     }
     if (writes && !platform::EnsureDataDir()) return 1;
-    PrefStore store(path);
+    // Reading opens the store read-only: it never moves or converts the file of a game running beside.
+    PrefStore store(path, !writes);
 
     if (cmd == "list") {
         for (const auto& e : store.List()) std::cout << e.key << " = " << Shown(e, true) << "\n";

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -282,4 +283,84 @@ TEST(Prefs, FacadeWithoutStoreGivesDefaultsAndRefusesWrites) {
     EXPECT_EQ(store.GetInt("NowHP"), 3);
     EXPECT_EQ(qv::Prefs::GetInt("NowHP", 5), 3);
     qv::Prefs::Use(nullptr);
+}
+
+TEST_F(PrefStoreFile, TransactionsLandWholeAndNestedOnesJoinTheOuter) {
+    PrefStore s(path);
+    PrefStore other(path, true); // a reader beside the game sees only what is committed
+    ASSERT_TRUE(s.Begin());
+    EXPECT_TRUE(s.SetInt("a", 1));
+    ASSERT_TRUE(s.Begin());
+    EXPECT_TRUE(s.SetInt("b", 2));
+    EXPECT_TRUE(s.Commit()); // inner: nothing reaches the file yet
+    EXPECT_EQ(s.GetInt("b"), 2);
+    EXPECT_FALSE(other.HasKey("a"));
+    EXPECT_TRUE(s.Commit());
+    EXPECT_EQ(other.GetInt("a"), 1);
+    EXPECT_EQ(other.GetInt("b"), 2);
+
+    // A rollback anywhere inside drops the whole of it, and the outer commit says so.
+    ASSERT_TRUE(s.Begin());
+    s.SetInt("a", 10);
+    ASSERT_TRUE(s.Begin());
+    s.SetInt("b", 20);
+    s.Rollback();
+    qv::LogCapture log;
+    EXPECT_FALSE(s.Commit());
+    EXPECT_FALSE(s.InTransaction());
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_EQ(s.GetInt("b"), 2);
+
+    // The RAII form rolls back when it is not committed.
+    qv::Prefs::Use(&s);
+    {
+        qv::Prefs::Transaction tx;
+        qv::Prefs::SetInt("a", 99);
+    }
+    EXPECT_EQ(s.GetInt("a"), 1);
+    qv::Prefs::Use(nullptr);
+}
+
+TEST_F(PrefStoreFile, ReadOnlyOpeningNeverMovesOrCreatesAnything) {
+    const std::string garbage(3000, '\x5a');
+    WriteFile(path, garbage);
+    {
+        qv::LogCapture log;
+        PrefStore s(path, true);
+        EXPECT_TRUE(s.List().empty());
+        EXPECT_FALSE(s.SetInt("a", 1));
+    }
+    EXPECT_TRUE(Aside().empty());
+    EXPECT_EQ(ReadFile(path), garbage);
+}
+
+TEST_F(PrefStoreFile, UnusableStoreIsMovedAsideAndReported) {
+    // Files SQLite opens but cannot use: cut short, or a header of a format it does not know.
+    const std::function<void()> damages[] = {
+        [&] { fs::resize_file(path, fs::file_size(path) / 3); },
+        [&] {
+            std::string bytes = ReadFile(path);
+            bytes[18] = bytes[19] = 9; // read/write format versions
+            WriteFile(path, bytes);
+        },
+    };
+    for (const auto& damage : damages) {
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        {
+            PrefStore s(path);
+            ASSERT_TRUE(s.Begin());
+            for (int i = 0; i < 2000; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'x'));
+            ASSERT_TRUE(s.Commit());
+        }
+        damage();
+        qv::LogCapture log;
+        PrefStore s(path);
+        EXPECT_TRUE(s.MovedAside());
+        EXPECT_EQ(Aside().size() >= 1, true);
+        EXPECT_TRUE(s.SetInt("NowHP", 5));
+        PrefStore again(path);
+        EXPECT_FALSE(again.MovedAside());
+        EXPECT_EQ(again.GetInt("NowHP"), 5);
+    }
 }

@@ -1,6 +1,8 @@
 #include "adnet/AdNetworkSettings.h"
+#include "core/Json.h"
 
 #include "core/Log.h"
+#include "platform/Platform.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,8 +131,7 @@ const Field* FindField(std::string_view key) {
 
 // nlohmann's parse messages end with "; last read: '<input>'": that input could be the app key,
 // so only the position and the kind of fault are kept.
-std::string SafeParseReason(const json::parse_error& e) {
-    std::string what = e.what();
+std::string SafeParseReason(std::string what) {
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
     if (auto p = what.find("; last read"); p != std::string::npos) what = what.substr(0, p);
     return what;
@@ -185,10 +186,9 @@ std::string Describe(const Field& f, const std::string& valueText) {
 std::vector<std::string> ParseSettingsText(std::string_view text, const std::string& source, Settings& out) {
     std::vector<std::string> problems;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        problems.push_back(source + ": malformed settings, " + SafeParseReason(e) + "; defaults used");
+    std::string error;
+    if (!ParseJson(text, source, doc, error)) {
+        problems.push_back(source + ": malformed settings, " + SafeParseReason(error) + "; defaults used");
         return problems;
     }
     if (!doc.is_object()) {
@@ -244,13 +244,11 @@ Settings LoadSettings(const std::string& dataDir, const std::vector<std::string>
     const std::string path = dataDir + "/adnet.json";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream buf;
-        if (in) buf << in.rdbuf();
-        if (!in || in.bad()) {
+        const std::optional<std::string> text = platform::ReadFileNoFollow(path);
+        if (!text) {
             LogWarning(path + ": cannot read (" + std::strerror(errno) + "); advert network defaults used");
         } else {
-            for (auto& p : ParseSettingsText(buf.str(), path, s)) LogWarning(p);
+            for (auto& p : ParseSettingsText(*text, path, s)) LogWarning(p);
         }
     } else if (ec) {
         LogWarning(path + ": cannot check (" + ec.message() + "); advert network defaults used");

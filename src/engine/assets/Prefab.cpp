@@ -1,4 +1,5 @@
 #include "assets/Prefab.h"
+#include "core/Json.h"
 
 #include <fstream>
 #include <sstream>
@@ -222,10 +223,9 @@ Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel
 Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
                      std::vector<ContentProblem>& problems, Node* parent, const PrefabLoadOptions& options) {
     Json doc;
-    try {
-        doc = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        ContentProblem p{fileLabel, "", "", std::string("not valid JSON: ") + e.what()};
+    std::string error;
+    if (!ParseJson(text, "", doc, error, /*allowComments=*/true)) {
+        ContentProblem p{fileLabel, "", "", error.substr(2)}; // the problem names the file itself
         LogError(p.Text());
         problems.push_back(std::move(p));
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Diagnostic log: every line goes to the log file (when one is set); warnings and errors also
-// go to stderr. Tests capture lines with LogCapture.
+// Diagnostic log: info lines and above go to the log file (when one is set; it is kept under
+// kLogFileCap bytes by moving it to "<path>.1", one older file kept); warnings and errors also go
+// to stderr, every line with SetLogVerbose. Tests capture lines with LogCapture.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,12 @@ inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
 inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }
 inline void LogError(std::string_view m) { Log(LogLevel::Error, m); }
 
-// Opens (appends to) the log file; an empty path closes it.
-void SetLogFile(const std::string& path);
+// Opens (appends to) the log file, never through a symbolic link; an empty path closes it.
+// False when it cannot be opened.
+bool SetLogFile(const std::string& path);
+constexpr long kLogFileCap = 1 << 20;
+// Every line (debug included) to stderr and the file, not only warnings and errors.
+void SetLogVerbose(bool on);
 // Lines below this level are dropped everywhere (default Debug: everything reaches the file).
 void SetLogLevel(LogLevel level);
 // Whether warnings and errors are echoed to stderr (default true).

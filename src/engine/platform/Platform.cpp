@@ -2,7 +2,10 @@
 
 #include "core/Log.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -65,31 +68,62 @@ std::string NewUuidV4() {
     return s;
 }
 
-// Writes through a temporary file and a rename, so a crash never leaves half an identifier.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& why) {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            why = "cannot write " + tmp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // --- data directory ---
+
+std::optional<std::string> ReadFileNoFollow(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string out;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& why) {
+    // A crash leaves either the old file or the new one, never half of one.
+    const std::string tmp = path + ".tmp";
+    ::unlink(tmp.c_str()); // a link left there is removed, not followed
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot create " + tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const bool ok = done == text.size() && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = "cannot write " + path + ": " + std::strerror(ok ? errno : err);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the directory.
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
 
 std::string DataDir() {
     if (!g_dataDirOverride.empty()) return g_dataDirOverride;
@@ -134,8 +168,7 @@ std::string DeviceUniqueIdentifier() {
     const std::string path = dir + "/device-id";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string text = ReadFileNoFollow(path).value_or("");
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
         for (char& c : text)
             if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');

@@ -3,6 +3,7 @@
 // local date-time clock and the memory-release request. Headless-safe; one thread.
 #include "platform/DateTime.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string DataFile(std::string_view name);
 // Creates DataDir() and its parents; false (with an error line naming the directory and the
 // reason) when it cannot be made or is not a directory.
 bool EnsureDataDir();
+// Files of the data directory, never through a symbolic link (another user's link must not
+// redirect what the game reads or replaces). Reading: nullopt when the file cannot be opened
+// (errno tells why). Writing replaces the file whole: a temporary file, synced, then renamed.
+std::optional<std::string> ReadFileNoFollow(const std::string& path);
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& why);
 
 // --- identity ---
 

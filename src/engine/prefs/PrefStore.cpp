@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,9 @@ namespace qv {
 namespace {
 
 constexpr const char* kMemory = ":memory:";
+
+long g_killAtWrite = 0; // the kill tests' hook; 0: off
+long g_writes = 0;
 
 // Keys and values are outside input: they only ever reach SQLite as bound parameters.
 constexpr const char* kSchema =
@@ -68,9 +72,19 @@ void BindKey(sqlite3_stmt* stmt, const std::string& key) {
 
 } // namespace
 
-PrefStore::PrefStore(std::string path) : path_(std::move(path)) { Open(); }
+PrefStore::PrefStore(std::string path, bool readOnly) : path_(std::move(path)), readOnly_(readOnly) { Open(); }
 
-PrefStore::~PrefStore() { Close(); }
+PrefStore::~PrefStore() {
+    if (depth_ > 0) {
+        LogError("prefs store " + path_ + " closed inside a transaction; its writes are dropped");
+        depth_ = 1;
+        Rollback();
+    }
+    Close();
+}
+
+void PrefStore::KillBeforeWrite(long n) { g_killAtWrite = n; }
+long PrefStore::WritesSoFar() { return g_writes; }
 
 void PrefStore::Close() {
     for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_, &list_}) {
@@ -86,6 +100,11 @@ void PrefStore::Close() {
 
 void PrefStore::Open() {
     std::string why;
+    if (readOnly_) {
+        // Read-only users never move or convert anything: the game beside them owns the file.
+        if (TryOpen(true, why) != OpenResult::Ok) LogError("prefs store " + path_ + " cannot be read (" + why + ")");
+        return;
+    }
     OpenResult r = TryOpen(false, why);
     if (r == OpenResult::Corrupt) {
         if (!MoveAside()) {
@@ -93,6 +112,7 @@ void PrefStore::Open() {
                      ") and could not be moved aside; settings will not be saved this run");
             return;
         }
+        movedAside_ = true;
         r = TryOpen(false, why);
     }
     if (r == OpenResult::Ok) {
@@ -121,7 +141,8 @@ PrefStore::OpenResult PrefStore::TryOpen(bool readOnlyFallback, std::string& why
     const bool memory = path_ == kMemory;
     int flags = SQLITE_OPEN_URI | (readOnlyFallback ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // immutable: with no way to create the WAL index the file can only be read as it stands.
-    const std::string name = memory ? std::string(kMemory) : FileUri(path_, readOnlyFallback ? "?immutable=1" : nullptr);
+    const std::string name =
+        memory ? std::string(kMemory) : FileUri(path_, readOnlyFallback && !readOnly_ ? "?immutable=1" : nullptr);
     int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -295,10 +316,71 @@ bool PrefStore::Ready(const std::string& key, const char* what) const {
     return false;
 }
 
+bool PrefStore::Step(sqlite3_stmt* stmt) {
+    ++g_writes;
+    if (g_killAtWrite > 0 && --g_killAtWrite == 0) std::raise(SIGKILL);
+    const bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    if (!ok && depth_ > 0) doomed_ = true;
+    return ok;
+}
+
+bool PrefStore::Exec(const char* sql, const char* what) {
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK && Step(stmt);
+    if (!ok) LogError(std::string("prefs: could not ") + what + " in " + path_ + ": " + sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+bool PrefStore::Begin() {
+    if (depth_ > 0) {
+        ++depth_;
+        return true;
+    }
+    if (!db_ || !writable_) {
+        LogError("prefs: could not begin a transaction: store " + path_ + " cannot be written");
+        return false;
+    }
+    // IMMEDIATE takes the write lock now, so no write inside can fail for want of it.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        LogError("prefs: could not begin a transaction in " + path_ + ": " + sqlite3_errmsg(db_));
+        return false;
+    }
+    depth_ = 1;
+    doomed_ = false;
+    return true;
+}
+
+bool PrefStore::Commit() {
+    if (depth_ == 0) {
+        LogError("prefs: commit without a transaction in " + path_);
+        return false;
+    }
+    if (--depth_ > 0) return !doomed_;
+    if (doomed_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        LogError("prefs: a write in the transaction was refused; none of it was saved in " + path_);
+        doomed_ = false;
+        return false;
+    }
+    if (Exec("COMMIT", "commit")) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void PrefStore::Rollback() {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) {
+        doomed_ = true;
+        return;
+    }
+    doomed_ = false;
+    if (db_ && sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 bool PrefStore::Write(const std::string& key, sqlite3_stmt* stmt, const char* what) {
     StmtReset reset{stmt};
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) return true;
+    if (Step(stmt)) return true;
     LogError(std::string("prefs: could not ") + what + " key " + Quoted(key) + " in " + path_ + ": " + sqlite3_errmsg(db_));
     return false;
 }
@@ -336,7 +418,7 @@ bool PrefStore::DeleteAll() {
         return false;
     }
     StmtReset reset{deleteAll_};
-    if (sqlite3_step(deleteAll_) == SQLITE_DONE) return true;
+    if (Step(deleteAll_)) return true;
     LogError("prefs: could not delete all keys in " + path_ + ": " + sqlite3_errmsg(db_));
     return false;
 }

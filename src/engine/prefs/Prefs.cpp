@@ -36,4 +36,16 @@ bool DeleteAll() {
 }
 std::vector<PrefStore::Entry> List() { return g_store ? g_store->List() : std::vector<PrefStore::Entry>{}; }
 
+Transaction::Transaction() : store_(g_store) { open_ = store_ && store_->Begin(); }
+
+Transaction::~Transaction() {
+    if (open_) store_->Rollback();
+}
+
+bool Transaction::Commit() {
+    if (!open_) return false;
+    open_ = false;
+    return store_->Commit();
+}
+
 } // namespace qv::Prefs

@@ -23,4 +23,18 @@ bool DeleteKey(const std::string& key);
 bool DeleteAll();
 std::vector<PrefStore::Entry> List();
 
+// One game action's writes as a whole: begun on creation, rolled back on destruction unless
+// Commit succeeded. Nested ones join the outer one. With no store installed, Commit fails.
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool Commit(); // false: nothing of it was saved
+private:
+    PrefStore* store_;
+    bool open_ = false;
+};
+
 } // namespace qv::Prefs

@@ -29,6 +29,13 @@ namespace qv {
 Bitmap LoadImageFile(const std::string& path) {
     Bitmap img;
     int w = 0, h = 0, channels = 0;
+    // The header's size is checked before decoding: a few bytes may claim gigabytes of pixels.
+    constexpr int kMaxSide = 8192;
+    if (stbi_info(path.c_str(), &w, &h, &channels) && (w > kMaxSide || h > kMaxSide)) {
+        LogError("cannot read image " + path + ": it claims " + std::to_string(w) + "x" + std::to_string(h) +
+                 " pixels, more than " + std::to_string(kMaxSide) + " a side");
+        return img;
+    }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         LogError("cannot read image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));

@@ -180,6 +180,9 @@ void AdNetworkManager::Load(AdKind kind) {
 
 void AdNetworkManager::CreateAndLoad(AdKind kind) {
     AdHandle& slot = Slot(kind);
+    // Disposing of the advert on screen would throw away its reward or its close; the close
+    // loads the next one.
+    if (slot != kNoAd && slot == showing_[int(kind)]) return Say(Kind(kind) + " is on screen; its reload waits for the close");
     if (slot != kNoAd) {
         net_->Dispose(slot);
         slot = kNoAd;
@@ -236,6 +239,7 @@ void AdNetworkManager::Play(AdKind kind) {
     if (ad == kNoAd) return Say(qv::LogLevel::Error, Kind(kind) + " is not loaded and cannot play");
     if (kind == AdKind::Banner) net_->SetBannerLayout(ad, 0, 0);
     Say("play " + Kind(kind));
+    showing_[int(kind)] = ad;
     net_->Show(ad, InteractionListenerFor(kind));
 }
 
@@ -243,8 +247,10 @@ InteractionListener AdNetworkManager::InteractionListenerFor(AdKind kind) {
     qv::Ref<AdNetworkManager> self(this);
     // Interaction news is forwarded even if the advert was disposed meanwhile: the player saw it.
     auto news = [self, kind](std::string what, Event event) {
-        ToFrame(self, [kind, what = std::move(what), event](AdNetworkManager&, const std::string& origin) {
+        ToFrame(self, [kind, what = std::move(what), event](AdNetworkManager& a, const std::string& origin) {
             Say(Kind(kind) + " " + what + " (" + origin + ")");
+            // Off the screen: a close or an error that ends the showing.
+            if (what == "closed" || what.find("error") != std::string::npos) a.showing_[int(kind)] = qv::adnet::kNoAd;
             if (event) Forward(event, what);
         });
     };

@@ -77,5 +77,7 @@ private:
     std::unique_ptr<qv::adnet::AdNetwork> net_;
     qv::adnet::Settings settings_;
     bool waitingForInit_[3] = {false, false, false};  // per kind: a load resumes once initialised
+    // Per kind: the advert on screen, until its close; a reload meanwhile waits for that close.
+    qv::adnet::AdHandle showing_[3] = {qv::adnet::kNoAd, qv::adnet::kNoAd, qv::adnet::kNoAd};
     qv::Ref<qv::Node> overlay_;
 };

@@ -1,4 +1,5 @@
 #include "Data/ConfigureValues.h"
+#include "core/Json.h"
 
 #include <cmath>
 #include <fstream>
@@ -28,19 +29,16 @@ struct Reader {
         }
         return &*it;
     }
-    bool Finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+    bool Finite(const json& v) { return qv::JsonFloat(v).has_value(); }
     void Real(const std::string& key, float& out) {
         if (const json* v = Find(key)) {
-            if (Finite(*v)) out = v->get<float>();
+            if (auto f = qv::JsonFloat(*v)) out = *f;
             else Problem(key, "must be a number, not " + v->dump());
         }
     }
     void Int(const std::string& key, int& out) {
         if (const json* v = Find(key)) {
-            const bool fits = (v->is_number_unsigned() && v->get<uint64_t>() <= uint64_t(INT32_MAX)) ||
-                              (v->is_number_integer() && v->get<int64_t>() >= INT32_MIN &&
-                               v->get<int64_t>() <= INT32_MAX);
-            if (fits) out = v->get<int>();
+            if (auto i = qv::JsonInt(*v)) out = *i;
             else Problem(key, "must be a 32-bit integer, not " + v->dump());
         }
     }
@@ -93,10 +91,9 @@ ConfigureLoad ConfigureValuesFile::LoadFile(const std::string& path) {
 ConfigureLoad ConfigureValuesFile::LoadText(std::string_view text, std::string_view fileName) {
     ConfigureLoad load;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        load.problems.push_back(std::string(fileName) + ": not valid JSON: " + e.what());
+    std::string error;
+    if (!qv::ParseJson(text, fileName, doc, error)) {
+        load.problems.push_back(error);
         return load;
     }
     if (!doc.is_object()) {

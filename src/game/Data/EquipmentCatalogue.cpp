@@ -1,4 +1,5 @@
 #include "Data/EquipmentCatalogue.h"
+#include "core/Json.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,14 +10,7 @@ namespace {
 
 using json = nlohmann::json;
 
-bool IsInt32(const json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(INT32_MAX);
-    if (v.is_number_integer()) {
-        const int64_t i = v.get<int64_t>();
-        return i >= INT32_MIN && i <= INT32_MAX;
-    }
-    return false;
-}
+bool IsInt32(const json& v) { return qv::JsonInt(v).has_value(); }
 
 // Collects the problems of one entry; each getter records one when its key is bad.
 struct EntryReader {
@@ -96,10 +90,9 @@ EquipmentCatalogueLoad EquipmentCatalogue::LoadText(std::string_view text, std::
     EquipmentCatalogueLoad load;
     const std::string file(fileName);
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        load.problems.push_back(file + ": not valid JSON: " + e.what());
+    std::string error;
+    if (!qv::ParseJson(text, file, doc, error)) {
+        load.problems.push_back(error);
         return load;
     }
     if (!doc.is_object() || !doc.contains("equipment") || !doc["equipment"].is_array()) {

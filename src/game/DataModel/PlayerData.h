@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The one sum for coins, diamonds and lives: clamped to the int32 range, so no reward, doubling
+// or debug switch can wrap a balance negative.
+int32_t SaturatingAdd(int32_t a, int64_t b);
+
 class PlayerData {
 public:
     std::string PlayerName;
@@ -27,6 +31,7 @@ public:
     int32_t NowHP() const { return nowHP; }
     // Adds change to the lives (-1 spends one, +1 gives one; no clamping at either end) and
     // writes "NowHP". Reaching the cap stops the recovery; falling below it starts one now
-    // unless one already runs. "HPRecoveTime" is written on every call.
+    // unless one already runs. "HPRecoveTime" is written on every call, with "NowHP" in one
+    // transaction.
     void NowHP(int32_t change);
 };

@@ -22,6 +22,7 @@ QV_REGISTER_COMPONENT(SaveManager);
 
 SaveManager* SaveManager::_inst = nullptr;
 std::vector<EquipmentDataPrefab> SaveManager::equipmentCatalogue;
+bool SaveManager::saveFailed = false;
 std::function<void()> SaveManager::showEffCoin;
 
 namespace {
@@ -48,10 +49,6 @@ std::optional<std::vector<int32_t>> SplitInts(const std::string& text) {
 }
 
 int BasicHP() { return ConfigureManager::_inst ? ConfigureManager::_inst->Basic_HP : 0; }
-
-int32_t AddSaturating(int32_t a, int64_t b) {
-    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
-}
 
 std::string TwoDigits(int64_t v) {
     char buf[24];
@@ -201,12 +198,14 @@ void SaveManager::MigrateUnlockList(const std::string& unlockText) {
 
 bool SaveManager::StoreInt(const std::string& key, int32_t value) {
     const bool ok = qv::Prefs::SetInt(key, value);
+    saveFailed |= !ok;
     if (!ok) qv::LogError("profile: \"" + key + "\" was not saved; the game goes on with the value in memory");
     return ok;
 }
 
 bool SaveManager::StoreText(const std::string& key, const std::string& value) {
     const bool ok = qv::Prefs::SetString(key, value);
+    saveFailed |= !ok;
     if (!ok) qv::LogError("profile: \"" + key + "\" was not saved; the game goes on with the value in memory");
     return ok;
 }
@@ -267,7 +266,78 @@ void SaveManager::UnlockEquipment(int32_t newBoxNumber) {
     StoreText("UnlockBowList", JoinIds(owned));
 }
 
-void SaveManager::PassTutorial() {
+void SaveManager::AddPlayerMoney(int64_t delta) { SetPlayerMoney(SaturatingAdd(playerData.PlayerMoney, delta)); }
+void SaveManager::AddPlayerDiamond(int64_t delta) { SetPlayerDiamond(SaturatingAdd(playerData.PlayerDiamond, delta)); }
+
+namespace {
+// Commits tx; a refused commit is remembered for the player and the headless exit code.
+bool Committed(qv::Prefs::Transaction& tx, const char* action) {
+    if (tx.Commit()) return true;
+    SaveManager::saveFailed = true;
+    qv::LogError(std::string("profile: ") + action + " was not saved");
+    return false;
+}
+} // namespace
+
+bool SaveManager::WinMission(int32_t mission, int32_t stars, int64_t coins, bool lifeSpent) {
+    qv::Prefs::Transaction tx;
+    // A stage started directly spent no life through the map: it gives one only up to the cap.
+    if (lifeSpent || playerData.nowHP < BasicHP()) playerData.NowHP(1);
+    ChallengeMissionDataChange(mission, stars);
+    AddPlayerMoney(coins);
+    return Committed(tx, "the won mission");
+}
+
+bool SaveManager::Purchase(int32_t id, EquipmentType type, int64_t price, bool diamonds) {
+    std::vector<int32_t>& owned = playerData.UnlockEquipmentList;
+    const int32_t balance = diamonds ? playerData.PlayerDiamond : playerData.PlayerMoney;
+    if (price < 0 || balance < price || std::find(owned.begin(), owned.end(), id) != owned.end()) {
+        qv::LogWarning("profile: purchase of item " + std::to_string(id) + " refused; nothing charged");
+        return false;
+    }
+    const PlayerData before = playerData;
+    qv::Prefs::Transaction tx;
+    UnlockEquipment(id);
+    switch (type) {
+    case EquipmentType::弓: SetPlayerNowChooseBow(id); break;
+    case EquipmentType::箭: SetPlayerNowChooseArrow(id); break;
+    case EquipmentType::瞄准镜: SetPlayerNowChooseAim(id); break;
+    }
+    if (diamonds) AddPlayerDiamond(-price);
+    else AddPlayerMoney(-price);
+    if (Committed(tx, "the purchase")) return true;
+    playerData = before; // neither charged nor granted
+    return false;
+}
+
+bool SaveManager::DailyGiftReady() const {
+    // Dates are stored as yyyy-MM-dd, which order as text; a day earlier than the stored one (a
+    // clock set back) is not a new day.
+    const std::string today = qv::platform::LocalNow().Format().substr(0, 10);
+    return today > qv::Prefs::GetString(kDailyGiftDateKey);
+}
+
+bool SaveManager::GiveDailyGift(int32_t coins) {
+    if (!DailyGiftReady()) return false;
+    qv::Prefs::Transaction tx;
+    StoreText(kDailyGiftDateKey, qv::platform::LocalNow().Format().substr(0, 10));
+    AddPlayerMoney(coins);
+    return Committed(tx, "the daily gift");
+}
+
+bool SaveManager::UnlockAllMissions(int32_t count) {
+    qv::Prefs::Transaction tx;
+    std::string text;
+    for (int32_t m = 1; m <= count; ++m) {
+        playerData.ChallengeMissionData[m] = 3;
+        text += m > 1 ? "_3" : "3";
+    }
+    StoreText("ChallengeMissionData", text);
+    return Committed(tx, "unlocking every mission");
+}
+
+bool SaveManager::PassTutorial() {
+    qv::Prefs::Transaction tx;
     int64_t reward = 0;
     const ConfigureManager* c = ConfigureManager::_inst;
     if (c && !c->StageCoinList.empty() && std::isfinite(c->StageCoinList[0].z)) {
@@ -275,10 +345,11 @@ void SaveManager::PassTutorial() {
     } else {
         qv::LogError("SaveManager: no coin table entry for stage 1; the tutorial pays no coins");
     }
-    SetPlayerMoney(AddSaturating(playerData.PlayerMoney, reward));
+    SetPlayerMoney(SaturatingAdd(playerData.PlayerMoney, reward));
     IsPassTutorial = true;
     StoreText("IsPassTutorial", "true");
     ChallengeMissionDataChange(1, 3);
+    return Committed(tx, "the tutorial reward");
 }
 
 void SaveManager::ChallengeMissionDataChange(int32_t mission_id, int32_t star) {
@@ -311,34 +382,38 @@ void SaveManager::ChallengeMissionDataChange(int32_t mission_id, int32_t star) {
 // --- lives clock ---
 
 void SaveManager::GetMinDValue(const qv::DateTime& oldTime, const qv::DateTime& newTime) {
-    qv::DateTime start = oldTime, now = newTime;
-    // One pass per period that has run out; each pass adds a life, so this ends by the cap.
-    for (;;) {
-        if (start.year == 1) return; // no recovery runs
-        const int64_t elapsed = int64_t(std::trunc(std::fabs(qv::DateTime::DiffSeconds(start, now))));
-        if (elapsed <= 0) {
-            StrTimeDValue.clear();
-            return;
-        }
-        const int64_t period = int64_t(ConfigureManager::_inst ? ConfigureManager::_inst->HP_Recover_Time : 0) * 60;
-        if (elapsed < period) {
-            const int64_t remaining = period - elapsed;
-            StrTimeDValue = TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60);
-            return;
-        }
-        qv::LogInfo("差值满足回复一点体力");
-        playerData.NowHP(1);
-        if (playerData.nowHP >= BasicHP()) { // the setter has stopped the recovery
-            StrTimeDValue.clear();
-            return;
-        }
-        // The time beyond the period is carried into the next one.
-        playerData.DateTimeHPRecoveTime = playerData.DateTimeHPRecoveTime.AddSeconds(double(period));
+    if (oldTime.year == 1) return; // no recovery runs
+    const double diff = std::fabs(qv::DateTime::DiffSeconds(oldTime, newTime));
+    // A start so far off that the seconds do not fit counts as every life due.
+    const int64_t elapsed = std::isfinite(diff) && diff < 9e18 ? int64_t(diff) : INT64_MAX;
+    if (elapsed <= 0) {
+        StrTimeDValue.clear();
+        return;
+    }
+    const int64_t period = int64_t(ConfigureManager::_inst ? ConfigureManager::_inst->HP_Recover_Time : 0) * 60;
+    const int64_t missing = std::max<int64_t>(1, int64_t(BasicHP()) - playerData.nowHP);
+    const int64_t due = period > 0 ? elapsed / period : missing;
+    if (due == 0) {
+        const int64_t remaining = period - elapsed;
+        StrTimeDValue = TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60);
+        return;
+    }
+    qv::Prefs::Transaction tx;
+    // The diagnostic once per recovered life, but not millions of times for an absurd profile.
+    for (int64_t i = 0; i < std::min<int64_t>({due, missing, 100}); ++i) qv::LogInfo("差值满足回复一点体力");
+    if (due >= missing) {
+        playerData.NowHP(int32_t(missing)); // the setter stops the recovery at the cap
+        StrTimeDValue.clear();
+    } else {
+        playerData.NowHP(int32_t(due));
+        // The time beyond the whole periods is carried into the next one.
+        playerData.DateTimeHPRecoveTime = playerData.DateTimeHPRecoveTime.AddSeconds(double(due * period));
         playerData.StrHPRecoveTime = playerData.DateTimeHPRecoveTime.Format();
         StoreText("HPRecoveTime", playerData.StrHPRecoveTime);
-        start = playerData.DateTimeHPRecoveTime;
-        now = qv::platform::LocalNow();
+        const int64_t remaining = period - (elapsed - due * period);
+        StrTimeDValue = TwoDigits(remaining / 60) + ":" + TwoDigits(remaining % 60);
     }
+    Committed(tx, "the recovered lives");
 }
 
 // --- debug and dump ---

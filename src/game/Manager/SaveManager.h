@@ -57,14 +57,38 @@ public:
     void SetPlayerNowChooseArrow(int32_t nowChooseBox);
     void SetPlayerNowChooseAim(int32_t nowChooseBox);
     void UnlockEquipment(int32_t newBoxNumber); // an id already owned writes nothing
-    void PassTutorial();                        // stage 1's three-star coins, the flag, mission 1 at 3 stars
+    bool PassTutorial();                        // stage 1's three-star coins, the flag, mission 1 at 3 stars
     // Keeps the best star count and rewrites the whole mission text (also when nothing changed).
     // Refused with an error (nothing written) for a mission outside 1..count+1, which would leave
     // a gap in the map, or a star count outside 1..3.
     void ChallengeMissionDataChange(int32_t mission_id, int32_t star);
 
+    // Adds to a balance through SaturatingAdd (negative spends), writing the key at once.
+    void AddPlayerMoney(int64_t delta);
+    void AddPlayerDiamond(int64_t delta);
+
+    // Whole game actions, each one transaction of the preference store: after a crash at any
+    // instant either all of its keys are stored or none. False when nothing was saved.
+    // A won stage: the spent life back (for a stage not started from the map, only up to the
+    // cap), the mission's best stars, the coins.
+    bool WinMission(int32_t mission, int32_t stars, int64_t coins, bool lifeSpent = true);
+    // Charge, own and use one item. Refused (nothing charged or written) when the item is owned
+    // already, the price is negative or the balance too small; a store that refuses the writes
+    // leaves the profile in memory as it was before.
+    bool Purchase(int32_t id, EquipmentType type, int64_t price, bool diamonds);
+    // The daily gift: once per calendar day; a clock set back to an earlier day gives nothing.
+    bool DailyGiftReady() const;
+    bool GiveDailyGift(int32_t coins);
+    static constexpr const char* kDailyGiftDateKey = "NewDayGiftDate";
+    // Every mission up to count at three stars, as one write (the debug unlock).
+    bool UnlockAllMissions(int32_t count);
+    // True once any write of the profile was refused this run (the player is told; headless
+    // runs exit non-zero).
+    static bool saveFailed;
+
     // One step of the lives clock: recovers every period that has run out since oldTime (the
     // running start) by newTime, carrying the rest into the next period, and sets the count-down.
+    // Arithmetic over any stored start (year 2, far future), and one transaction.
     void GetMinDValue(const qv::DateTime& oldTime, const qv::DateTime& newTime);
     const std::string& GetStrTimeDValue() const { return StrTimeDValue; } // "mm:ss" left, or empty
 

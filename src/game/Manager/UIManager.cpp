@@ -44,9 +44,7 @@ namespace {
 bool IsOpen(const qv::Ref<qv::Node>& popupRoot) { return popupRoot && popupRoot->activeSelf(); }
 
 // max(1, 2 x n), held at the largest count a profile can store.
-int32_t Doubled(int32_t n) {
-    return int32_t(std::clamp<int64_t>(2 * int64_t(n), 1, std::numeric_limits<int32_t>::max()));
-}
+int32_t Doubled(int32_t n) { return std::max(1, SaturatingAdd(n, n)); }
 
 } // namespace
 

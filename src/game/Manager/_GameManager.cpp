@@ -294,5 +294,5 @@ void _GameManager::SetTargetListPlay() {
 
 void _GameManager::UnlockAllStages() {
     if (!SaveManager::_inst) return;
-    for (int mission = 1; mission <= 299; ++mission) SaveManager::_inst->ChallengeMissionDataChange(mission, 3);
+    SaveManager::_inst->UnlockAllMissions(299);
 }

@@ -448,18 +448,14 @@ void UIEquipmentPanel::EP_BtnClick(qv::Node* ga) {
         const int32_t price = e && e->equipmentType == ShopEquipmentType ? e->equipmentCost : 0;
         const bool diamonds = ShopEquipmentCostType == EquipmentCostType::Diamond;
         const int32_t balance = diamonds ? save->playerData.PlayerDiamond : save->playerData.PlayerMoney;
-        if (balance < price) {
+        qv::Node* previous = ButtonFor(InUse(ShopEquipmentType));
+        if (balance < price || !save->Purchase(id, ShopEquipmentType, price, diamonds)) {
             Sound(AudioEnum::按钮音效1);
             ShowMessage(diamonds ? "钻石不足!" : "金币不足!");
             return;
         }
         Sound(AudioEnum::购买音效);
         ShowMessage("购买成功!");
-        qv::Node* previous = ButtonFor(InUse(ShopEquipmentType));
-        save->UnlockEquipment(id);
-        SetInUse(ShopEquipmentType, id);
-        if (diamonds) save->SetPlayerDiamond(save->playerData.PlayerDiamond - price);
-        else save->SetPlayerMoney(save->playerData.PlayerMoney - price);
 
         if (previous) Mark(previous, "ImgUsed", false);
         if (qv::Node* b = NowClickBowBtn.get()) {

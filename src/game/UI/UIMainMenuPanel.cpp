@@ -45,8 +45,6 @@ void SetText(qv::Text* t, const std::string& s) {
     if (t && t->text != s) t->text = s;
 }
 
-std::string Today() { return qv::platform::LocalNow().Format().substr(0, 10); }
-
 } // namespace
 
 // --- slot, fields, start-up ---
@@ -265,23 +263,18 @@ void UIMainMenuPanel::Update() {
 void UIMainMenuPanel::GetFreeCoin() {
     if (!AdsMananger::Instance) return;
     AdsMananger::Instance->ShowRewardedAd([] {
-        if (SaveManager* save = SaveManager::_inst) save->SetPlayerMoney(save->playerData.PlayerMoney + 500);
+        if (SaveManager* save = SaveManager::_inst) save->AddPlayerMoney(500);
         if (UIInComePanel::_inst) UIInComePanel::_inst->ShowInComePanel(500, ShopType::金币, 1);
     });
 }
 
-bool UIMainMenuPanel::NewDayGiftReady() const { return qv::Prefs::GetString(kNewDayGiftDateKey) != Today(); }
+bool UIMainMenuPanel::NewDayGiftReady() const { return SaveManager::_inst && SaveManager::_inst->DailyGiftReady(); }
 
 bool UIMainMenuPanel::GetNewDayGift() {
     SaveManager* save = SaveManager::_inst;
-    if (!save || !NewDayGiftReady()) return false;
-    // The date first: a gift whose day cannot be recorded could be taken again and again.
-    if (!qv::Prefs::SetString(kNewDayGiftDateKey, Today())) {
-        qv::LogWarning("the daily gift is not given: its date could not be stored");
-        return false;
-    }
+    // The date and the coins are stored together: a gift whose day cannot be recorded is not given.
+    if (!save || !save->GiveDailyGift(kNewDayGiftCoins)) return false;
     Sound(AudioEnum::按钮音效1);
-    save->SetPlayerMoney(save->playerData.PlayerMoney + kNewDayGiftCoins);
     if (UIInComePanel::_inst) UIInComePanel::_inst->ShowInComePanel(kNewDayGiftCoins, ShopType::金币, 1);
     return true;
 }

@@ -188,12 +188,11 @@ void UIPVEFightPanel::ShowResultSuccess() {
     SetText(TxtSP_Money, std::to_string(NewGetCoin));
 
     if (SaveManager* save = SaveManager::_inst) {
-        save->playerData.NowHP(1);  // the life spent to start the stage comes back
         // The mission the map chose; a stage started without the map (--stage) records its own number.
         int mission = UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : 0;
+        const bool lifeSpent = mission >= 1; // only the map spends a life to start
         if (mission < 1) mission = stage.StageID;
-        save->ChallengeMissionDataChange(mission, ResultStar);
-        save->SetPlayerMoney(save->playerData.PlayerMoney + NewGetCoin);
+        save->WinMission(mission, ResultStar, NewGetCoin, lifeSpent);
     }
 
     Show(BtnSP_Video, AdsMananger::Instance && AdsMananger::Instance->RewardedAdIsLoad);
@@ -295,5 +294,5 @@ void UIPVEFightPanel::ResultBtnClick(qv::Node* ga) {
 
 void UIPVEFightPanel::WatchVideoToGetDoubleMoney() {
     SetText(TxtSP_Money, std::to_string(2 * NewGetCoin));
-    if (SaveManager* save = SaveManager::_inst) save->SetPlayerMoney(save->playerData.PlayerMoney + NewGetCoin);
+    if (SaveManager* save = SaveManager::_inst) save->AddPlayerMoney(NewGetCoin);
 }

@@ -22,11 +22,6 @@ namespace {
 const bool required = qv::RequireWidgetPaths(
     "UIShopPanel", {"CardDiamond/BtnAddDia", "CardCoin/BtnAddCoin", "CardLive/BtnAddLift"}, "UIShopPanel");
 
-int32_t Plus(int32_t a, int32_t b) {
-    return int32_t(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
-}
-
 // The video first, the button sound at once; the reward runs when the video pays.
 void Offer(std::function<void()> reward) {
     if (AdsMananger::Instance) AdsMananger::Instance->ShowRewardedAd(std::move(reward));
@@ -67,14 +62,14 @@ void UIShopPanel::OpenShopPanel() { gameObject()->SetActive(true); }
 
 void UIShopPanel::HandleAddDia() {
     Offer([] {
-        if (SaveManager* s = SaveManager::_inst) s->SetPlayerDiamond(Plus(s->playerData.PlayerDiamond, kVideoDiamonds));
+        if (SaveManager* s = SaveManager::_inst) s->AddPlayerDiamond(kVideoDiamonds);
         Income(kVideoDiamonds, ShopType::钻石);
     });
 }
 
 void UIShopPanel::HandleAddCoin() {
     Offer([] {
-        if (SaveManager* s = SaveManager::_inst) s->SetPlayerMoney(Plus(s->playerData.PlayerMoney, kVideoCoins));
+        if (SaveManager* s = SaveManager::_inst) s->AddPlayerMoney(kVideoCoins);
         Income(kVideoCoins, ShopType::金币);
     });
 }

@@ -6,6 +6,7 @@
 
 #include "ADS/AdsMananger.h"
 #include "Manager/AudioManager.h"
+#include "Manager/_GameManager.h"
 #include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
 #include "Tools/EventTriggerListener.h"
@@ -19,12 +20,6 @@ QV_REGISTER_COMPONENT(UISupplePanel);
 UISupplePanel* UISupplePanel::_inst = nullptr;
 
 namespace {
-
-// a + b held within what a profile can store.
-int32_t Plus(int32_t a, int32_t b) {
-    return int32_t(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
-}
 
 std::string FirstSprite(const std::vector<std::string>& list, const char* name) {
     if (list.empty()) {
@@ -124,14 +119,16 @@ void UISupplePanel::BtnClick(qv::Node* ga) {
         if (ads)
             ads->ShowRewardedAd([] {
                 if (SaveManager* s = SaveManager::_inst)
-                    s->SetPlayerDiamond(Plus(s->playerData.PlayerDiamond, kVideoDiamonds));
+                    s->AddPlayerDiamond(kVideoDiamonds);
             });
     } else if (ga == BtnBuy.get()) {
         SaveManager* save = SaveManager::_inst;
         if (!save || save->playerData.PlayerDiamond < kPrice) return;
-        save->SetPlayerDiamond(save->playerData.PlayerDiamond - kPrice);
+        // Charged only where the help is given: a stage that has ended has nothing left to help.
+        const bool helps = panel && _GameManager::_inst && _GameManager::_inst->OnceGameStart;
+        if (helps) save->AddPlayerDiamond(-kPrice);
         CloseAct = nullptr;
-        if (panel) panel->WatchVideoToGetHelp();
+        if (helps) panel->WatchVideoToGetHelp();
         else CloseSupplePanel();
     } else if (ga == BtnWV.get()) {
         CloseAct = nullptr;

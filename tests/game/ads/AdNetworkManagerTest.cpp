@@ -155,3 +155,24 @@ TEST(AdnetOption, KeyValuePairsAreKeptInOrderAndMalformedOnesRefused) {
     for (const char* bad : {"fill_rate", "=0.5"}) EXPECT_NE(parse({"--adnet", bad}).error.find("--adnet"), std::string::npos);
     EXPECT_EQ(parse({"--adnet"}).error, "--adnet needs a value");
 }
+
+TEST_F(AdsFixture, AReloadWhileTheVideoIsOnScreenKeepsItsRewardAndCloseExactlyOnce) {
+    Build();
+    Run(2);
+    ASSERT_TRUE(ads->RewardedAdIsLoad);
+    int paid = 0;
+    ads->ShowRewardedAd([&] { ++paid; });
+    Run(1);
+    const qv::adnet::AdHandle shown = adapter->_netRewardAd;
+    adapter->LoadRewardVideoAd(); // the start-up reload falling due mid-video
+    EXPECT_EQ(adapter->_netRewardAd, shown);
+    EXPECT_TRUE(Overlay().visible);
+    Run(4.5);
+    adapter->CloseOverlay();
+    Run(0.2);
+    EXPECT_EQ(paid, 1);
+    EXPECT_EQ(Count("HandleRewardedAdClosed"), 1);
+    Run(1.5); // the close loads the next video
+    EXPECT_NE(adapter->_netRewardAd, shown);
+    EXPECT_TRUE(ads->RewardedAdIsLoad);
+}

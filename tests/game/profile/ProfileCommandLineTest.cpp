@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +98,47 @@ TEST_F(ProfileCommandLine, HeadlessRunCatchesUpLivesAtTheGivenTime) {
     Result bad = Run("--headless --frames 1 --now '2026-12-23 25:00:00'");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(Stderr().find("--now"), std::string::npos);
+}
+
+TEST_F(ProfileCommandLine, OneGamePerDataFolderAndPrefsReadsBesideIt) {
+    ASSERT_EQ(Run("prefs set PlayerMoney 7").status, 0);
+    // A game holding the folder: a headless run long enough to be caught running.
+    const std::string bg = std::string(QUELVAR_BINARY) + " --headless --frames 100000 --content '" +
+                           (dir / "content").string() + "' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>&1 & echo $!";
+    FILE* p = popen(bg.c_str(), "r");
+    int pid = 0;
+    ASSERT_EQ(fscanf(p, "%d", &pid), 1);
+    pclose(p);
+    for (int i = 0; i < 200 && !fs::exists(dir / "data/quelvar.lock"); ++i) usleep(10000);
+    usleep(300000);
+    Result second = Run("--headless --frames 1 --content '" + (dir / "content").string() + "'");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(Stderr().find("already running on the data folder"), std::string::npos) << Stderr();
+    EXPECT_EQ(Run("prefs get PlayerMoney").out, "7\n");
+    kill(pid, SIGKILL);
+}
+
+TEST_F(ProfileCommandLine, AStoreThatCannotBeWrittenFailsTheRunAndPrefsNeverMovesABadOne) {
+    fs::create_directories(dir / "data");
+    const std::string garbage(4096, 'z');
+    std::ofstream(dir / "data/prefs.sqlite3") << garbage;
+    EXPECT_EQ(Run("prefs get PlayerMoney").status, 1);
+    EXPECT_EQ(Run("prefs list").status, 0);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir / "data")) files += e.path().filename() != "quelvar.lock";
+    EXPECT_EQ(files, 1) << "read-only commands move nothing aside";
+
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    // Read-only for everyone; as root the run drops to an unprivileged user, for whom it is.
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string cmd = as + QUELVAR_BINARY + " --headless --frames 10 --content '" + (dir / "content").string() +
+                            "' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
+    const int st = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1);
+    EXPECT_NE(Stderr().find("could not be saved"), std::string::npos) << Stderr();
+    fs::permissions(dir / "data", fs::perms::owner_all);
 }

@@ -1,10 +1,12 @@
 #include "ProfileFixture.h"
 
+#include "UI/SaveNotice.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -311,4 +313,95 @@ TEST_F(ProfileTest, SecondLiveInstanceIsAnErrorAndTheFirstStays) {
     scene->DestroyImmediate(other);
     EXPECT_EQ(SaveManager::_inst, first) << "destroying the second must not clear the slot";
     EXPECT_EQ(ConfigureManager::_inst, config);
+}
+
+// Actions that refuse, and sums that would wrap, leave every balance as a player would expect.
+TEST_F(ProfileTest, ActionsChargeOnlyWhatTheyGrantAndNeverWrap) {
+    SaveManager* sm = Open();
+    PlayerData& d = sm->playerData;
+    d.PlayerMoney = 900;
+    EXPECT_FALSE(sm->Purchase(1, EquipmentType::弓, 100, false)) << "owned already";
+    EXPECT_FALSE(sm->Purchase(2, EquipmentType::弓, 901, false)) << "too dear";
+    EXPECT_FALSE(sm->Purchase(2, EquipmentType::弓, -5, false)) << "a negative price invents coins";
+    EXPECT_EQ(d.PlayerMoney, 900);
+    EXPECT_TRUE(sm->Purchase(2, EquipmentType::弓, 900, false));
+    EXPECT_EQ(d.PlayerMoney, 0);
+    EXPECT_EQ(d.NowChooseBow, 2);
+    EXPECT_EQ(Stored()["PlayerMoney"], "i:0");
+
+    sm->AddPlayerMoney(INT32_MAX);
+    sm->AddPlayerMoney(INT64_MAX);
+    EXPECT_EQ(d.PlayerMoney, INT32_MAX);
+    sm->AddPlayerDiamond(INT64_MIN);
+    EXPECT_EQ(d.PlayerDiamond, INT32_MIN);
+    d.NowHP(INT32_MAX);
+    d.NowHP(1);
+    EXPECT_EQ(d.nowHP, INT32_MAX);
+
+    // A won stage started directly, at full lives, stays at the cap.
+    d.NowHP(5 - d.nowHP);
+    sm->WinMission(1, 3, 10, false);
+    EXPECT_EQ(d.nowHP, 5);
+}
+
+TEST_F(ProfileTest, DailyGiftOncePerDayAndNotAgainWhenTheClockGoesBack) {
+    SaveManager* sm = Open();
+    const int start = sm->playerData.PlayerMoney;
+    EXPECT_TRUE(sm->GiveDailyGift(500));
+    EXPECT_FALSE(sm->GiveDailyGift(500));
+    qv::platform::SetLocalNow(At("2026-12-20 09:00:00")); // set back three days
+    EXPECT_FALSE(sm->GiveDailyGift(500));
+    qv::platform::SetLocalNow(At("2026-12-24 00:00:01"));
+    EXPECT_TRUE(sm->GiveDailyGift(500));
+    EXPECT_EQ(sm->playerData.PlayerMoney, start + 1000);
+    EXPECT_EQ(Stored()["NewDayGiftDate"], "t:2026-12-24");
+}
+
+// Any stored start loads at once: the lowest integer, year 2, far in the future.
+TEST_F(ProfileTest, AbsurdLivesAndStartsLoadAtOnceAndSanely) {
+    const struct {
+        int lives;
+        const char* start;
+        int livesAfter;
+    } cases[] = {{INT32_MIN, "2026-12-23 13:00:00", INT32_MIN + 2}, {0, "0002-01-01 00:00:00", 5},
+                 {0, "9999-12-31 23:59:59", 5}, {4, "garbage", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        store->DeleteAll();
+        store->SetInt("NowHP", c.lives);
+        store->SetString("HPRecoveTime", c.start);
+        EXPECT_EQ(Open()->playerData.nowHP, c.livesAfter);
+    }
+}
+
+// The player sees when progress is not being kept, and when the old store had to be replaced.
+TEST(SaveNoticeView, ShowsWhileWritesAreRefusedAndForAWhileAfterAMoveAside) {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "quelvar-notice-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string path = tmpl + "/prefs.sqlite3";
+    std::ofstream(path) << std::string(3000, 'z');
+    qv::LogCapture log;
+    qv::PrefStore store(path);
+    ASSERT_TRUE(store.MovedAside());
+    qv::Prefs::Use(&store);
+    qv::Scene scene;
+    auto* notice = scene.CreateNode("SaveNotice")->AddComponent<SaveNotice>();
+    scene.Begin();
+    auto frame = [&] {
+        qv::Time::BeginFrame(0.5f);
+        scene.Frame(0.5f);
+    };
+    frame();
+    EXPECT_TRUE(notice->Ga_Panel->activeSelf());
+    EXPECT_EQ(notice->Txt_Notice->text, SaveNotice::kMovedAsideText);
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FALSE(notice->Ga_Panel->activeSelf()) << "the move-aside notice goes after a while";
+    SaveManager::saveFailed = true;
+    frame();
+    EXPECT_TRUE(notice->Ga_Panel->activeSelf());
+    EXPECT_EQ(notice->Txt_Notice->text, SaveNotice::kUnsavedText);
+    SaveManager::saveFailed = false;
+    qv::Prefs::Use(nullptr);
+    fs::remove_all(tmpl);
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The one way content and settings JSON is read: every library error (bad syntax, a number such
+// as 1e400 that does not fit, ...) becomes a message naming the file, never an exception; and
+// numbers become floats or integers only where they fit.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace qv {
+
+// False with error = "<file>: not valid JSON: <why>" when text is not one JSON document.
+// For nlohmann::json and nlohmann::ordered_json.
+template <class JsonT>
+bool ParseJson(std::string_view text, std::string_view file, JsonT& out, std::string& error, bool allowComments = false) {
+    try {
+        out = JsonT::parse(text.begin(), text.end(), nullptr, true, allowComments);
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        // Out-of-range numbers arrive as out_of_range, not parse_error: both are the file's fault.
+        error = std::string(file) + ": not valid JSON: " + e.what();
+        return false;
+    }
+}
+
+std::optional<float> JsonFloat(const nlohmann::json& v); // a finite number within float range
+std::optional<int32_t> JsonInt(const nlohmann::json& v); // an integer within int32 range
+
+// A content number that becomes an integer (a time limit, a depth): truncated and held within
+// the int32 range; not-a-number gives 0.
+int32_t SaturatingInt(double v);
+
+} // namespace qv
