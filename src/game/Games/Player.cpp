@@ -15,12 +15,12 @@
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/CameraMapping.h"
 #include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "platform/Platform.h"
-#include "render/Camera.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
 
@@ -33,31 +33,6 @@ const char* const kDrawState = "BowDraw";
 const qv::Vec3 kAimHome{0, 6.8f, 0};
 constexpr float kRestZ = 4.138f;
 constexpr float kTravel = -2.098f;  // drawn Z minus rest Z
-
-// The camera component as the headless camera math sees it, over the whole screen.
-qv::CameraParams ParamsOf(const qv::Camera& c) {
-    qv::CameraParams p;
-    p.physical = c.usePhysicalProperties;
-    p.fieldOfView = c.fieldOfView;
-    p.sensorSize = c.sensorSize;
-    p.focalLength = c.focalLength;
-    p.lensShift = c.lensShift;
-    p.nearClip = c.nearClipPlane;
-    p.farClip = c.farClipPlane;
-    return p;
-}
-
-qv::Vec3 WorldToScreen(const qv::Camera& c, const qv::Vec3& world) {
-    const qv::Node* n = c.node();
-    return qv::WorldToScreenPoint(ParamsOf(c), n->position(), n->rotation(), world, float(qv::platform::ScreenWidth()),
-                                  float(qv::platform::ScreenHeight()));
-}
-
-qv::Vec3 ScreenToWorld(const qv::Camera& c, const qv::Vec3& screen) {
-    const qv::Node* n = c.node();
-    return qv::ScreenToWorldPoint(ParamsOf(c), n->position(), n->rotation(), screen, float(qv::platform::ScreenWidth()),
-                                  float(qv::platform::ScreenHeight()));
-}
 
 float OpenBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->OpenBowTime : 0.0f; }
 float HandBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->HandBowTime : 0.0f; }
@@ -153,8 +128,8 @@ void Player::Update() {
 
 void Player::UpdateAimPoint() {
     if (!AimCamera || !WorldCamera || !MagnifierMass || !Cube) return;
-    m_pos1 = WorldToScreen(*AimCamera, MagnifierMass->position());
-    Cube->SetPosition(ScreenToWorld(*WorldCamera, {m_pos1.x, m_pos1.y, 200}));
+    m_pos1 = qv::WorldToScreenPoint(*AimCamera, MagnifierMass->position());
+    Cube->SetPosition(qv::ScreenToWorldPoint(*WorldCamera, {m_pos1.x, m_pos1.y, 200}));
 }
 
 void Player::UpdateHandLatch() {
