@@ -61,6 +61,7 @@ void Arrow::ShootBegin() {
     qv::LogDebug("bow power: " + std::to_string(bow));
     qv::LogDebug("arrow speed: " + std::to_string(ShootSpeed));
     arrowState = ArrowState::Shoot;
+    flightTime = 0;
     if (const qv::Node* model = gameObject()->Find("Prefab")) ModelHome = model->localPosition;
     CameraFollow = false;
     ForceStop = false;
@@ -124,6 +125,11 @@ void Arrow::Update() {
     }
 
     Show(Tail, true);
+    flightTime += dt;
+    if (flightTime > kMaxFlightSeconds) {
+        RequestShootEnd(false);
+        return;
+    }
     self->Translate({0, -ShootSpeed * dt, 0});
     if (!IsPlayer) {
         self->SetLocalEulerAngles({-90, 0, 0});
@@ -183,6 +189,15 @@ void Arrow::ShootEnd(bool camera) {
     const qv::Vec3 end = ConfigureManager::_inst ? ConfigureManager::_inst->ArrowCameraPos_End : qv::Vec3(0);
     qv::DOLocalMove(camNode, gameObject()->position() + end, 0.5f).SetEase(qv::Ease::OutSine);
     HandBackAfter(2);
+}
+
+void Arrow::Discard() {
+    if (arrowState == ArrowState::Finish) return;
+    arrowState = ArrowState::Finish;
+    CameraFollow = false;
+    if (qv::Node* parent = Camera_Parent.get()) qv::Destroy(parent);
+    qv::DOKill(gameObject());
+    qv::Destroy(gameObject());
 }
 
 void Arrow::HandBackAfter(float seconds) {

@@ -98,6 +98,8 @@ void Player::OnEnable() {
 void Player::Update() {
     UpdateAimPoint();
 
+    // The rig shows whenever no arrow of ours flies, also once the arrows or the time ran out.
+    ShowRig(playerState != PlayerState::WaitForEnd);
     // Out of arrows or out of time: the aim point still follows the scope, nothing else moves.
     const int type = _GameManager::_inst ? _GameManager::_inst->NowStageData.StageType : 0;
     if (const UIPVEFightPanel* panel = UIPVEFightPanel::_inst) {
@@ -114,7 +116,6 @@ void Player::Update() {
     }
     UpdateZoom();
 
-    ShowRig(playerState != PlayerState::WaitForEnd);
     switch (playerState) {
     case PlayerState::Aim: StepAim(); break;
     case PlayerState::DrawBow: StepDrawBow(); break;
@@ -260,7 +261,8 @@ void Player::StepStay() {
     // Held, not just pressed: a finger kept down through a shot's end draws the next arrow. A press
     // on a button (pause, a popup) is the button's, not the bow's.
     const bool onButton = qv::EventSystem::current && qv::EventSystem::current->PressIsOnHandler();
-    if (qv::Input::GetMouseButton(0) && !onButton) {
+    if (awaitFreshPress && (qv::Input::GetMouseButtonDown(0) || !qv::Input::GetMouseButton(0))) awaitFreshPress = false;
+    if (qv::Input::GetMouseButton(0) && !onButton && !awaitFreshPress) {
         Sound(AudioEnum::拉弓音效1);
         playerState = PlayerState::DrawBow;
         PlayHand(HandBowTime() * DrawSpeed(), 1);
@@ -353,6 +355,27 @@ void Player::AimReset(bool NewGame) {
     }
     if (WorldCamera) WorldCamera->sensorSize.x = 36;
     if (AimCamera) AimCamera->focalLength = ScopeFocalLength();
+}
+
+void Player::StageReset() {
+    Sound(AudioEnum::拉弓音效3, true);
+    if (Ga_Bow) qv::DOKill(Ga_Bow.get());
+    if (NowArrow) {
+        qv::Node* arrow = NowArrow->gameObject();
+        qv::DOKill(arrow);
+        qv::Destroy(arrow);
+        NowArrow = nullptr;
+    }
+    playerState = PlayerState::Stay;
+    Ani_X = 0;
+    ArrowToFinger = ArrowToFinger_0 = 0;
+    if (ShootAnimator) {
+        ShootAnimator->Play(kDrawState, -1, 0);  // the hand open, at the start of its draw
+        ShootAnimator->speed = 0;
+    }
+    AimReset(true);
+    ShowRig(true);
+    awaitFreshPress = true;
 }
 
 void Player::SetWind(float wind_power, float wind_jd) {

@@ -245,17 +245,34 @@ TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
         return all > 0 && on == all ? 1 : on == 0 ? 0 : -1;
     };
     EXPECT_EQ(shown(), 1);
-    DrawFully();
-    EXPECT_EQ(shown(), 1);
-    Frame({Up()});
-    Arrow* a = Flying();
-    ASSERT_TRUE(a);
-    EXPECT_EQ(shown(), 0);
-    EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
-    a->ShootEnd(false);
-    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
-    Frame();
-    EXPECT_EQ(shown(), 1);
+    gm->NowStageData.StageType = 1;
+    panel->NowArrows = 5;
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last arrow" : "arrows left");
+        DrawFully();
+        EXPECT_EQ(shown(), 1);
+        Frame({Up()});
+        Arrow* a = Flying();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(shown(), 0);
+        EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
+        if (last) panel->NowArrows = 0;  // the stage waits on its help offer: the rig is not left hidden
+        a->ShootEnd(false);
+        ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+        Frame();
+        EXPECT_EQ(shown(), 1);
+    }
+}
+
+TEST_F(FlightTest, AFlightThatMeetsNothingEndsAsAMissAfterABoundedTime) {
+    Arrow* a = Loose();
+    a->gameObject()->SetLocalEulerAngles({90, 0, 0});  // away from every target and the backstop
+    qv::LogCapture log;
+    Frames(int((Arrow::kMaxFlightSeconds - 0.5f) * 60));
+    EXPECT_EQ(a->arrowState, ArrowState::Shoot);
+    Frames(60);
+    EXPECT_EQ(a->arrowState, ArrowState::Finish);
+    EXPECT_TRUE(log.Contains("shot score 0"));
 }
 
 TEST_F(FlightTest, TheNextArrowIsNockedAfterTheHandBack) {
