@@ -11,8 +11,11 @@
 #include "Manager/UIManager.h"
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
+#include "Games/ArrowLine.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/Collider.h"
 #include "components/Renderer.h"
+#include "components/Rigidbody.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "scene/Scene.h"
@@ -113,6 +116,12 @@ void Arrow::Update() {
     }
 
     for (qv::MeshRenderer* r : self->GetComponentsInChildren<qv::MeshRenderer>()) r->SetEnabled(true);
+    // A spent arrow stays where it stuck at no cost once its camera has gone.
+    if (arrowState == ArrowState::Finish && !ArrowCamera && !Camera_Parent) {
+        Show(Tail, false);
+        SetEnabled(false);
+        return;
+    }
 
     if (ForceStop) {
         Show(Tail, false);
@@ -157,6 +166,12 @@ void Arrow::ShootEnd(bool camera) {
     if (arrowState == ArrowState::Finish) return;  // a shot ends once
     arrowState = ArrowState::Finish;
     Show(Tail, false);
+    // Nothing touches a spent arrow again: it leaves the physics world.
+    qv::Node* n = gameObject();
+    if (auto* body = n->GetComponent<qv::Rigidbody>()) qv::Destroy(body);
+    for (qv::Collider* c : n->GetComponentsInChildren<qv::Collider>(true)) qv::Destroy(c);
+    for (ArrowLine* l : n->GetComponentsInChildren<ArrowLine>(true)) qv::Destroy(l->node());
+    if (Tail) qv::Destroy(Tail.get());
 
     if (ScoringRing) {
         const int s = ScoringRingScore;

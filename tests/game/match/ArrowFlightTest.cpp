@@ -137,7 +137,7 @@ TEST_F(FlightTest, ShootEndActsOnceAndHandsBackAfterItsWait) {
         const qv::Vec3 stopped = a->gameObject()->position();
         Frames(3);
         EXPECT_EQ(a->gameObject()->position(), stopped);
-        EXPECT_FALSE(a->Tail->activeSelf());
+        EXPECT_FALSE(a->Tail && a->Tail->activeSelf()) << "no trail on a spent arrow";
 
         qv::Node* cam = CameraOf(a);
         const qv::Vec3 camAt = cam->position();
