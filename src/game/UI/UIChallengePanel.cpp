@@ -14,6 +14,7 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
 #include "Manager/SaveManager.h"
+#include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
 #include "ADS/AdsMananger.h"
 #include "Tools/DestroyByTime.h"
@@ -437,8 +438,17 @@ void UIChallengePanel::OpenMissionDataPanel(int mission_id) {
 void UIChallengePanel::StartStage() {
     SaveManager* save = SaveManager::_inst;
     if (!save) return;
-    save->playerData.NowHP(-1);
     _GameManager* gm = _GameManager::_inst;
+    // A stage the scene cannot dress is refused before it costs a life.
+    if (gm && WorldManager::_inst) {
+        const StageData& s = gm->NowStageData;
+        const std::string missing = WorldManager::_inst->MissingWorld(s.StageMap, s.StageType);
+        if (!missing.empty()) {
+            qv::LogError("mission " + std::to_string(s.StageID) + " cannot start: " + missing);
+            return;
+        }
+    }
+    save->playerData.NowHP(-1);
     UIMainMenuPanel* menu = UIMainMenuPanel::_inst;
     qv::Image* white = menu ? menu->WhitePanel.get() : nullptr;
     if (!white) {
