@@ -22,7 +22,12 @@ TEST(Script, MalformedLinesNameTheirLine) {
                           Case{"3 jump\n", "line 1: unknown event 'jump'"}, Case{"\n\n4 key\n", "line 3:"},
                           Case{"1 up\n2 down nan 5\n", "line 2: down: X and Y must be finite numbers"},
                           Case{"2 move 5 inf\n", "line 1: move: X and Y must be finite numbers"},
-                          Case{"2 move 5 1e39\n", "line 1: move: X and Y must be finite numbers"}}) {
+                          Case{"2 move 5 1e39\n", "line 1: move: X and Y must be finite numbers"},
+                          Case{"1 keydown Space\n2 keyup\n", "line 2: keyup needs one key name"},
+                          Case{"1 keydown A B\n", "line 1: keydown needs one key name"},
+                          Case{"1 paddown x\n", "line 1: paddown: 'x' is not a controller button"},
+                          Case{"1 pad a\n2 axis leftx 2\n", "line 2: axis: the value must be from -1 to 1"},
+                          Case{"1 axis rightx 0\n", "line 1: axis: 'rightx' is not a controller axis"}}) {
         auto r = ParseScript(c.text);
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << " -> " << r.error;
         EXPECT_TRUE(r.events.empty());
@@ -35,7 +40,8 @@ TEST(Options, BadCommandLinesAreRejectedWithTheReason) {
                           Case{{"q", "--frames", "ten"}, "--frames: 'ten' is not a frame count"},
                           Case{{"q", "--wat"}, "unknown option --wat"},
                           Case{{"q", "--size", "540"}, "--size: '540' is not WIDTHxHEIGHT"},
-                          Case{{"q", "--headless", "--autoplay"}, "only one mode can be given"}}) {
+                          Case{{"q", "--headless", "--autoplay"}, "only one mode can be given"},
+                          Case{{"q", "check-layout", "--scale", "0"}, "--scale: '0' is not a display scale 1..4"}}) {
         std::vector<char*> argv;
         for (auto* a : c.argv) argv.push_back(const_cast<char*>(a));
         auto r = ParseOptions(int(argv.size()), argv.data());
