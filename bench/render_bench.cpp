@@ -9,7 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 #include "render/RenderDevice.h"
 #include "render/Text.h"
 #include "render/Window.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "input/Gamepad.h"
@@ -12,9 +13,10 @@ bool ReadLong(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A pointer position: "nan" and "inf" read as floats but are no place on the screen.
 bool ReadFloat(const std::string& s, float& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 } // namespace
 
@@ -42,7 +44,7 @@ ScriptParse ParseScript(const std::string& text) {
         const std::string& verb = w[1];
         if (verb == "down" || verb == "move") {
             if (w.size() != 4) return fail(verb + " needs X and Y");
-            if (!ReadFloat(w[2], e.x) || !ReadFloat(w[3], e.y)) return fail(verb + ": X and Y must be numbers");
+            if (!ReadFloat(w[2], e.x) || !ReadFloat(w[3], e.y)) return fail(verb + ": X and Y must be finite numbers");
             e.kind = verb == "down" ? ScriptEvent::Down : ScriptEvent::Move;
         } else if (verb == "up") {
             if (w.size() != 2) return fail("up takes no arguments");

@@ -107,6 +107,8 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
     };
     edit(c / "stages/2.txt", "ArrowNumber_5", "ArrowNumber_five");
     edit(c / "stages/4.txt", "Target_23_", "Target_98_");
+    edit(c / "stages/5.txt", "StageMap_1", "StageMap_9");
+    edit(c / "stages/6.txt", "StageType_5", "StageType_7");
     edit(c / "prefabs/targets/Target_44.json", "\"name\": \"10\"", "\"name\": \"ten\"");
     edit(c / "prefabs/targets/Target_34.json", "\"name\": \"Mass\"", "\"name\": \"Core\"");
     fs::remove(c / "prefabs/chips/ChipsFor1.json");
@@ -119,6 +121,8 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
     const std::string expected[] = {
         "stages/2.txt: Stage text rejected at position 4",
         "stages/4.txt: 未找到对应目标：Target_98",
+        "stages/5.txt: position 3: StageMap 9 has no world map WorldMap_9",
+        "stages/6.txt: position 2: StageType 7 has no sky SkyBox_7",
         "targets/Target_44.json: node \"Target_44/Face/ten\": a ring's collision shape must be named by its score",
         "stages/17.txt: layout entry 2 (Target_34): sways, but has no child \"Mass\"",
         "stages/3.txt: layout entry 1 (Target_1): breaks when hit, but there is no shatter set \"ChipsFor1\"",

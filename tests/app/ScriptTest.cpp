@@ -20,6 +20,9 @@ TEST(Script, MalformedLinesNameTheirLine) {
     struct Case { const char* text; const char* error; };
     for (const Case& c : {Case{"1 up\nx down 1 2\n", "line 2:"}, Case{"3 down 1\n", "line 1: down needs X and Y"},
                           Case{"3 jump\n", "line 1: unknown event 'jump'"}, Case{"\n\n4 key\n", "line 3:"},
+                          Case{"1 up\n2 down nan 5\n", "line 2: down: X and Y must be finite numbers"},
+                          Case{"2 move 5 inf\n", "line 1: move: X and Y must be finite numbers"},
+                          Case{"2 move 5 1e39\n", "line 1: move: X and Y must be finite numbers"},
                           Case{"1 keydown Space\n2 keyup\n", "line 2: keyup needs one key name"},
                           Case{"1 keydown A B\n", "line 1: keydown needs one key name"},
                           Case{"1 paddown x\n", "line 1: paddown: 'x' is not a controller button"},

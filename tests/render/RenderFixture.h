@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 #include "render/RenderDevice.h"
 #include "render/Window.h"
 

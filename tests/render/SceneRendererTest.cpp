@@ -9,7 +9,7 @@
 #include "RenderFixture.h"
 #include "assets/Assets.h"
 #include "components/Camera.h"
-#include "components/CameraMath.h"
+#include "components/CameraMapping.h"
 #include "components/Light.h"
 #include "components/LineRenderer.h"
 #include "components/MeshFilter.h"
@@ -456,8 +456,8 @@ TEST_P(CameraComponentMath, OpticalAxisLandsOnTheShiftedCentre) {
     const Vec3 onAxis = c->node()->position() + c->node()->forward() * 40.0f;
     const Vec3 s = WorldToScreenPoint(*c, onAxis);
     if (GetParam().physical) {
-        EXPECT_NEAR(s.x, (0.5f + 0.2f) * 540, 1e-2f);
-        EXPECT_NEAR(s.y, (0.5f - 0.1f) * 960, 1e-2f);
+        EXPECT_NEAR(s.x, (0.5f - 0.2f) * 540, 1e-2f);
+        EXPECT_NEAR(s.y, (0.5f + 0.1f) * 960, 1e-2f);
     } else { // lens shift belongs to physical cameras only
         EXPECT_NEAR(s.x, 270, 1e-2f);
         EXPECT_NEAR(s.y, 480, 1e-2f);
@@ -609,7 +609,7 @@ TEST_F(SampleStage, RendersAStageWithItsHud) {
     EXPECT_GT(ground.y, ground.x);
     EXPECT_GT(ground.y, ground.z);
 
-    // Drawn: a sensor half as wide doubles the picture, and a lens shift of 0.15 moves it right
+    // Drawn: a sensor half as wide doubles the picture, and a lens shift of 0.15 moves it left
     // by 0.15 of the view's width; the gold follows the math.
     cam->sensorSize.x = 18;
     cam->lensShift = {0.15f, 0};
@@ -617,7 +617,7 @@ TEST_F(SampleStage, RendersAStageWithItsHud) {
     const std::string zoomPath = path.substr(0, path.size() - 4) + "-zoomed.png";
     ASSERT_TRUE(WritePng(zoomPath, zoomed));
     const Vec3 gold2 = WorldToScreenPoint(*cam, {0, 5, 39.9f}, {float(kW), float(kH)});
-    EXPECT_NEAR(gold2.x - kW / 2.0f, 2 * (gold.x - kW / 2.0f) + 0.15f * kW, 0.5f);
+    EXPECT_NEAR(gold2.x - kW / 2.0f, 2 * (gold.x - kW / 2.0f) - 0.15f * kW, 0.5f);
     const glm::ivec4 g2 = At(zoomed, int(gold2.x), int(gold2.y));
     EXPECT_TRUE(g2.x > 150 && g2.y > 120 && g2.z < g2.x - 100) << g2.x << "," << g2.y << "," << g2.z;
 }

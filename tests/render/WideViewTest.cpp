@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 TEST(WideView, KeepsThePortraitVerticalFieldAndShowsMoreAtTheSides) {
     qv::CameraParams p;

@@ -16,4 +16,7 @@ set +e
 printf '5 hop\n' > "$tmp/bad.script"
 "$bin" --headless --script "$tmp/bad.script" --content "$src/content" >/dev/null 2>"$tmp/err"; rc=$?
 [ $rc -eq 2 ] && grep -q 'line 1' "$tmp/err" || { echo "smoke: a bad script should exit 2 naming the line"; exit 1; }
+printf '5 down 10 10\n6 move nan 10\n' > "$tmp/nan.script"
+"$bin" --headless --script "$tmp/nan.script" >/dev/null 2>"$tmp/err"; rc=$?
+[ $rc -eq 2 ] && grep -q 'line 2' "$tmp/err" || { echo "smoke: a non-finite pointer coordinate should exit 2 naming the line"; exit 1; }
 echo "smoke: ok"

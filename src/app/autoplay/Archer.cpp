@@ -19,6 +19,11 @@ constexpr float kMovingSpeed = 0.15f;  // units per second above which a target 
 constexpr int kMovingPatience = 300;   // frames to wait for a moving target before choosing again
 constexpr int kNothingPatience = 240;  // frames at full draw with nothing to shoot before letting fly
 constexpr int kDrawPatience = 150;     // frames a draw may take before the archer lets go and tries again
+// A plan that has not fired in this long is dropped and its target left alone until the next
+// shot; a draw held this long without a shot is loosed as it points. Long enough for a jumping
+// animal to come down again.
+constexpr int kPlanPatience = 6 * 60;
+constexpr int kHoldPatience = 15 * 60;
 
 bool CanShoot(int type) {
     const UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
@@ -54,6 +59,17 @@ void Archer::NewStage() {
     waitFrames_ = 0;
     shots_ = 0;
     wasAiming_ = false;
+    aimFrames_ = 0;
+    givenUp_.clear();
+}
+
+void Archer::Loose(std::vector<InputEvent>& out) {
+    out.push_back({InputEvent::PointerUp, pointer_, ""});
+    down_ = false;
+    planned_ = false;
+    aimFrames_ = 0;
+    givenUp_.clear();
+    ++shots_;
 }
 
 void Archer::LetGo(std::vector<InputEvent>& out) {
@@ -78,7 +94,7 @@ bool Archer::Choose(const Node* root, int stageType) {
     } best;
     std::vector<const TargetPrefab*> seen;
     for (const Shape& s : model_.shapes()) {
-        if (!s.target) continue;
+        if (!s.target || std::ranges::count(givenUp_, s.target) > 0) continue;
         const Vec3 centre = s.WorldCenter();
         const float dist = std::max(centre.z - model_.eye().z, 1.0f);
         if (dist < 2) continue;
@@ -190,18 +206,24 @@ void Archer::Step(std::vector<InputEvent>& out) {
         wasAiming_ = true;
         planned_ = false;
         releaseIn_ = -1;
+        aimFrames_ = 0;
     }
     if (releaseIn_ >= 0) {
         if (releaseIn_-- == 0) {
-            out.push_back({InputEvent::PointerUp, pointer_, ""});
-            down_ = false;
-            planned_ = false;
-            ++shots_;
+            Loose(out);
             return;
         }
     }
+    // However the plans go, a draw ends in a shot: a plain one where the bow points.
+    if (++aimFrames_ > kHoldPatience) {
+        Loose(out);
+        return;
+    }
     if (planned_ && (!plan_.target || plan_.target->Shooted)) planned_ = false;
-    if (planned_ && plan_.frames > 2 * kMovingPatience) planned_ = false;
+    if (planned_ && plan_.frames > kPlanPatience && releaseIn_ < 0) {
+        givenUp_.push_back(plan_.target.get());
+        planned_ = false;
+    }
     // A target taken for still that turns out to move (or the reverse) is planned again.
     if (planned_ && plan_.target && !plan_.moving && glm::length(model_.VelocityOf(plan_.target)) > 2 * kMovingSpeed &&
         releaseIn_ < 0)
@@ -213,9 +235,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
             // arrow-limited stage can come to its end.
             if (++waitFrames_ > kNothingPatience && (type == 1 || type == 4)) {
                 waitFrames_ = 0;
-                out.push_back({InputEvent::PointerUp, pointer_, ""});
-                down_ = false;
-                ++shots_;
+                Loose(out);
             }
             return;
         }

@@ -48,6 +48,7 @@ private:
         int frames = 0;         // frames since the plan was made
     };
     bool Choose(const Node* root, int stageType);
+    void Loose(std::vector<InputEvent>& out);
     Vec3 AimPoint() const;
     float Gauss() { return normal_(rng_); }
 
@@ -68,6 +69,8 @@ private:
     int stuckDraws_ = 0;
     int restFrames_ = 0;        // frames the archer has been at rest since its last shot
     bool wasAiming_ = false;
+    int aimFrames_ = 0;         // frames at full draw in this draw
+    std::vector<const TargetPrefab*> givenUp_;  // targets whose plan could not fire, until the next shot
 };
 
 } // namespace qv::app::autoplay

@@ -14,7 +14,7 @@
 #include "components/MeshFilter.h"
 #include "core/Time.h"
 #include "platform/Platform.h"
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 namespace qv::app::autoplay {
 namespace {

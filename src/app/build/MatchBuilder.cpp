@@ -24,6 +24,7 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
 #include "Manager/SaveManager.h"
+#include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
 #include "assets/Assets.h"
 #include "core/Log.h"
@@ -110,6 +111,13 @@ bool ReadStageRequest(Scene& scene, const Options& o, StageData& out, std::strin
     std::optional<StageData> record = StageText::StrToStageData(text, config->StageCoinList);
     if (!record) {
         error = what + ": the text does not read as a stage (the log names the field)";
+        return false;
+    }
+    const std::string missing = WorldManager::MissingWorld(record->StageMap, record->StageType, [](const std::string& n) {
+        return bool(Assets::Current()->TemplatePath(n));
+    });
+    if (!missing.empty()) {
+        error = what + ": " + missing;
         return false;
     }
     out = *record;

@@ -22,6 +22,7 @@
 #include "Games/TrueTrack.h"
 #include "Manager/AudioEnum.h"
 #include "Manager/DataManager.h"
+#include "Manager/WorldManager.h"
 #include "Tools/NumberText.h"
 #include "components/Collider.h"
 #include "components/LineRenderer.h"
@@ -240,6 +241,9 @@ void CheckStages(const std::string& contentDir, Problems& out) {
         if (record->StageID != f.number)
             out.push_back(file + ": position 1: StageID is " + std::to_string(record->StageID) +
                           ", but the file is mission " + std::to_string(f.number));
+        const std::string missing = WorldManager::MissingWorld(
+            record->StageMap, record->StageType, [&assets](const std::string& n) { return bool(assets.TemplatePath(n)); });
+        if (!missing.empty()) out.push_back(file + ": " + missing);
         if (!record->TargetContect) {
             out.push_back(file + ": position 11: no layout text, so the stage has no targets");
             continue;

@@ -66,6 +66,9 @@ struct AdNetwork::Impl {
     std::condition_variable idle;   // WaitIdle: a job finished
     bool stop = false;
     bool running = false;
+    // Manual clock: the worker runs jobs only while the frame thread waits for it (Tick,
+    // WaitIdle), so what a run sees never depends on how the threads were scheduled.
+    bool pumping = false;
     std::thread worker;
 
     enum class InitPhase { None, Running, Done } initPhase = InitPhase::None;
@@ -111,10 +114,19 @@ struct AdNetwork::Impl {
 
     bool IdleLocked() const { return !running && (jobs.empty() || jobs.begin()->first.first > Now()); }
 
+    // Caller holds lk on m. Lets the worker run every job that is due and waits for it.
+    bool Pump(std::unique_lock<std::mutex>& lk, double timeoutSeconds) {
+        pumping = true;
+        wake.notify_all();
+        const bool done = idle.wait_for(lk, std::chrono::duration<double>(timeoutSeconds), [this] { return IdleLocked(); });
+        pumping = false;
+        return done;
+    }
+
     void WorkerLoop() {
         std::unique_lock lk(m);
         while (!stop) {
-            if (jobs.empty()) {
+            if (jobs.empty() || (settings.clock == ClockMode::Manual && !pumping)) {
                 wake.wait(lk);
                 continue;
             }
@@ -370,10 +382,10 @@ BannerView AdNetwork::Banner() const {
 void AdNetwork::Tick(double dt) {
     Impl& I = *impl_;
     if (!(dt > 0) || !std::isfinite(dt)) return;
-    std::lock_guard lk(I.m);
+    std::unique_lock lk(I.m);
     if (I.settings.clock == ClockMode::Manual) {
         I.manualNow += dt;
-        I.wake.notify_all();
+        if (!I.Pump(lk, 5.0)) LogWarning("adnet: the worker did not finish the due jobs within 5 s");
     }
     auto& o = I.overlay;
     if (o.ad == kNoAd || o.canClose) return;
@@ -429,8 +441,8 @@ void AdNetwork::AdvanceClock(double seconds) {
 bool AdNetwork::WaitIdle(double timeoutSeconds) {
     Impl& I = *impl_;
     std::unique_lock lk(I.m);
-    I.wake.notify_all(); // steady clock: a job may have fallen due without the worker noticing yet
-    return I.idle.wait_for(lk, std::chrono::duration<double>(timeoutSeconds), [&I] { return I.IdleLocked(); });
+    // Steady clock: a job may have fallen due without the worker noticing yet.
+    return I.Pump(lk, timeoutSeconds);
 }
 
 std::thread::id AdNetwork::WorkerThreadId() const { return impl_->worker.get_id(); }

@@ -128,7 +128,9 @@ public:
     // --- what the player sees (frame thread) ---
     AdOverlay Overlay() const;
     BannerView Banner() const;
-    void Tick(double dt);        // runs the overlay countdown; in manual clock mode also the network's clock
+    // Runs the overlay countdown; in manual clock mode also moves the network's clock and waits
+    // until the worker has run every job then due (on the manual clock it runs them only then).
+    void Tick(double dt);
     void CloseOverlay();         // accepted at any time; a rewarded video closed early is skipped and pays nothing
     void ClickOverlay();         // the player tapped the advert itself
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 namespace qv {
 

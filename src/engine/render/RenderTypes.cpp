@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 namespace qv {
 

@@ -11,8 +11,11 @@
 #include "Manager/UIManager.h"
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
+#include "Games/ArrowLine.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/Collider.h"
 #include "components/Renderer.h"
+#include "components/Rigidbody.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "scene/Scene.h"
@@ -61,6 +64,7 @@ void Arrow::ShootBegin() {
     qv::LogDebug("bow power: " + std::to_string(bow));
     qv::LogDebug("arrow speed: " + std::to_string(ShootSpeed));
     arrowState = ArrowState::Shoot;
+    flightTime = 0;
     if (const qv::Node* model = gameObject()->Find("Prefab")) ModelHome = model->localPosition;
     CameraFollow = false;
     ForceStop = false;
@@ -112,6 +116,12 @@ void Arrow::Update() {
     }
 
     for (qv::MeshRenderer* r : self->GetComponentsInChildren<qv::MeshRenderer>()) r->SetEnabled(true);
+    // A spent arrow stays where it stuck at no cost once its camera has gone.
+    if (arrowState == ArrowState::Finish && !ArrowCamera && !Camera_Parent) {
+        Show(Tail, false);
+        SetEnabled(false);
+        return;
+    }
 
     if (ForceStop) {
         Show(Tail, false);
@@ -124,6 +134,11 @@ void Arrow::Update() {
     }
 
     Show(Tail, true);
+    flightTime += dt;
+    if (flightTime > kMaxFlightSeconds) {
+        RequestShootEnd(false);
+        return;
+    }
     self->Translate({0, -ShootSpeed * dt, 0});
     if (!IsPlayer) {
         self->SetLocalEulerAngles({-90, 0, 0});
@@ -151,6 +166,12 @@ void Arrow::ShootEnd(bool camera) {
     if (arrowState == ArrowState::Finish) return;  // a shot ends once
     arrowState = ArrowState::Finish;
     Show(Tail, false);
+    // Nothing touches a spent arrow again: it leaves the physics world.
+    qv::Node* n = gameObject();
+    if (auto* body = n->GetComponent<qv::Rigidbody>()) qv::Destroy(body);
+    for (qv::Collider* c : n->GetComponentsInChildren<qv::Collider>(true)) qv::Destroy(c);
+    for (ArrowLine* l : n->GetComponentsInChildren<ArrowLine>(true)) qv::Destroy(l->node());
+    if (Tail) qv::Destroy(Tail.get());
 
     if (ScoringRing) {
         const int s = ScoringRingScore;
@@ -183,6 +204,15 @@ void Arrow::ShootEnd(bool camera) {
     const qv::Vec3 end = ConfigureManager::_inst ? ConfigureManager::_inst->ArrowCameraPos_End : qv::Vec3(0);
     qv::DOLocalMove(camNode, gameObject()->position() + end, 0.5f).SetEase(qv::Ease::OutSine);
     HandBackAfter(2);
+}
+
+void Arrow::Discard() {
+    if (arrowState == ArrowState::Finish) return;
+    arrowState = ArrowState::Finish;
+    CameraFollow = false;
+    if (qv::Node* parent = Camera_Parent.get()) qv::Destroy(parent);
+    qv::DOKill(gameObject());
+    qv::Destroy(gameObject());
 }
 
 void Arrow::HandBackAfter(float seconds) {

@@ -35,6 +35,10 @@ public:
     void ShootBegin();
     // Once per arrow: camera true sticks the arrow and glides the camera (2 s), false hides it (0.5 s).
     void ShootEnd(bool camera = false);
+    // The stage ended under a loosed arrow: it goes with its camera and scores nothing.
+    void Discard();
+    // A flight that meets nothing ends as a miss after this long.
+    static constexpr float kMaxFlightSeconds = 12;
     TargetPrefab* GetTargetPrefabByCollisionGa(qv::Node* ga);
     void CheckTarget();
     void CheckAnimal(TargetPrefab* targetPrefab);
@@ -49,6 +53,7 @@ private:
     bool ForceStop = false;          // stopped at a target: no movement, trail hidden
     bool ScoringRing = false;        // the shot hit a scoring ring
     bool FragileCargo = false;       // the ring that was hit is fragile
+    float flightTime = 0;            // seconds in flight, pauses left out
     int ScoringRingScore = 0;
     int AnimalScore = 0;
     int ShootToHoStage = 0;          // 0 none, 1 the bandit was hit, 2 the hostage was hit

@@ -15,12 +15,12 @@
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
 #include "UI/UIPVEFightPanel.h"
+#include "components/CameraMapping.h"
 #include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "platform/Platform.h"
-#include "render/Camera.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
 
@@ -33,31 +33,6 @@ const char* const kDrawState = "BowDraw";
 const qv::Vec3 kAimHome{0, 6.8f, 0};
 constexpr float kRestZ = 4.138f;
 constexpr float kTravel = -2.098f;  // drawn Z minus rest Z
-
-// The camera component as the headless camera math sees it, over the whole screen.
-qv::CameraParams ParamsOf(const qv::Camera& c) {
-    qv::CameraParams p;
-    p.physical = c.usePhysicalProperties;
-    p.fieldOfView = c.fieldOfView;
-    p.sensorSize = c.sensorSize;
-    p.focalLength = c.focalLength;
-    p.lensShift = c.lensShift;
-    p.nearClip = c.nearClipPlane;
-    p.farClip = c.farClipPlane;
-    return p;
-}
-
-qv::Vec3 WorldToScreen(const qv::Camera& c, const qv::Vec3& world) {
-    const qv::Node* n = c.node();
-    return qv::WorldToScreenPoint(ParamsOf(c), n->position(), n->rotation(), world, float(qv::platform::ScreenWidth()),
-                                  float(qv::platform::ScreenHeight()));
-}
-
-qv::Vec3 ScreenToWorld(const qv::Camera& c, const qv::Vec3& screen) {
-    const qv::Node* n = c.node();
-    return qv::ScreenToWorldPoint(ParamsOf(c), n->position(), n->rotation(), screen, float(qv::platform::ScreenWidth()),
-                                  float(qv::platform::ScreenHeight()));
-}
 
 float OpenBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->OpenBowTime : 0.0f; }
 float HandBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->HandBowTime : 0.0f; }
@@ -123,6 +98,8 @@ void Player::OnEnable() {
 void Player::Update() {
     UpdateAimPoint();
 
+    // The rig shows whenever no arrow of ours flies, also once the arrows or the time ran out.
+    ShowRig(playerState != PlayerState::WaitForEnd);
     // Out of arrows or out of time: the aim point still follows the scope, nothing else moves.
     const int type = _GameManager::_inst ? _GameManager::_inst->NowStageData.StageType : 0;
     if (const UIPVEFightPanel* panel = UIPVEFightPanel::_inst) {
@@ -139,7 +116,6 @@ void Player::Update() {
     }
     UpdateZoom();
 
-    ShowRig(playerState != PlayerState::WaitForEnd);
     switch (playerState) {
     case PlayerState::Aim: StepAim(); break;
     case PlayerState::DrawBow: StepDrawBow(); break;
@@ -153,8 +129,8 @@ void Player::Update() {
 
 void Player::UpdateAimPoint() {
     if (!AimCamera || !WorldCamera || !MagnifierMass || !Cube) return;
-    m_pos1 = WorldToScreen(*AimCamera, MagnifierMass->position());
-    Cube->SetPosition(ScreenToWorld(*WorldCamera, {m_pos1.x, m_pos1.y, 200}));
+    m_pos1 = qv::WorldToScreenPoint(*AimCamera, MagnifierMass->position());
+    Cube->SetPosition(qv::ScreenToWorldPoint(*WorldCamera, {m_pos1.x, m_pos1.y, 200}));
 }
 
 void Player::UpdateHandLatch() {
@@ -285,7 +261,8 @@ void Player::StepStay() {
     // Held, not just pressed: a finger kept down through a shot's end draws the next arrow. A press
     // on a button (pause, a popup) is the button's, not the bow's.
     const bool onButton = qv::EventSystem::current && qv::EventSystem::current->PressIsOnHandler();
-    if (qv::Input::GetMouseButton(0) && !onButton) {
+    if (awaitFreshPress && (qv::Input::GetMouseButtonDown(0) || !qv::Input::GetMouseButton(0))) awaitFreshPress = false;
+    if (qv::Input::GetMouseButton(0) && !onButton && !awaitFreshPress) {
         Sound(AudioEnum::拉弓音效1);
         playerState = PlayerState::DrawBow;
         PlayHand(HandBowTime() * DrawSpeed(), 1);
@@ -378,6 +355,27 @@ void Player::AimReset(bool NewGame) {
     }
     if (WorldCamera) WorldCamera->sensorSize.x = 36;
     if (AimCamera) AimCamera->focalLength = ScopeFocalLength();
+}
+
+void Player::StageReset() {
+    Sound(AudioEnum::拉弓音效3, true);
+    if (Ga_Bow) qv::DOKill(Ga_Bow.get());
+    if (NowArrow) {
+        qv::Node* arrow = NowArrow->gameObject();
+        qv::DOKill(arrow);
+        qv::Destroy(arrow);
+        NowArrow = nullptr;
+    }
+    playerState = PlayerState::Stay;
+    Ani_X = 0;
+    ArrowToFinger = ArrowToFinger_0 = 0;
+    if (ShootAnimator) {
+        ShootAnimator->Play(kDrawState, -1, 0);  // the hand open, at the start of its draw
+        ShootAnimator->speed = 0;
+    }
+    AimReset(true);
+    ShowRig(true);
+    awaitFreshPress = true;
 }
 
 void Player::SetWind(float wind_power, float wind_jd) {

@@ -57,6 +57,10 @@ public:
     void SetAim();
     void AimReset(bool NewGame = false);
     void ArrowShoot();         // looses NowArrow from Ga_ArrowBorn
+    // The end of a stage: the nocked arrow, the draw and its sounds go, the bow is back at rest,
+    // and a draw needs a press made after this (a finger held over the end does not draw).
+    void StageReset();
+    bool awaitFreshPress = false;
 
 private:
     void UpdateAimPoint();

@@ -36,12 +36,30 @@ void AudioManager::OnDestroy() {
 void AudioManager::Update() {
     if (qv::Node* music = BGM.get())
         if (auto* src = music->GetComponent<qv::AudioSource>()) src->volume = MusicOn() ? 1.0f : 0.0f;
+    // A loop plays on until stopped: switching sound off must silence it too.
+    if (SoundOn()) return;
+    for (int i = 0; i < node()->childCount(); ++i) {
+        qv::Node* voice = node()->GetChild(i);
+        if (voice == BGM.get()) continue;
+        if (auto* src = voice->GetComponent<qv::AudioSource>(); src && src->loop) src->volume = 0;
+    }
+}
+
+void AudioManager::StopSounds() {
+    ++generation_;
+    for (int i = 0; i < node()->childCount(); ++i) {
+        qv::Node* voice = node()->GetChild(i);
+        if (voice != BGM.get() && !voice->IsMarkedForDestroy()) Silence(voice);
+    }
 }
 
 void AudioManager::CreateAudio(AudioEnum audioEnum, bool Des, float wait_time) {
     if (wait_time != 0) {
         // The wait dies with the manager. A delayed stop stays a stop.
-        qv::DelayTimer(wait_time, [this, audioEnum, Des] { CreateAudio(audioEnum, Des, 0); }).SetLink(this);
+        const int generation = generation_;
+        qv::DelayTimer(wait_time, [this, audioEnum, Des, generation] {
+            if (generation == generation_) CreateAudio(audioEnum, Des, 0);
+        }).SetLink(this);
         return;
     }
     const AudioInfo* info = AudioInfoOf(audioEnum);

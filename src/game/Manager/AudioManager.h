@@ -17,13 +17,17 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;  // keeps the music's volume in line with the music switch
+    void Update() override;  // keeps music and loop volumes in line with the switches
     // Plays audioEnum (or, with Des, removes its first voice); a non-zero wait_time does the same
     // that many seconds later. Music replaces the current music; effects live EffectLifetime s.
     void CreateAudio(AudioEnum audioEnum, bool Des = false, float wait_time = 0);
+    // Silences every voice but the music, and drops the sounds still waiting to start: what a
+    // finished stage started ends with it.
+    void StopSounds();
 
 private:
     void Play(const AudioInfo& info);
     void Stop(const AudioInfo& info);
     bool warnedNoCatalogue_ = false;
+    int generation_ = 0;  // a delayed sound made before the last StopSounds does not start
 };

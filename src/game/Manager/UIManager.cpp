@@ -156,6 +156,8 @@ void UIManager::Start() {
 // --- title ---
 
 void UIManager::ClickTitle(qv::Node* /*ga*/) {
+    if (titleLeft_) return;
+    titleLeft_ = true;
     Sound(AudioEnum::按钮音效1);
     if (qv::Image* flash = ImgFlash) {
         flash->gameObject()->SetActive(true);

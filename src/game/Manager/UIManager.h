@@ -62,5 +62,6 @@ public:
 
 private:
     void ShowTicks();
+    bool titleLeft_ = false;  // the title leaves once: by a tap or by its own timer, not both
     float WaitingPanelShowTime = 0;
 };

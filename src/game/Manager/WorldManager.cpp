@@ -55,6 +55,27 @@ void WorldManager::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, SkyBoxColor);
 }
 
+std::string WorldManager::MissingWorld(int stageMap, int stageType,
+                                       const std::function<bool(const std::string&)>& hasTemplate) {
+    const std::string map = "WorldMap_" + std::to_string(stageMap), sky = "SkyBox_" + std::to_string(stageType);
+    if (!hasTemplate(map)) return "position 3: StageMap " + std::to_string(stageMap) + " has no world map " + map;
+    if (!hasTemplate(sky)) return "position 2: StageType " + std::to_string(stageType) + " has no sky " + sky;
+    return "";
+}
+
+std::string WorldManager::MissingWorld(int stageMap, int stageType) const {
+    return MissingWorld(stageMap, stageType, [this](const std::string& name) {
+        auto has = [](const auto& list, const std::string& n, const char* prefix) {
+            const std::string digits = n.substr(std::string(prefix).size());
+            const int i = digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos
+                              ? 0
+                              : std::stoi(digits);
+            return i >= 1 && size_t(i) <= list.size() && list[size_t(i - 1)];
+        };
+        return name.rfind("WorldMap_", 0) == 0 ? has(WorldMapList, name, "WorldMap_") : has(SkyBoxMaterialList, name, "SkyBox_");
+    });
+}
+
 void WorldManager::SetWorldMap(int mapID) {
     if (mapID == NowWorldMapID) return;
     const bool listed = mapID >= 1 && size_t(mapID) <= WorldMapList.size();

@@ -45,6 +45,11 @@ public:
 
     // Puts map mapID into the scene; the same number as now keeps the map that is there. A number
     // with no template is logged and changes nothing.
+    // Why a stage cannot be dressed (its map has no world map, its type no sky); empty when it
+    // can. hasTemplate answers for a template name such as "WorldMap_3" or "SkyBox_2".
+    static std::string MissingWorld(int stageMap, int stageType, const std::function<bool(const std::string&)>& hasTemplate);
+    // The same against the maps and skies this scene was given.
+    std::string MissingWorld(int stageMap, int stageType) const;
     void SetWorldMap(int mapID);
     // The sky of stage type SkyBoxID, the world tint (re-applied on the next frame) and the dead line.
     void SetSkyBox(int SkyBoxID);

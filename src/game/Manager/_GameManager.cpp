@@ -73,6 +73,13 @@ qv::Node* _GameManager::MakePanel(qv::Node* prefab) {
 }
 
 void _GameManager::GameStart_PVE() {
+    if (WorldManager::_inst) {
+        const std::string missing = WorldManager::_inst->MissingWorld(NowStageData.StageMap, NowStageData.StageType);
+        if (!missing.empty()) {
+            qv::LogError("stage " + std::to_string(NowStageData.StageID) + " is not started: " + missing);
+            return;
+        }
+    }
     OnceGameStart = true;
     if (WorldManager::_inst) WorldManager::_inst->SetWorldMap(NowStageData.StageMap);
     FindBackstop();

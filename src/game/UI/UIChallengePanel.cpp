@@ -14,6 +14,7 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
 #include "Manager/SaveManager.h"
+#include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
 #include "ADS/AdsMananger.h"
 #include "Tools/DestroyByTime.h"
@@ -349,8 +350,10 @@ std::string UIChallengePanel::GoalText(int32_t stageType, int32_t arrowNumber, i
     switch (stageType) {
     case 1: return "达到目标分数，限用 " + Decimal(arrowNumber) + " 箭";
     case 2: return "猎杀僵尸!";
-    case 3: return "在 " + Decimal(timeLimit) + " 秒内达到目标分数";
-    case 4: return "达到目标分数，限用 5 箭";
+    // From the record, so the panel never promises other arrows or seconds than the stage gives.
+    case 3:
+    case 5: return "在 " + Decimal(timeLimit) + " 秒内达到目标分数";
+    case 4: return "达到目标分数，限用 " + Decimal(arrowNumber) + " 箭";
     default: return "";
     }
 }
@@ -430,8 +433,17 @@ void UIChallengePanel::OpenMissionDataPanel(int mission_id) {
 void UIChallengePanel::StartStage() {
     SaveManager* save = SaveManager::_inst;
     if (!save) return;
-    save->playerData.NowHP(-1);
     _GameManager* gm = _GameManager::_inst;
+    // A stage the scene cannot dress is refused before it costs a life.
+    if (gm && WorldManager::_inst) {
+        const StageData& s = gm->NowStageData;
+        const std::string missing = WorldManager::_inst->MissingWorld(s.StageMap, s.StageType);
+        if (!missing.empty()) {
+            qv::LogError("mission " + std::to_string(s.StageID) + " cannot start: " + missing);
+            return;
+        }
+    }
+    save->playerData.NowHP(-1);
     UIMainMenuPanel* menu = UIMainMenuPanel::_inst;
     qv::Image* white = menu ? menu->WhitePanel.get() : nullptr;
     if (!white) {
@@ -489,12 +501,17 @@ void UIChallengePanel::StageReset() {
 }
 
 void UIChallengePanel::OpenNextMissionDataPanelBegin() {
-    GotoNext = true;
-    // The newest mission was just won: the unlock walk that the next re-dressing plays opens it.
-    if (NowChooseMission >= PassedCount()) return;
-    NowChooseMission += 1;
-    OpenMissionDataPanel(NowChooseMission);
+    const int P = PassedCount(), next = NowChooseMission + 1;
     GotoNext = false;
+    if (next > MissionCount() || next > P + 1) return;  // no further mission that can be played
+    // A first win: the unlock walk that the next re-dressing plays opens the new mission. A replay
+    // (no new unlock, so no walk) opens the next mission at once.
+    if (Basic_UnlockMissionCount != P && next == P + 1) {
+        GotoNext = true;
+        return;
+    }
+    NowChooseMission = next;
+    OpenMissionDataPanel(NowChooseMission);
 }
 
 void UIChallengePanel::OpenNextMissionDataPanelEnd() {

@@ -242,11 +242,12 @@ void UIPVEFightPanel::ShowMissionData() {
         Show(Img_TimeLine, false);
         break;
     case 3:
+    case 5:
         SetText(Txt_ArrowTitle, "时间");
         SetText(Txt_ArrowNumber, std::to_string(int(GameTime)));
         Show(Img_TimeLine, true);
         break;
-    default: break;  // a hostage stage's counter is kept by the clock alone
+    default: break;
     }
 
     if (!PointProfess) return;
@@ -262,7 +263,10 @@ void UIPVEFightPanel::ShowMissionData() {
 
 // --- scoring ---
 
+bool UIPVEFightPanel::StageLive() { return _GameManager::_inst && _GameManager::_inst->OnceGameStart; }
+
 void UIPVEFightPanel::GetScore(int score, const std::string& other) {
+    if (!StageLive()) return;  // a hit that lands after the end scores nothing
     const int type = CurrentStageType();
     if (IsTimed(type) && GameTime <= 0) return;
     UIManager* ui = UIManager::_inst;
@@ -325,6 +329,7 @@ void UIPVEFightPanel::GetScore(int score, const std::string& other) {
 }
 
 void UIPVEFightPanel::ShotEndCheck(const std::string& other) {
+    if (!StageLive()) return;
     const int type = CurrentStageType();
     if (IsArrowBudget(type)) {
         if (NowArrows >= 1) {
@@ -422,7 +427,7 @@ void UIPVEFightPanel::Update() {
 
     if (IsTimed(type)) {
         if (RedPanel) RedPanel->color.a -= dt;
-        if (!TimeUp && !TimePause) {
+        if (!TimeUp && !TimePause && StageLive()) {
             GameTime -= dt;
             // Truncated toward zero: the last second reads 0, and so does anything past the end.
             const int whole = int(GameTime);

@@ -91,12 +91,15 @@ public:
     qv::Node* WindBox() const;
 
     static constexpr const char* kHostageMessage = "YOU SHOT THE HOSTAGE";
+    // Between the stage's start and its end; after the end nothing of the stage acts.
+    static bool StageLive();
 
 private:
     void RecordHomePositions();
     qv::Vec3 Home(qv::Node* n) const;
     void ShotEndCheck(const std::string& other);
     void CloseResults();
+    void StopTheStage();  // the moment of the end: clock, sounds, arrows, offers, the archer
     void ResultCommonTail();
 
     qv::Ref<qv::Node> coin_effect;

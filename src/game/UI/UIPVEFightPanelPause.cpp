@@ -40,6 +40,7 @@ void Relive(TargetPrefab* t) {
 // --- pause and help offers ---
 
 void UIPVEFightPanel::ShowPause(int type) {
+    if (!StageLive()) return;  // no pause or offer over the results
     Show(BtnReturnMenu, false);
     if (type == 0) {
         qv::Time::timeScale = 0;
@@ -73,6 +74,7 @@ void UIPVEFightPanel::WV_BtnClick(qv::Node* ga) {
     qv::LogInfo(":::" + (ga ? ga->name : std::string("null")));
     if (!ga) return;
     if (ga == WV_Btn_Leave.get()) {
+        if (!StageLive()) return;
         qv::Time::timeScale = 1;
         ResultStar = 0;  // leaving always reports the stage as failed
         Show(GaWatchVideoForHelp, false);
@@ -99,7 +101,6 @@ void UIPVEFightPanel::IsWathcVideo(bool _yes) {
         Sound(AudioEnum::按钮音效2);
         return;
     }
-    Sound(AudioEnum::按钮音效3);
     Show(GaWatchVideoForHelp, false);
     qv::Time::timeScale = 1;
     Show(BtnReturnMenu, true);
@@ -112,6 +113,7 @@ void UIPVEFightPanel::IsWathcVideo(bool _yes) {
     case 5: GameEnd("TIME UP"); break;
     default: break;
     }
+    Sound(AudioEnum::按钮音效3);  // after the end, which silences the stage's sounds
 }
 
 // --- granting help ---

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ADS/AdsMananger.h"
+#include "Games/Arrow.h"
 #include "Games/Player.h"
 #include "Manager/AudioManager.h"
 #include "Manager/ConfigureManager.h"
@@ -21,7 +22,9 @@
 #include "UI/UIChallengePanel.h"
 #include "UI/UIMainMenuPanel.h"
 #include "UI/UINoLivePanel.h"
+#include "UI/UISupplePanel.h"
 #include "core/Log.h"
+#include "core/Time.h"
 #include "scene/Scene.h"
 #include "tween/Tween.h"
 #include "ui/UITweens.h"
@@ -60,6 +63,7 @@ void UIPVEFightPanel::GameEnd(const std::string& showMessage, float /*wait_time0
     _GameManager* gm = _GameManager::_inst;
     if (!gm || !gm->OnceGameStart) return;
     gm->OnceGameStart = false;
+    StopTheStage();
 
     qv::Ref<UIPVEFightPanel> self(this);
     // The fade reaches full at 1 + 2 s; then the results open under it and it clears.
@@ -113,6 +117,24 @@ void UIPVEFightPanel::GameEnd(const std::string& showMessage, float /*wait_time0
             colour = qv::Color(0.5f, 0, 0, 1);
         fadeOut(colour);
     }).SetLink(this);
+}
+
+void UIPVEFightPanel::StopTheStage() {
+    TimePause = true;
+    if (AudioManager::_inst) AudioManager::_inst->StopSounds();
+    // An arrow still in flight goes unscored, also one stopped at a target waiting for its check.
+    for (Arrow* a : gameObject()->scene()->Root()->GetComponentsInChildren<Arrow>())
+        if (a->arrowState == ArrowState::Shoot) a->Discard();
+    if (UISupplePanel* supple = UISupplePanel::_inst) {
+        supple->DisarmCloseAct();
+        if (supple->This_Ga && supple->This_Ga->activeSelf()) supple->CloseSupplePanel();
+    }
+    if (GaWatchVideoForHelp) GaWatchVideoForHelp->SetActive(false);
+    qv::Time::timeScale = 1;
+    if (_GameManager* gm = _GameManager::_inst; gm && gm->player) {
+        gm->player->StageReset();
+        gm->player->SetEnabled(false);
+    }
 }
 
 // --- result panel ---

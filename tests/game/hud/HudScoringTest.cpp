@@ -134,6 +134,20 @@ TEST_F(HudTest, DebugSwitchesDoubleTheScoreAndMakeArrowsAndTimeEndless) {
     EXPECT_EQ(panel->NowArrows, 5);  // for any stage type
 }
 
+// Every stage type shows the counter it is played by: arrows, or the seconds of a timed stage.
+TEST_F(HudTest, TheCounterShowsArrowsOrTimeByStageType) {
+    struct Case { int type; const char* title; const char* number; };
+    for (const Case& c : {Case{1, "箭", "5/5"}, Case{2, "箭", "∞"}, Case{3, "时间", "10"}, Case{4, "箭", "5/5"},
+                          Case{5, "时间", "10"}}) {
+        SCOPED_TRACE(c.type);
+        const bool timed = c.type == 3 || c.type == 5;
+        Start(c.type, timed ? 0 : 5, 100, 200, 300, timed ? 10 : 0);
+        EXPECT_EQ(panel->Txt_ArrowTitle->text, c.title);
+        EXPECT_EQ(panel->Txt_ArrowNumber->text, c.number);
+        EXPECT_EQ(Active(panel->Img_TimeLine), timed);
+    }
+}
+
 TEST_F(HudTest, TimedStageCountsDownAndFlashesRedFromFiveToZero) {
     Start(3, 0, 100, 200, 300, 10);
     Seconds(4);  // the ready/go sequence has released the clock

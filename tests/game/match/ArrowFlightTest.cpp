@@ -137,7 +137,7 @@ TEST_F(FlightTest, ShootEndActsOnceAndHandsBackAfterItsWait) {
         const qv::Vec3 stopped = a->gameObject()->position();
         Frames(3);
         EXPECT_EQ(a->gameObject()->position(), stopped);
-        EXPECT_FALSE(a->Tail->activeSelf());
+        EXPECT_FALSE(a->Tail && a->Tail->activeSelf()) << "no trail on a spent arrow";
 
         qv::Node* cam = CameraOf(a);
         const qv::Vec3 camAt = cam->position();
@@ -198,6 +198,42 @@ TEST_F(FlightTest, AnAimedArrowLandsUnderTheScopesCentreToo) {
     EXPECT_NEAR(glm::length(hit - expected), 0, 2e-3);
 }
 
+// As the player sees it: a drag then a release lands the arrow on the drag's side of where a
+// still release lands it, with and without bow inertia.
+TEST_F(FlightTest, TheArrowLandsOnTheSideTheFingerDragged) {
+    struct Case { const char* name; qv::Vec2 step; };  // pixels per frame, screen y up
+    const std::vector<Case> cases = {{"right", {6, 0}}, {"left", {-6, 0}}, {"up", {0, 6}}, {"down", {0, -6}}};
+    const float depth = 60;
+    auto land = [&](qv::Vec2 step) {
+        player->AimReset(false);
+        DrawFully();
+        for (int i = 1; i <= 10; ++i) Frame({Move(270 + step.x * i, 480 + step.y * i)});
+        Frame({Up()});
+        Arrow* a = Flying();
+        if (!a) {
+            ADD_FAILURE() << "no arrow loosed";
+            return qv::Vec3(0);
+        }
+        const qv::Vec3 hit = Crossing(a, depth);
+        a->ShootEnd(false);
+        player->playerState = PlayerState::Stay;
+        Frames(2);
+        return hit;
+    };
+    for (bool inertia : {true, false}) {
+        ui->GM_NoBowInertia = !inertia;
+        const qv::Vec3 still = land({0, 0});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (inertia ? " with inertia" : " without inertia"));
+            const qv::Vec3 hit = land(c.step);
+            const qv::Vec2 moved(hit.x - still.x, hit.y - still.y);
+            const qv::Vec2 dir = glm::normalize(c.step);
+            EXPECT_GT(glm::dot(moved, dir), 0.5f) << moved.x << ", " << moved.y;
+            EXPECT_LT(std::abs(moved.x * dir.y - moved.y * dir.x), 0.25f * glm::length(moved));
+        }
+    }
+}
+
 TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
     auto shown = [this] {
         int on = 0, all = 0;
@@ -209,17 +245,34 @@ TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
         return all > 0 && on == all ? 1 : on == 0 ? 0 : -1;
     };
     EXPECT_EQ(shown(), 1);
-    DrawFully();
-    EXPECT_EQ(shown(), 1);
-    Frame({Up()});
-    Arrow* a = Flying();
-    ASSERT_TRUE(a);
-    EXPECT_EQ(shown(), 0);
-    EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
-    a->ShootEnd(false);
-    ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
-    Frame();
-    EXPECT_EQ(shown(), 1);
+    gm->NowStageData.StageType = 1;
+    panel->NowArrows = 5;
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last arrow" : "arrows left");
+        DrawFully();
+        EXPECT_EQ(shown(), 1);
+        Frame({Up()});
+        Arrow* a = Flying();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(shown(), 0);
+        EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
+        if (last) panel->NowArrows = 0;  // the stage waits on its help offer: the rig is not left hidden
+        a->ShootEnd(false);
+        ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
+        Frame();
+        EXPECT_EQ(shown(), 1);
+    }
+}
+
+TEST_F(FlightTest, AFlightThatMeetsNothingEndsAsAMissAfterABoundedTime) {
+    Arrow* a = Loose();
+    a->gameObject()->SetLocalEulerAngles({90, 0, 0});  // away from every target and the backstop
+    qv::LogCapture log;
+    Frames(int((Arrow::kMaxFlightSeconds - 0.5f) * 60));
+    EXPECT_EQ(a->arrowState, ArrowState::Shoot);
+    Frames(60);
+    EXPECT_EQ(a->arrowState, ArrowState::Finish);
+    EXPECT_TRUE(log.Contains("shot score 0"));
 }
 
 TEST_F(FlightTest, TheNextArrowIsNockedAfterTheHandBack) {
@@ -315,11 +368,11 @@ TEST_F(FlightTest, AStuckArrowDrawsItsWholeModelBackToTheMark) {
 TEST_F(FlightTest, AnAimedShotStrikesTheSmallBoardTheScopeShows) {
     ui->GM_NoBowInertia = true;
     DrawFully();
-    for (int i = 1; i <= 20; ++i) Frame({Move(270 - 9.0f * i, 480 + 7.0f * i)});
+    for (int i = 1; i <= 20; ++i) Frame({Move(270 + 9.0f * i, 480 + 7.0f * i)});
     Frames(3);
     const float depth = 70;
     const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
-    ASSERT_GT(aim.x, 4);  // a drag to the left pulls the world view along: the aim goes right
+    ASSERT_GT(aim.x, 4);  // a drag to the right past the scope's travel pulls the world view along
     TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 5);
     Frames(2);
     qv::LogCapture log;

@@ -12,6 +12,7 @@
 #include "Manager/_GameManager.h"
 #include "UI/UIPVEFightPanel.h"
 #include "assets/Assets.h"
+#include "components/CameraMapping.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -20,7 +21,6 @@
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
 #include "prefs/Prefs.h"
-#include "render/Camera.h"
 #include "scene/Scene.h"
 
 #include <gtest/gtest.h>
@@ -128,17 +128,9 @@ protected:
         SaveManager::_inst->playerData.NowChooseAim = 92;
     }
 
-    // The camera component as the camera math sees it, over the whole screen.
+    // The game's own mapping, over the whole screen (540 x 960).
     static qv::Vec3 ScreenToWorld(const qv::Camera& c, const qv::Vec3& screen) {
-        qv::CameraParams p;
-        p.physical = c.usePhysicalProperties;
-        p.fieldOfView = c.fieldOfView;
-        p.sensorSize = c.sensorSize;
-        p.focalLength = c.focalLength;
-        p.lensShift = c.lensShift;
-        p.nearClip = c.nearClipPlane;
-        p.farClip = c.farClipPlane;
-        return qv::ScreenToWorldPoint(p, c.node()->position(), c.node()->rotation(), screen, 540, 960);
+        return qv::ScreenToWorldPoint(c, screen);
     }
 
     qv::Node* Bow() const { return player->Ga_Bow; }

@@ -105,15 +105,15 @@ TEST_F(MenusTest, GoalTextsByStageType) {
     EXPECT_EQ(UIChallengePanel::GoalText(1, 7, 0), "达到目标分数，限用 7 箭");
     EXPECT_EQ(UIChallengePanel::GoalText(2, 0, 0), "猎杀僵尸!");
     EXPECT_EQ(UIChallengePanel::GoalText(3, 0, 40), "在 40 秒内达到目标分数");
-    EXPECT_EQ(UIChallengePanel::GoalText(4, 6, 0), "达到目标分数，限用 5 箭");
-    EXPECT_EQ(UIChallengePanel::GoalText(5, 3, 30), "");
-    // Through the panel: mission 14 is an animal stage of six arrows, and still reads five.
+    EXPECT_EQ(UIChallengePanel::GoalText(4, 6, 0), "达到目标分数，限用 6 箭");
+    EXPECT_EQ(UIChallengePanel::GoalText(5, 3, 30), "在 30 秒内达到目标分数");
+    // Through the panel: mission 14 is an animal stage of six arrows, and says six.
     Start(Played(All(13, 3)));
     Press(14);
     ASSERT_EQ(gm->NowStageData.StageType, 4);
     ASSERT_EQ(gm->NowStageData.ArrowNumber, 6);
     qv::Node* msg = map->Ga_Hard->parent()->Find("Txt_Message");
-    EXPECT_EQ(msg->GetComponent<qv::Text>()->text, "达到目标分数，限用 5 箭");
+    EXPECT_EQ(msg->GetComponent<qv::Text>()->text, "达到目标分数，限用 6 箭");
 }
 
 TEST_F(MenusTest, PlaySpendsALifeAndFadesIntoTheStage) {
@@ -211,6 +211,18 @@ TEST_F(MenusTest, ReplayingMissionTwoThenNextOpensThreeAtOnce) {
     Seconds(2);
     EXPECT_LT(glm::length(map->PlayerFace->localPosition - at), 1e-3f);  // nothing walks
     EXPECT_EQ(Look(5)->sprite, map->Sprtie_PointNewHard);
+}
+
+// Replaying the newest passed mission: nothing unlocks, so no walk; next opens the one after.
+TEST_F(MenusTest, ReplayingTheLastPassedMissionThenNextOpensTheFirstUnpassedOne) {
+    Start(Played(kFour));
+    Press(4);
+    map->SMD_BtnClick(map->SMD_BtnClose);
+    save->ChallengeMissionDataChange(4, 3);
+    map->OpenNextMissionDataPanelBegin();
+    EXPECT_TRUE(InfoOpen());
+    EXPECT_EQ(map->NowChooseMission, 5);
+    EXPECT_FALSE(map->GotoNext);
 }
 
 TEST_F(MenusTest, AFailedNextMissionReDressesWithoutAnimation) {

@@ -215,7 +215,7 @@ TEST_F(PopupsTest, DecliningHelpEndsTheStageByItsType) {
         EXPECT_FALSE(Open(supple->This_Ga));
         EXPECT_TRUE(Heard(TakeVoices(), "按钮音效3"));
         EXPECT_EQ(qv::Time::timeScale, 1);
-        EXPECT_TRUE(player->enabled());
+        EXPECT_FALSE(player->enabled()) << "the stage is over: the archer rests";
         Seconds(0.2f);
         EXPECT_EQ(Count(log, std::string("showMessage:") + c.end), 1);
         EXPECT_EQ(Count(log, "showMessage:"), 1);

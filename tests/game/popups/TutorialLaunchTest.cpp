@@ -64,6 +64,18 @@ TEST_F(TutorialLaunch, WaitsForGoPromptsToDrawAndExplainsTheWindAfterAScoringSho
     EXPECT_EQ(States("", 600).back(), 2);
 }
 
+// A new player who taps the title in its first second: the title leaves once, by the tap, and
+// the tutorial starts once (not again when the title's own timer runs out).
+TEST_F(TutorialLaunch, ATapOnTheTitleInItsFirstSecondStartsTheTutorialOnce) {
+    const fs::path script = dir / "tap.script";
+    std::ofstream(script) << "20 click GaGameTitle/ImgBG\n";
+    ASSERT_EQ(Run("--headless --frames 200 --script '" + script.string() + "'"), 0) << Stderr();
+    const std::string err = Stderr();
+    int starts = 0;
+    for (size_t at = err.find("PVEStart()"); at != std::string::npos; at = err.find("PVEStart()", at + 1)) ++starts;
+    EXPECT_EQ(starts, 1) << err;
+}
+
 TEST_F(TutorialLaunch, TakesNoStageBesideIt) {
     EXPECT_NE(Run("--headless --tutorial --stage 3 --frames 10"), 0);
     EXPECT_NE(Stderr().find("--tutorial and --stage or --stage-text: give only one"), std::string::npos) << Stderr();

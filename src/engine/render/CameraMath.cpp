@@ -1,4 +1,4 @@
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 #include <cmath>
 
@@ -25,7 +25,8 @@ Frustum UnitFrustum(const CameraParams& p, float viewW, float viewH) {
         const float widen = aspect > kPortrait ? aspect / kPortrait : 1.0f;
         f.halfW *= widen;
         f.halfH = f.halfW / aspect;
-        // The centre moves by shift × view size (x: of the 9:16 part); NDC spans the view twice over.
+        // The frustum slides toward +shift, so projected points move the other way by shift ×
+        // view size (x: of the 9:16 part); the NDC range spans the view twice over.
         f.shiftNdc = 2.0f * p.lensShift / glm::vec2(widen, 1.0f);
     } else {
         f.halfH = std::tan(glm::radians(p.fieldOfView) * 0.5f);
@@ -46,9 +47,10 @@ glm::mat4 ProjectionMatrix(const CameraParams& p, float viewW, float viewH) {
     const Frustum f = UnitFrustum(p, viewW, viewH);
     const float n = p.nearClip, fa = p.farClip;
     glm::mat4 m = glm::frustum(-f.halfW * n, f.halfW * n, -f.halfH * n, f.halfH * n, n, fa);
-    // Shifting clip x/y by shift·w moves every projected point, the optical axis included.
-    m[2][0] -= f.shiftNdc.x;
-    m[2][1] -= f.shiftNdc.y;
+    // Eye z is negative in front, so adding shift·z to clip x/y moves every projected point,
+    // the optical axis included, by -shift in NDC.
+    m[2][0] += f.shiftNdc.x;
+    m[2][1] += f.shiftNdc.y;
     return m;
 }
 
@@ -67,7 +69,7 @@ glm::vec3 WorldToScreenPoint(const CameraParams& p, glm::vec3 camPos, glm::quat 
     const glm::vec3 e = glm::conjugate(glm::normalize(camRot)) * (world - camPos); // left-handed eye
     const float d = e.z;
     const float safe = std::abs(d) > 1e-12f ? d : 1e-12f;
-    const glm::vec2 ndc = glm::vec2(e.x / (f.halfW * safe), e.y / (f.halfH * safe)) + f.shiftNdc;
+    const glm::vec2 ndc = glm::vec2(e.x / (f.halfW * safe), e.y / (f.halfH * safe)) - f.shiftNdc;
     return {(ndc.x * 0.5f + 0.5f) * viewW, (ndc.y * 0.5f + 0.5f) * viewH, d};
 }
 
@@ -75,7 +77,7 @@ glm::vec3 ScreenToWorldPoint(const CameraParams& p, glm::vec3 camPos, glm::quat 
                              float viewW, float viewH) {
     const Frustum f = UnitFrustum(p, viewW, viewH);
     const glm::vec2 ndc = glm::vec2(viewW > 0 ? screen.x / viewW : 0.5f, viewH > 0 ? screen.y / viewH : 0.5f) * 2.0f -
-                          1.0f - f.shiftNdc;
+                          1.0f + f.shiftNdc;
     const float d = screen.z;
     const glm::vec3 e(ndc.x * f.halfW * d, ndc.y * f.halfH * d, d);
     return camPos + glm::normalize(camRot) * e;

@@ -13,7 +13,7 @@ struct CameraParams {
     float fieldOfView = 60.0f;        // vertical, degrees (non-physical cameras)
     glm::vec2 sensorSize{36.0f, 24.0f}; // mm; the sensor WIDTH fills the view's width
     float focalLength = 50.0f;        // mm
-    glm::vec2 lensShift{0.0f, 0.0f};  // physical only: moves the image centre by (x·view width, y·view height)
+    glm::vec2 lensShift{0.0f, 0.0f};  // physical only: the view sees further toward +shift; points move by -(x·width, y·height)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };

@@ -4,7 +4,7 @@
 // z is the distance along the camera's forward axis in world units.
 #include "components/Camera.h"
 #include "core/Math.h"
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 namespace qv {
 

@@ -1,4 +1,4 @@
-#include "render/Camera.h"
+#include "render/CameraMath.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,8 @@ TEST(CameraMath, NarrowerSensorMagnifiesByTheRatioOfWidths) {
     EXPECT_NEAR(on.y / ow.y, 3.0f, 1e-3f);
 }
 
-TEST(CameraMath, OpticalAxisLandsOnTheLensShiftedCentre) {
+// A positive shift slides the frustum toward +x/+y: the optical axis lands at (0.5 - x, 0.5 - y).
+TEST(CameraMath, OpticalAxisLandsOppositeTheLensShift) {
     const struct {
         glm::vec2 shift;
     } cases[] = {{{0.1f, 0}}, {{0, -0.25f}}, {{-0.3f, 0.2f}}};
@@ -86,7 +87,7 @@ TEST(CameraMath, OpticalAxisLandsOnTheLensShiftedCentre) {
         const CameraParams p = Physical(36, 24, 35, c.shift);
         const glm::vec3 onAxis = pos + rot * glm::vec3(0, 0, 9);
         const glm::vec3 s = qv::WorldToScreenPoint(p, pos, rot, onAxis, W, H);
-        ExpectNear(s, {W / 2 + c.shift.x * W, H / 2 + c.shift.y * H, 9}, 1e-2f);
+        ExpectNear(s, {W / 2 - c.shift.x * W, H / 2 - c.shift.y * H, 9}, 1e-2f);
     }
 }
 

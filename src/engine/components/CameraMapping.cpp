@@ -1,4 +1,4 @@
-#include "components/CameraMath.h"
+#include "components/CameraMapping.h"
 
 #include "platform/Platform.h"
 #include "scene/Node.h"
