@@ -63,28 +63,30 @@ std::string WorldManager::MissingWorld(int stageMap, int stageType,
     return "";
 }
 
-std::string WorldManager::MissingWorld(int stageMap, int stageType) const {
+std::string WorldManager::MissingWorld(int stageMap, int stageType) {
     return MissingWorld(stageMap, stageType, [this](const std::string& name) {
-        auto has = [](const auto& list, const std::string& n, const char* prefix) {
+        auto index = [](const std::string& n, const char* prefix) {
             const std::string digits = n.substr(std::string(prefix).size());
-            const int i = digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos
-                              ? 0
-                              : std::stoi(digits);
-            return i >= 1 && size_t(i) <= list.size() && list[size_t(i - 1)];
+            return digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos
+                       ? 0
+                       : std::stoi(digits);
         };
-        return name.rfind("WorldMap_", 0) == 0 ? has(WorldMapList, name, "WorldMap_") : has(SkyBoxMaterialList, name, "SkyBox_");
+        if (name.rfind("WorldMap_", 0) == 0) return WorldMapTemplate(index(name, "WorldMap_")) != nullptr;
+        const int i = index(name, "SkyBox_");
+        return i >= 1 && size_t(i) <= SkyBoxMaterialList.size() && SkyBoxMaterialList[size_t(i - 1)];
     });
+}
+
+const qv::Node* WorldManager::WorldMapTemplate(int mapID) {
+    if (mapID < 1 || size_t(mapID) > WorldMapList.size()) return nullptr;
+    qv::Ref<qv::Node>& slot = WorldMapList[size_t(mapID - 1)];
+    if (!slot && LoadWorldMap) slot = LoadWorldMap(mapID);
+    return slot.get();
 }
 
 void WorldManager::SetWorldMap(int mapID) {
     if (mapID == NowWorldMapID) return;
-    const bool listed = mapID >= 1 && size_t(mapID) <= WorldMapList.size();
-    const qv::Node* map = listed ? WorldMapList[size_t(mapID - 1)].get() : nullptr;
-    if (listed && !map && LoadWorldMap) {
-        qv::Node* loaded = LoadWorldMap(mapID);
-        WorldMapList[size_t(mapID - 1)] = loaded;
-        map = loaded;
-    }
+    const qv::Node* map = WorldMapTemplate(mapID);
     if (!map) {
         qv::LogError("WorldManager: no world map " + std::to_string(mapID) + " (" +
                      std::to_string(WorldMapList.size()) + " maps); the scene keeps map " +

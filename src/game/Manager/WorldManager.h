@@ -48,8 +48,9 @@ public:
     // Why a stage cannot be dressed (its map has no world map, its type no sky); empty when it
     // can. hasTemplate answers for a template name such as "WorldMap_3" or "SkyBox_2".
     static std::string MissingWorld(int stageMap, int stageType, const std::function<bool(const std::string&)>& hasTemplate);
-    // The same against the maps and skies this scene was given.
-    std::string MissingWorld(int stageMap, int stageType) const;
+    // The same against the maps and skies this scene was given; a map not read yet is read now,
+    // since the stage that asks is about to need it.
+    std::string MissingWorld(int stageMap, int stageType);
     void SetWorldMap(int mapID);
     // The sky of stage type SkyBoxID, the world tint (re-applied on the next frame) and the dead line.
     void SetSkyBox(int SkyBoxID);
@@ -58,5 +59,7 @@ public:
 
 private:
     void SwitchOrLearn(qv::Renderer& r);
+    // Map mapID's template, read on first use; null when it has none.
+    const qv::Node* WorldMapTemplate(int mapID);
     std::optional<std::string> DeffuseX;  // the tintable shading, once met
 };

@@ -6,7 +6,7 @@
 #include "Manager/AudioManager.h"
 #include "UI/UISupplePanel.h"
 #include "ui/Canvas.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
 #include "ui/Widgets.h"
 
