@@ -9,7 +9,8 @@ packages=(
   nlohmann-json3-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 xvfb
-  sox libsox-fmt-all espeak-ng
+  sox libsox-fmt-all espeak-ng python3-pil
+  desktop-file-utils appstream dpkg-dev man-db
 )
 
 missing=()
