@@ -978,14 +978,20 @@ def setting_panel():
             pic(mark, "menu_check_tick", (64, 64), (152, 4))])
     comp = {"type": "UISettingPanel", "This_Ga": "SettingPanel", "MusicButton": "SettingPanel/MusicButton",
             "MusicSelect": "SettingPanel/MusicButton/MusicSelect", "SoundButton": "SettingPanel/SoundButton",
-            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose"}
+            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose",
+            "LanguageButton": "SettingPanel/LanguageButton", "LanguageValue": "SettingPanel/LanguageButton/Value"}
+    # The language row names each language in its own words, so it is never translated away.
+    language = node("LanguageButton", [rt((420, 100), (0, -170)), image("menu_switch_row"), {"type": "Button"}], [
+        label("Txt", "语言", 36, (-110, 0), (180, 60), color="#5a3a1a", align="MiddleLeft"),
+        label("Value", "", 34, (90, 0), (220, 60), color="#1a4a8a", align="MiddleRight")])
     return node("UISettingPanel", [stretch(), comp], [
         node("SettingPanel", [stretch(), image(color="#000000a0")], [
-            node("SP_BG", [rt((600, 520), (0, 40)), image("ui_panel_pause")]),
+            node("SP_BG", [rt((600, 640), (0, -20)), image("ui_panel_pause")]),
             node("SP_Ribbon", [rt((540, 120), (0, 290)), image("ui_ribbon_gold", raycast=False)], [
                 label("SP_Title", "设置", 46, (0, 4), (420, 80), outline=True, outline_color="#8a4a0c")]),
             switch("MusicButton", "MusicSelect", 110, "menu_icon_music", "音乐"),
             switch("SoundButton", "SoundSelet", -30, "menu_icon_sound", "音效"),
+            language,
             node("BtnClose", [rt((72, 72), (262, 262)), image("btn_close"), {"type": "Button"}])], active=False)])
 
 

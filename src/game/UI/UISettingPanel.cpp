@@ -1,9 +1,11 @@
 #include "UI/UISettingPanel.h"
 
 #include "Manager/AudioManager.h"
+#include "Manager/LanguageChoice.h"
 #include "Manager/SaveManager.h"
 #include "core/Log.h"
 #include "ui/Layout.h"
+#include "ui/Strings.h"
 
 QV_REGISTER_COMPONENT(UISettingPanel);
 
@@ -33,6 +35,8 @@ void UISettingPanel::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, SoundButton);
     QV_FIELD(v, SoundSelet);
     QV_FIELD(v, BtnClose);
+    QV_FIELD(v, LanguageButton);
+    QV_FIELD(v, LanguageValue);
 }
 
 void UISettingPanel::Awake() {
@@ -49,10 +53,15 @@ void UISettingPanel::Start() {
     if (MusicButton) MusicButton->onClick.AddListener([self] { if (self) self->MusicClick(); });
     if (SoundButton) SoundButton->onClick.AddListener([self] { if (self) self->SoundClick(); });
     if (BtnClose) BtnClose->onClick.AddListener([self] { if (self) self->ClosePanle(); });
+    if (LanguageButton) LanguageButton->onClick.AddListener([self] { if (self) self->LanguageClick(); });
     ShowMarks();
 }
 
 void UISettingPanel::ShowMarks() {
+    if (LanguageValue) {
+        const std::string name = qv::Strings::LanguageName(qv::Strings::Language());
+        if (LanguageValue->text != name) LanguageValue->Set(name);
+    }
     const SaveManager* save = SaveManager::_inst;
     if (!save) return;
     if (MusicSelect && MusicSelect->activeSelf() != save->Setting_Music) MusicSelect->SetActive(save->Setting_Music);
@@ -80,6 +89,12 @@ void UISettingPanel::SoundClick() {
         Show(SoundSelet, on);
         save->SetSetting_Sound(on);
     }
+    Sound(AudioEnum::按钮音效1);
+}
+
+void UISettingPanel::LanguageClick() {
+    LanguageChoice::Choose(LanguageChoice::Next());
+    ShowMarks();
     Sound(AudioEnum::按钮音效1);
 }
 

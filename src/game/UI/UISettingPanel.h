@@ -1,6 +1,6 @@
 #pragma once
 // The settings popup: music and sound switches, written to the profile at once (the sound
-// service applies them). Widgets come from content/ui/UISettingPanel.json; the component sits
+// service applies them), and the language. Widgets come from content/ui/UISettingPanel.json; the component sits
 // on the layout's root and the popup itself is This_Ga.
 #include "scene/Node.h"
 #include "ui/Widgets.h"
@@ -15,6 +15,8 @@ public:
     qv::Ref<qv::Button> SoundButton;
     qv::Ref<qv::Node> SoundSelet;      // shown while sound effects are on
     qv::Ref<qv::Button> BtnClose;
+    qv::Ref<qv::Button> LanguageButton; // cycles the languages; every screen changes at once
+    qv::Ref<qv::Text> LanguageValue;    // the current language, in its own words
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
@@ -25,6 +27,7 @@ public:
     void ClosePanle();
     void MusicClick();
     void SoundClick();
+    void LanguageClick();
 
 private:
     void ShowMarks();

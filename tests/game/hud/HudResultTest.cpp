@@ -29,7 +29,7 @@ TEST_F(HudTest, SuccessOnStageFourPaysTheRowsSecondAmountReturnsALifeAndRecordsT
     EXPECT_EQ(save->playerData.PlayerMoney, money + 45);
     EXPECT_EQ(save->playerData.nowHP, 5);
     EXPECT_EQ(save->playerData.ChallengeMissionData.at(4), 2);
-    EXPECT_EQ(panel->TxtSP_MissionName->text, "关卡4");
+    EXPECT_EQ(panel->TxtSP_MissionName->Shown(), "关卡4");
     EXPECT_EQ(panel->TxtSP_Score->text, "25");
     EXPECT_EQ(panel->TxtSP_Money->text, "45");
     EXPECT_EQ(panel->ImgSP_Star->sprite, panel->Sprite_Star2);
