@@ -750,7 +750,8 @@ def top_bar():
     def box(name, x, icon_node, txt, plus):
         return node(name, [rt((160, 56), (x, 6)), image("menu_box", raycast=False)], [
             icon_node,
-            label(txt, "0", 28, (4, 0), (90, 48), outline=True, outline_color="#00000080"),
+            # 24 units hold a grouped six-figure balance ("123,250") between the icon and the plus.
+            label(txt, "0", 24, (4, 0), (90, 48), outline=True, outline_color="#00000080"),
             node(plus, [rt((48, 48), (66, 0)), image("menu_btn_plus")])])
     return node("ImgTop", [rt((750, 130), (0, 0), (0.5, 1), pivot=(0.5, 1)), image("menu_top_bg")], [
         node("BtnFace", [rt((96, 96), (52, -2), (0, 0.5)), image("menu_face_1", color="#ffffff00")], [
@@ -924,7 +925,7 @@ def equipment_panel():
         label("TxtUnlock", "已拥有", 26, (8, -66), (140, 36), color="#2a8a1a"),
         pic("ImgUnlock", "shop_owned_mark", (40, 40), (-70, 64)),
         node("ImgUsed", [rt((110, 40), (48, 68)), image("shop_used_tag", raycast=False)], [
-            label("Txt", "使用中", 22, (0, 1), (100, 34), outline=True, outline_color="#1e5a10")])], active=False)
+            label("Txt", "使用中", 18, (0, 1), (100, 34), outline=True, outline_color="#1e5a10")])], active=False)
 
     sv = {"type": "ScrollRect", "content": "BowSV/BowGrid", "viewport": "BowSV"}
     comp = {"type": "UIEquipmentPanel",
