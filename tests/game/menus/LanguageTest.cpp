@@ -43,7 +43,8 @@ bool HasChinese(const std::string& s) {
 // Every visible text of the screen that holds Chinese, with its path.
 std::vector<std::string> ChineseOnScreen() {
     std::vector<std::string> out;
-    for (const auto& t : qv::DumpState()["ui"]["texts"]) {
+    const nlohmann::json dump = qv::DumpState();  // kept: the loop walks into it
+    for (const auto& t : dump["ui"]["texts"]) {
         const std::string text = t["text"].get<std::string>();
         if (HasChinese(text)) out.push_back(t["path"].get<std::string>() + ": " + text);
     }
