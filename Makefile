@@ -13,7 +13,7 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-asan bench clean content install uninstall package
+.PHONY: all deps build run test test-asan bench clean content screenshots install uninstall package
 
 all: build
 
@@ -49,6 +49,10 @@ $(ASAN_BUILD)/build.ninja:
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Every scripted picture of docs/screenshots at 540x960, 1080x2400 and 1920x1080.
+screenshots: build
+	@bash tools/screenshots.sh $(BUILD)/quelvar
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
