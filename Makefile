@@ -13,7 +13,7 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-asan bench clean content screenshots install uninstall package
+.PHONY: all deps build run test test-asan bench clean content screenshots record-runs install uninstall package
 
 all: build
 
@@ -49,6 +49,11 @@ $(ASAN_BUILD)/build.ninja:
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# Records the digests of tests/recorded/runs.txt again: only when behaviour changed on purpose.
+record-runs: build
+	@for r in $$(sed -n 's/^\([a-z0-9_]*\) |.*/\1/p' tests/recorded/runs.txt); do \
+	  python3 tests/recorded/recorded.py $(BUILD)/quelvar . $$r --record & done; wait
 
 # Every scripted picture of docs/screenshots at 540x960, 1080x2400 and 1920x1080.
 screenshots: build

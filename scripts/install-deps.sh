@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config make
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libbullet-dev libsqlite3-dev
-  nlohmann-json3-dev libstb-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
-  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libstb-dev libtinygltf-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
+  libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev python3
   libgl1-mesa-dri libegl-mesa0 xvfb
   sox libsox-fmt-all espeak-ng python3-pil
   desktop-file-utils appstream dpkg-dev man-db

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -355,6 +356,12 @@ bool PrepareSave(const std::string& dataDir, int first, std::string& error) {
     return true;
 }
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -438,10 +445,23 @@ int RunAutoplay(const Options& given) {
     std::cout << "autoplay: missions " << first << "-" << last << ", skill " << o.skill << ", seed " << o.seed
               << (o.window ? ", in a window" : ", headless") << std::endl;
     Pilot pilot(o, first, last);
+    // --dump-every K writes the state every K frames counted over the whole run, so a recorded
+    // run can be compared frame by frame.
+    std::ofstream every;
+    if (!o.dump.empty() && o.dumpEvery > 0) {
+        every.open(o.dump);
+        if (!every) {
+            std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
+            cleanup();
+            return 2;
+        }
+    }
+    long long framesRun = 0;
     std::vector<double> frameMs;
     double firstFrameMs = -1;
     long long framesLeft = o.framesGiven ? o.frames : (1LL << 62);
     Clock::time_point frameStart;
+    double frameCpuStart = 0;
     bool failed = false;
     for (std::optional<int> direct; framesLeft > 0;) {
         Options run = o;
@@ -452,12 +472,17 @@ int RunAutoplay(const Options& given) {
             if (framesLeft-- <= 0) return false;
             if (!pilot.Frame(events, why)) return false;
             frameStart = Clock::now();
+            frameCpuStart = ThreadCpuMs();
             return true;
         };
         auto afterFrame = [&](long long) {
             const auto now = Clock::now();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+            // Headless, the game's own CPU time: on a shared machine the wall clock also counts
+            // the time other programs had the core.
+            frameMs.push_back(o.window ? std::chrono::duration<double, std::milli>(now - frameStart).count()
+                                       : ThreadCpuMs() - frameCpuStart);
             if (firstFrameMs < 0) firstFrameMs = std::chrono::duration<double, std::milli>(now - kLaunch).count();
+            if (every.is_open() && ++framesRun % o.dumpEvery == 0) every << DumpState().dump() << "\n";
         };
         bool ok = true;
         if (o.window) {
@@ -479,7 +504,7 @@ int RunAutoplay(const Options& given) {
             }
             error.clear();
             ok = PlayFrames(host, source, 1LL << 62, afterFrame, error);
-            if (!o.dump.empty()) {
+            if (!o.dump.empty() && o.dumpEvery <= 0) {
                 std::ofstream dump(o.dump);
                 dump << DumpState().dump(2) << "\n";
                 if (!dump) std::cerr << "quelvar: cannot write dump " << o.dump << "\n";
@@ -513,11 +538,11 @@ int RunAutoplay(const Options& given) {
     char buf[400];
     std::snprintf(buf, sizeof buf,
                   "autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms over %zu frames; "
+                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms over %zu frames; "
                   "first frame %.0f ms after launch; peak memory %ld MB",
                   passed, int(results.size()), stars, 3 * int(results.size()), coins,
-                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame", Percentile(frameMs, 0.5),
-                  Percentile(frameMs, 0.99), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
+                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU", Percentile(frameMs, 0.5),
+                  Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
     cleanup();
     return failed ? 1 : 0;

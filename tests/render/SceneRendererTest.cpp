@@ -255,6 +255,32 @@ TEST_F(SceneRender, ACameraTargetShowsThroughARawImageOfTheSameName) {
     EXPECT_TRUE(IsSky(At(img, 3, 3)));
 }
 
+TEST_F(SceneRender, ASurfaceShowsACameraTargetFromItsFirstFrameAtTheCamerasOwnSize) {
+    // A scope's lens: a lens camera (drawn first) sees only the red box, into "Lens" at 64 x 64;
+    // a quad facing the main camera shows that target over the left half of the screen.
+    AddCamera()->cullingMask = ~(1 << 5);
+    qv::Camera* lens = AddCamera({0, 0, -5}, -1);
+    lens->targetTexture = "Lens";
+    lens->targetSize = {64, 64};
+    lens->cullingMask = 1 << 5;
+    lens->fieldOfView = 10;  // zoomed in on the box
+    AddMesh(Box({2, 2, 2}), {20, 0, 0}, Color(0.9f, 0.1f, 0.1f), 5);
+    lens->node()->LookAt({20, 0, 0});
+    Mesh quad;
+    quad.kind = PrimitiveKind::Quad;
+    quad.size = {1.2f, 1.2f, 1};
+    Node* view = AddMesh(quad, {-1, 0, 0}, Color::White());
+    view->GetComponent<MeshRenderer>()->material.shader = "Unlit";
+    view->GetComponent<MeshRenderer>()->material.texture = "Lens";
+    const Bitmap img = Draw();
+    ASSERT_TRUE(sr->Target("Lens"));
+    EXPECT_EQ(renderer_->TargetSize(sr->Target("Lens")), glm::ivec2(64, 64));
+    // The box, far to the right of the main view, shows only through the quad.
+    const auto [in, out] = Count(img, {0, 0}, {kW / 2, kH}, Reddish);
+    EXPECT_GT(in, 100);
+    EXPECT_EQ(out, 0);
+}
+
 // --- UI ---
 
 TEST_F(SceneRender, ImagesTakeColourGroupAlphaAndFill) {

@@ -119,6 +119,30 @@ TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Lines{"b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate"}));
 }
 
+// The first-run walk goes in creation order: a component enabled by another's first run starts
+// in the same frame when it comes later in that order, in the next when the walk has passed it.
+TEST_F(Lifecycle, ComponentEnabledDuringTheFirstRunsStartsWhenTheWalkReachesIt) {
+    Node* n = scene.CreateNode("N");
+    Rec(n, "a");
+    Recorder* b = Rec(n, "b");
+    Recorder* c = Rec(n, "c");
+    Recorder* d = Rec(n, "d");
+    b->SetEnabled(false);
+    d->SetEnabled(false);
+    c->onStart = [&](Recorder&) {
+        b->SetEnabled(true);
+        d->SetEnabled(true);
+    };
+    scene.Begin();
+    Take();
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"a:Start", "c:Start", "b:OnEnable", "d:OnEnable", "d:Start",  //
+                           "a:Update", "c:Update", "d:Update", "a:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
+    Frames(1);
+    EXPECT_EQ(Take(), (Lines{"b:Start", "a:Update", "b:Update", "c:Update", "d:Update",  //
+                           "a:LateUpdate", "b:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
+}
+
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsChildrenBeforeParents) {
     Node* parent = scene.CreateNode("Parent");
     Node* child = scene.CreateNode("Child", parent);

@@ -22,14 +22,17 @@ class Recorder : public qv::Component {
 public:
     std::string tag;
     Lines* log = nullptr;
-    std::function<void(Recorder&)> onAwake, onUpdate, onDestroy;
+    std::function<void(Recorder&)> onAwake, onStart, onUpdate, onDestroy;
 
     void Awake() override {
         Note("Awake");
         Run(onAwake);
     }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); }
+    void Start() override {
+        Note("Start");
+        Run(onStart);
+    }
     void Update() override {
         Note("Update");
         Run(onUpdate);

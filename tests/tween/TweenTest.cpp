@@ -179,6 +179,31 @@ TEST_F(Tweens, PauseResumeAndKillActOnOneTargetOnly) {
     EXPECT_EQ(done, (Lines{"child", "other"})) << "no completion for a plain kill";
 }
 
+// Tweens are reached by target and by id: a tween given another target answers to that one
+// only, and an ended tween is reached by neither.
+TEST_F(Tweens, TargetAndIdReachOnlyLiveTweensOfThatTarget) {
+    int key = 0;
+    Tween& moved = DOLocalMoveX(n, 1, 1).SetEase(Ease::Linear);
+    moved.SetTarget(&key);
+    const TweenHandle handle(moved);
+    const TweenHandle shortOne(DOLocalMoveY(n, 1, 0.25f));
+    EXPECT_TRUE(scene.Tweens().IsTweening(&key));
+    EXPECT_TRUE(scene.Tweens().IsTweening(n));
+    EXPECT_EQ(DOPause(n), 1) << "the re-targeted tween no longer answers to the node";
+    Frames(1, 0.25f);
+    EXPECT_TRUE(shortOne.IsActive()) << "paused before it began, it does not end";
+    EXPECT_EQ(DOPlay(n), 1);
+    Frames(1, 0.25f);
+    EXPECT_FALSE(shortOne.IsActive());
+    EXPECT_FALSE(scene.Tweens().IsTweening(n)) << "a completed tween is gone from its target";
+    EXPECT_NEAR(n->localPosition.x, 0.5f, 1e-5f);
+    EXPECT_EQ(DOKill(&key), 1);
+    EXPECT_FALSE(handle.IsActive());
+    EXPECT_FALSE(scene.Tweens().IsTweening(&key));
+    EXPECT_EQ(DOKill(&key), 0);
+    EXPECT_EQ(scene.Tweens().Count(), 0u);
+}
+
 TEST_F(Tweens, KillWithCompleteOfAnUnstartedTweenCapturesThenEnds) {
     n->localPosition.x = 2;
     DOLocalMoveX(n, 6, 1).SetDelay(5).OnComplete(Note("n"));

@@ -42,8 +42,10 @@ def r(v):
     return int(v) if v == int(v) else v
 
 
-def node(name, pos=None, rot=None, scale=None, comps=(), children=(), layer=TARGET_LAYER, active=True):
+def node(name, pos=None, rot=None, scale=None, comps=(), children=(), layer=TARGET_LAYER, active=True, model=None):
     n = {"name": name}
+    if model:
+        n["model"] = model  # content/models/<model>.glb, made by tools/models, built below this node
     if not active:
         n["active"] = False
     if layer:
@@ -143,8 +145,11 @@ def ring_face(radius, centre_y, colors, frame=None):
             bands.append(shape(str(score), "Annulus", color, convex=False, radius=outer, innerRadius=inner,
                                segments=48))
     # The straw boss behind the face: drawn only, so an arrow in it is a miss into the backstop.
-    bands.append(shape("Boss", "Cylinder", frame or "#c9a86a", (0, -0.08, 0), collide=False,
-                       radius=radius * 1.06, height=0.15, segments=48))
+    if frame:
+        bands.append(shape("Boss", "Cylinder", frame, (0, -0.08, 0), collide=False,
+                           radius=radius * 1.06, height=0.15, segments=48))
+    else:  # the modelled straw bale, stood back up out of the face's turn
+        bands.append(node("Boss", None, (90, 0, 0), radius, model="Boss"))
     return group("Face", (0, centre_y, 0), (-90, 0, 0), bands)
 
 
@@ -289,7 +294,15 @@ def animal(number, head, body, limbs, extra_groups=(), centre=(0, 1, 0), rail_wi
     """Groups named by score: head 10, body 5, limbs 2 (a clean kill is the head)."""
     groups = [group("10", children=head), group("5", children=body), group("2", children=limbs)]
     groups += list(extra_groups)
-    TARGETS[number] = target(number, groups + [mass(centre), rail(rail_width, 0.6)], animal=True)
+    figure = []
+    if number in MODELLED_ANIMALS:  # tools/models draws these; the boxes stay as the scoring shapes
+        for g in groups:
+            hide_drawing(g)
+        figure = [node("Figure", comps=[{"type": "ModelAnimation", "loop": "Walk"}], model="Animal_%d" % number)]
+    TARGETS[number] = target(number, groups + figure + [mass(centre), rail(rail_width, 0.6)], animal=True)
+
+
+MODELLED_ANIMALS = (21, 22, 23, 24, 25, 27)
 
 
 def make_animals():
@@ -387,7 +400,22 @@ def make_zombie():
             shape("Arm", "Box", skin, (0.34, 1.42, -0.28), size=(0.13, 0.13, 0.6))]
     limbs = [shape("Leg", "Box", trousers, (side * 0.14, 0.47, 0), size=(0.2, 0.94, 0.22)) for side in (-1, 1)]
     groups = [group("10", children=head), group("5", children=body), group("3", children=limbs)]
-    TARGETS[49] = target(49, groups + [mass((0, 1.2, 0)), rail(0.8, 0.4)], animal=True)
+    # What shows is the modelled, walking figure; the boxes stay as the scoring shapes.
+    for g in groups:
+        hide_drawing(g, keep=("Eye", "Red"))
+    figure = node("Figure", comps=[{"type": "ModelAnimation", "loop": "Walk"}], model="Zombie")
+    TARGETS[49] = target(49, groups + [figure, mass((0, 1.2, 0)), rail(0.8, 0.4)], animal=True)
+
+
+def hide_drawing(n, keep=()):
+    """Switches off the renderers below n (not those of nodes named in keep): the shapes still
+    collide, a model draws instead."""
+    if n["name"] not in keep:
+        for c in n.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["enabled"] = False
+    for ch in n.get("children", []):
+        hide_drawing(ch, keep)
 
 
 def make_balloons():
@@ -509,60 +537,34 @@ STRING_TIP_Y, STRING_TIP_Z = 0.62, -0.05
 
 
 def bow(i):
-    """Seen from just behind, so what reads is the face of the limbs: a chunky riser with a grip
-    wrap and an arrow shelf, limbs that taper to the tips, nocks where the rig's string is tied.
-    (The string itself is the rig's: it bends with the draw.)"""
-    wood, trim = TIERS[i], TRIM[i]
-    riser_h = 0.34
-    parts = [shape("Grip", "Box", trim, (0, 0, 0.005), collide=False, layer=MODEL_LAYER, size=(0.062, 0.13, 0.07)),
-             shape("Riser", "Box", wood, (0, 0, 0), collide=False, layer=MODEL_LAYER, size=(0.05, riser_h, 0.06)),
-             shape("Shelf", "Box", trim, (-0.03, 0.075, 0), collide=False, layer=MODEL_LAYER, size=(0.02, 0.012, 0.05))]
-    # Each limb in three segments from the riser's end to the tip, leaning a little more back each.
-    y0 = riser_h / 2 - 0.02
-    for side in (1, -1):
-        pts = [(y0 + (STRING_TIP_Y - y0) * t, STRING_TIP_Z * t * t) for t in (0, 1 / 3, 2 / 3, 1)]
-        for k in range(3):
-            (ya, za), (yb, zb) = pts[k], pts[k + 1]
-            seg = math.hypot(yb - ya, zb - za)
-            angle = math.degrees(math.atan2(zb - za, yb - ya)) * side  # leans back towards the archer
-            width = 0.056 - 0.012 * k - 0.002 * i
-            parts.append(shape("Limb", "Box", wood, (0, side * (ya + yb) / 2, (za + zb) / 2), (angle, 0, 0),
-                               collide=False, layer=MODEL_LAYER, size=(width, seg + 0.01, 0.022 - 0.003 * k)))
-        parts.append(shape("Nock", "Sphere", trim, (0, side * STRING_TIP_Y, STRING_TIP_Z), collide=False,
-                           layer=MODEL_LAYER, radius=0.016, segments=8))
-    if i >= 4:  # compound bows: cams at the tips
-        for side in (1, -1):
-            parts.append(shape("Cam", "Cylinder", TRIM[i], (0, side * STRING_TIP_Y, STRING_TIP_Z), (0, 0, 90),
-                               collide=False, layer=MODEL_LAYER, radius=0.05, height=0.022, segments=12))
-    # "Bow" is the part the draw pulls on.
-    return node("Bow_%d" % (i + 1), layer=MODEL_LAYER, children=[node("Bow", layer=MODEL_LAYER, children=parts)])
+    """The modelled bow (tools/models) under "Bow", the part the draw pulls on, and a hidden
+    "String" cylinder from nock to nock: the rig ties its own string where that one runs."""
+    recurve = 0.0 if i >= 4 else 0.03 + 0.01 * (i % 2)  # as tools/models/make_models.py bends the tips
+    string = shape("String", "Cylinder", "#e8e4d8", (0, 0, STRING_TIP_Z + recurve), collide=False,
+                   layer=MODEL_LAYER, radius=0.003, height=2 * STRING_TIP_Y, segments=6)
+    return node("Bow_%d" % (i + 1), layer=MODEL_LAYER,
+                children=[node("Bow", layer=MODEL_LAYER, model="Bow_%d" % (i + 1), children=[string])])
 
 
 def arrow(i):
-    shaft, fletch = TIERS[i], ["#e0282e", "#f4f1ea", "#2a6ae0", "#f4c430", "#2f9a4a", "#8a3ad0"][i]
-    length = 0.8
-    parts = [shape("Shaft", "Cylinder", shaft, (0, 0, 0), (90, 0, 0), collide=False, layer=MODEL_LAYER,
-                   radius=0.008, height=length, segments=8),
-             shape("Head", "Cone", "#b8bcc4" if i < 4 else "#e8e0d0", (0, 0, length / 2 + 0.03), (90, 0, 0),
-                   collide=False, layer=MODEL_LAYER, radius=0.016 + 0.002 * i, height=0.07, segments=8)]
-    for k in range(3):
-        parts.append(shape("Fletch", "Box", fletch, (0, 0, -length / 2 + 0.06), (0, 0, k * 120), collide=False,
-                           layer=MODEL_LAYER, size=(0.002, 0.045, 0.1)))
-    return node("Arrow_%d" % (i + 1), layer=MODEL_LAYER, children=parts)
+    return node("Arrow_%d" % (i + 1), layer=MODEL_LAYER, model="Arrow_%d" % (i + 1))
 
 
 def scope(i):
-    body, trim = ["#3a3a3a", "#b08a3a", "#4a5a3a", "#2a2a32", "#5a5a6a", "#1a1a1a"][i], TRIM[i]
-    length = 0.12 + 0.03 * i
-    radius = 0.02 + 0.003 * i
-    # Seen from behind through the aim, a scope must stay open: rings and a clear lens, no solid tube.
-    parts = [shape("TubeBack", "Annulus", body, (0, 0, -length / 2), (90, 0, 0), collide=False, layer=MODEL_LAYER,
-                   radius=radius, innerRadius=radius * 0.86, segments=24),
-             shape("Lens", "Disc", "#9ad0f030", (0, 0, length / 2 + 0.001), (90, 0, 0), collide=False,
-                   layer=MODEL_LAYER, radius=radius * 0.9, segments=24),
-             shape("Ring", "Annulus", trim, (0, 0, length / 2 - 0.01), (90, 0, 0), collide=False, layer=MODEL_LAYER,
-                   radius=radius * 1.15, innerRadius=radius * 0.9, segments=24)]
-    return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, children=parts)
+    """The modelled scope, and what its lens shows: a disc just behind the glass that shows the
+    "ScopeLens" target, drawn by a camera at the scope that looks at the aim point (ScopeLens
+    sets its zoom: the world view's own times this scope's power)."""
+    length, radius = 0.05 + 0.012 * i, 0.02 + 0.003 * i  # as tools/models/make_models.py builds it
+    view = node("LensView", (0, 0, length / 2 - 0.007), (-90, 0, 0), layer=MODEL_LAYER,
+                comps=[mesh("Disc", radius=radius * 0.9, segments=28),
+                       {"type": "MeshRenderer", "color": "#ffffff", "shader": "Unlit", "texture": "ScopeLens"}])
+    camera = node("LensCamera", layer=MODEL_LAYER, comps=[{
+        "type": "Camera", "usePhysicalProperties": True, "sensorSize": [24, 24], "focalLength": 50,
+        "depth": -1, "cullingMask": -3073, "nearClipPlane": 0.3, "farClipPlane": 2000, "clearFlags": "Skybox",
+        "targetTexture": "ScopeLens", "targetSize": [256, 256]}])
+    lens = {"type": "ScopeLens", "lensCamera": "LensCamera", "power": r(2.0 + 0.6 * i), "baseFocalLength": 26.67}
+    return node("Scope_%d" % (i + 1), layer=MODEL_LAYER, model="Scope_%d" % (i + 1), comps=[lens],
+                children=[view, camera])
 
 
 # --- writing ---

@@ -33,8 +33,9 @@ bool BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
     Node* worldParent = scene.CreateNode("WorldParent");
     auto* world = scene.CreateNode("WorldManager", worldParent)->AddComponent<WorldManager>();
     // Maps are numbered from 1 without gaps; the first missing number ends the list.
-    for (int m = 1; assets.TemplatePath("WorldMap_" + std::to_string(m)); ++m)
-        world->WorldMapList.push_back(assets.Template("WorldMap_" + std::to_string(m), &scene));
+    // They are read when a stage first needs them.
+    for (int m = 1; assets.TemplatePath("WorldMap_" + std::to_string(m)); ++m) world->WorldMapList.emplace_back();
+    world->LoadWorldMap = [&scene](int m) { return Assets::Current()->Template("WorldMap_" + std::to_string(m), &scene); };
     if (world->WorldMapList.empty()) LogError("world: no world maps (WorldMap_1 ...) in the content");
     for (int t = 1; t <= kStageTypes; ++t) {
         const std::string name = "SkyBox_" + std::to_string(t);

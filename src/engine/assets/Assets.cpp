@@ -107,6 +107,7 @@ void Assets::Rescan() {
     sprites_.clear();
     clips_.clear();
     layouts_.clear();
+    models_.clear();
     scanProblems_.clear();
     if (!IsDir(dir_)) {
         Report(dir_.string(), "content directory does not exist");
@@ -124,6 +125,7 @@ void Assets::Rescan() {
     index(clips_, Files(dir_ / "audio", ".ogg", false), "clip");
     for (auto& f : Files(dir_ / "audio", ".wav", false)) clips_.emplace(f.stem().string(), f);  // .ogg wins
     index(layouts_, Files(dir_ / "ui", ".json", false), "layout");
+    index(models_, Files(dir_ / "models", ".glb", false), "model");
 }
 
 std::optional<fs::path> Assets::TemplatePath(const std::string& n) const { return Lookup(templates_, n); }
@@ -134,6 +136,32 @@ std::vector<std::string> Assets::TemplateNames() const { return Keys(templates_)
 std::vector<std::string> Assets::SpriteNames() const { return Keys(sprites_); }
 std::vector<std::string> Assets::ClipNames() const { return Keys(clips_); }
 std::vector<std::string> Assets::LayoutNames() const { return Keys(layouts_); }
+std::optional<fs::path> Assets::ModelPath(const std::string& n) const { return Lookup(models_, n); }
+std::vector<std::string> Assets::ModelNames() const { return Keys(models_); }
+
+std::shared_ptr<const Model> Assets::GetModel(const std::string& name, std::string& error) const {
+    auto path = ModelPath(name);
+    if (!path) {
+        error = "no model \"" + name + "\": no models/" + name + ".glb in " + dir_.string();
+        return nullptr;
+    }
+    // Kept for the whole process: the renderer knows a model's parts by their address, which must
+    // not come back for other triangles.
+    struct Entry {
+        std::uintmax_t size;
+        fs::file_time_type time;
+        std::shared_ptr<const Model> model;
+    };
+    static std::map<std::string, Entry> cache;
+    std::error_code ec;
+    const auto size = fs::file_size(*path, ec);
+    const auto time = fs::last_write_time(*path, ec);
+    auto it = cache.find(path->string());
+    if (it != cache.end() && it->second.size == size && it->second.time == time) return it->second.model;
+    auto model = LoadModel(*path, error);
+    if (model) cache[path->string()] = Entry{size, time, model};
+    return model;
+}
 
 Assets::SceneCache& Assets::CacheFor(Scene& scene) {
     // Forget scenes that have died.
@@ -164,6 +192,11 @@ Node* Assets::Template(const std::string& name, Scene* scene) {
     PrefabLoadOptions o;
     o.defaultName = name;
     o.findAsset = [this, scene](const std::string& other) { return Template(other, scene); };
+    o.buildModel = [this, scene](const std::string& model, Node* under) {
+        std::string error;
+        if (auto m = GetModel(model, error)) BuildModel(*scene, m, under);
+        return error;
+    };
     // Cached before its references resolve, so templates may refer to themselves or each other.
     o.onBuilt = [this, scene, name](Node* root) { CacheFor(*scene).templates[name] = root; };
     Node* root = LoadPrefabFile(*scene, *path, problems_, nullptr, o);
@@ -194,6 +227,10 @@ std::vector<ContentProblem> Assets::CheckAll() {
     {
         Scene scratch;
         for (auto& [name, path] : templates_) Template(name, &scratch);
+    }
+    for (auto& [name, path] : models_) {
+        std::string error;
+        if (!GetModel(name, error)) out.push_back(ContentProblem{path.string(), "", "", error});
     }
     out.insert(out.end(), problems_.begin() + long(first), problems_.end());
     return out;

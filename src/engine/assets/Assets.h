@@ -4,6 +4,7 @@
 //   sprites    sprites/**/<name>.png
 //   clips      audio/<name>.ogg or .wav (.ogg preferred when both exist)
 //   layouts    ui/<Name>.json
+//   models     models/<Name>.glb        (a prefab node's "model")
 // Templates load lazily, once per scene, as nodes under the scene's inactive asset holder, so
 // they never run, are never found by name and never update; Instantiate copies them.
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/Model.h"
 #include "assets/Prefab.h"
 #include "scene/Object.h"
 
@@ -53,6 +55,11 @@ public:
     std::vector<std::string> SpriteNames() const;
     std::vector<std::string> ClipNames() const;
     std::vector<std::string> LayoutNames() const;
+    std::optional<std::filesystem::path> ModelPath(const std::string& name) const;
+    std::vector<std::string> ModelNames() const;
+    // The model, read once per process (a file that changes is read again); nullptr with `error`
+    // naming the file when there is none or it does not load.
+    std::shared_ptr<const Model> GetModel(const std::string& name, std::string& error) const;
 
     // The template in that scene (default: the current scene), loaded on first request. nullptr,
     // with an error line naming it, when there is no such template or its file has no tree.
@@ -78,7 +85,7 @@ private:
     void Report(const std::string& file, const std::string& message);
 
     std::filesystem::path dir_;
-    std::map<std::string, std::filesystem::path> templates_, sprites_, clips_, layouts_;
+    std::map<std::string, std::filesystem::path> templates_, sprites_, clips_, layouts_, models_;
     std::map<Scene*, SceneCache> caches_;
     std::vector<ContentProblem> problems_;
     std::vector<ContentProblem> scanProblems_;

@@ -24,6 +24,9 @@ public:
             return nullptr;
         }
         root_ = Build(doc, scene_.AssetRoot(), "");
+        // After the whole node (its layer included) is read, so the model's parts take it.
+        for (auto& [n, model] : models_)
+            if (std::string e = options_.buildModel(model, n); !e.empty()) Report(PathFrom(root_, n), "model", e);
         if (options_.onBuilt) options_.onBuilt(root_);
         for (auto& p : pending_) {
             Component* c = p.component.get();
@@ -38,6 +41,7 @@ public:
     }
 
 private:
+    std::vector<std::pair<Node*, std::string>> models_;
     struct Pending {
         Ref<Component> component;
         const Json* object;
@@ -94,8 +98,12 @@ private:
                         if (v[i].is_object()) Build(v[i], n, path);
                         else Report(path, "children[" + std::to_string(i) + "]", "expected a node object, got " + v[i].dump());
                     }
+            } else if (key == "model") {
+                if (!v.is_string()) e = "expected a model name, got " + v.dump();
+                else if (!options_.buildModel) e = "models cannot be loaded here";
+                else models_.emplace_back(n, v.get<std::string>());
             } else {
-                e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children)";
+                e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children, model)";
             }
             if (!e.empty()) Report(path, key, e);
         }

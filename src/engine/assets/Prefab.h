@@ -5,7 +5,8 @@
 //     "position": [0, 1, 20], "rotation": [0, 180, 0], "scale": 1.5,   (or [x, y, z])
 //     "components": [ { "type": "SphereCollider", "enabled": true, "radius": 0.6 },
 //                     { "type": "TargetPrefab", "Ga_Body": "Body", "Chips": {"asset": "ChipsFor3"} } ],
-//     "children": [ { "name": "Body", ... } ] }
+//     "children": [ { "name": "Body", ... } ],
+//     "model": "Hand" }                          (content/models/Hand.glb, built below this node)
 //
 // Every key but "name" is optional (active true, layer 0, identity pose). Component fields are
 // read by name through the component's Fields() visit: numbers, true/false, texts, [x, y(, z(, w))],
@@ -36,6 +37,9 @@ struct PrefabLoadOptions {
     // Called with the root once the tree and its components exist, before references are
     // resolved, so a catalogue can cache a template that refers to itself.
     std::function<void(Node*)> onBuilt;
+    // Builds the model a node names ("model": "Hand" for models/Hand.glb) below that node; returns
+    // an error text, empty on success. When unset a "model" key is a problem.
+    std::function<std::string(const std::string& name, Node* under)> buildModel;
     // The root's name when the file gives none (the catalogue passes the file stem).
     std::string defaultName;
 };

@@ -29,6 +29,7 @@ struct Track {
 struct State {
     std::unique_ptr<AudioBackend> backend;
     std::vector<Track> tracks;  // in start order
+    std::vector<AudioSource*> listening;   // enabled sources on active nodes, any scene
 };
 
 State& S() {
@@ -100,12 +101,33 @@ void Visit(AudioSource& src) {
     }
 }
 
-// Depth first over what can be heard: active nodes not on their way out.
-void Walk(Node* n) {
-    if (!n->activeInHierarchy() || n->IsMarkedForDestroy()) return;
-    for (const auto& c : n->components())
-        if (auto* src = dynamic_cast<AudioSource*>(c.get()); src && src->enabled()) Visit(*src);
-    for (int i = 0; i < n->childCount(); ++i) Walk(n->GetChild(i));
+// What can be heard: nothing under a node on its way out.
+bool Audible(const AudioSource& src) {
+    for (const Node* n = src.node(); n; n = n->parent())
+        if (n->IsMarkedForDestroy()) return false;
+    return true;
+}
+
+// The place of a component in a depth-first walk of the hierarchy: a node's components in their
+// order, then its children's.
+std::vector<int> HierarchyPath(const Component* c) {
+    std::vector<int> path;
+    const Node* n = c->node();
+    const auto& list = n->components();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == c) path.push_back(int(i));
+    for (; n->parent(); n = n->parent()) path.push_back(n->GetSiblingIndex());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+bool HierarchyBefore(const std::vector<int>& a, const std::vector<int>& b) {
+    // Paths end with the component's index; a node's own components come before its children.
+    const size_t na = a.size() - 1, nb = b.size() - 1;
+    for (size_t i = 0; i < std::min(na, nb); ++i)
+        if (a[i] != b[i]) return a[i] < b[i];
+    if (na != nb) return na < nb;
+    return a.back() < b.back();
 }
 
 } // namespace
@@ -130,11 +152,34 @@ void AudioSystem::Sync(Scene& scene, double realDeltaSeconds) {
     s.backend->Update(realDeltaSeconds);
     // Tracks started this frame are pushed kept; the older ones must be seen again.
     for (Track& t : s.tracks) t.keep = false;
-    Walk(scene.Root());
+    // Only playing sources can start or keep a voice; they are visited in hierarchy order, so
+    // voices that start in the same frame start in that order.
+    std::vector<std::pair<std::vector<int>, AudioSource*>> playing;
+    for (AudioSource* src : s.listening)
+        if (src->isPlaying && src->scene() == &scene && Audible(*src)) playing.emplace_back(HierarchyPath(src), src);
+    if (playing.size() > 1)
+        std::sort(playing.begin(), playing.end(), [](const auto& a, const auto& b) { return HierarchyBefore(a.first, b.first); });
+    for (auto& [path, src] : playing) Visit(*src);
     auto gone = std::stable_partition(s.tracks.begin(), s.tracks.end(), [](const Track& t) { return t.keep; });
     for (auto it = gone; it != s.tracks.end(); ++it)
         if (it->voice >= 0) s.backend->Stop(it->voice);
     s.tracks.erase(gone, s.tracks.end());
+}
+
+void AudioSystem::Listen(AudioSource* source) {
+    auto& list = S().listening;
+    if (source->listSlot < list.size() && list[source->listSlot] == source) return;
+    source->listSlot = list.size();
+    list.push_back(source);
+}
+
+void AudioSystem::Unlisten(AudioSource* source) {
+    auto& list = S().listening;
+    if (source->listSlot >= list.size() || list[source->listSlot] != source) return;
+    list[source->listSlot] = list.back();
+    list[source->listSlot]->listSlot = source->listSlot;
+    list.pop_back();
+    source->listSlot = size_t(-1);
 }
 
 std::vector<AudioSystem::Voice> AudioSystem::Voices() {

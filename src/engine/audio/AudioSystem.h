@@ -1,6 +1,7 @@
 #pragma once
-// The bridge between the scene's sound sources and the sound backend. Each frame it walks the
-// scene and keeps one backend voice per playing AudioSource:
+// The bridge between the scene's sound sources and the sound backend. Each frame it looks at the
+// enabled sources on active nodes, in hierarchy order, and keeps one backend voice per playing
+// AudioSource:
 //   - a source that is playing (isPlaying, enabled, on an active node not marked for removal)
 //     and has no voice gets one, with its clip, loop flag and volume;
 //   - a source that stops, is switched off, deactivated or destroyed loses its voice;
@@ -42,6 +43,11 @@ public:
     // One frame: advances the backend by the real frame time, then brings it in line with the
     // scene's sources (above).
     static void Sync(Scene& scene, double realDeltaSeconds);
+
+    // Enabled sources on active nodes enter and leave the list the sync looks at (AudioSource's
+    // enable and disable hooks).
+    static void Listen(AudioSource* source);
+    static void Unlisten(AudioSource* source);
 
     // What would be heard: the voices that are playing now, oldest first.
     struct Voice {

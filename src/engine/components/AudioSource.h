@@ -17,9 +17,13 @@ public:
 
     void Play() { isPlaying = true; }
     void Stop() { isPlaying = false; }
-    void OnEnable() override { if (playOnAwake) Play(); }
-    void OnDisable() override { Stop(); }  // a switched-off source is silent
+    // An enabled source on an active node is on the sound system's list: its sync looks at
+    // these, not at every component of the scene.
+    void OnEnable() override;
+    void OnDisable() override;  // a switched-off source is silent
     void Fields(FieldVisitor& v) override;  // the authored values only
+
+    size_t listSlot = size_t(-1);  // its place on that list, kept by the sound system
 };
 
 } // namespace qv

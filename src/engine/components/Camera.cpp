@@ -18,6 +18,7 @@ void Camera::Fields(FieldVisitor& v) {
     QV_FIELD(v, focalLength);
     QV_FIELD(v, lensShift);
     QV_FIELD(v, targetTexture);
+    QV_FIELD(v, targetSize);
     QV_FIELD(v, clearFlags);
 }
 

@@ -22,6 +22,7 @@ public:
     float focalLength = 50;        // mm
     Vec2 lensShift{0, 0};          // in sensor units: moves the image centre by shift x view size
     std::string targetTexture;     // off-screen target name; empty draws to the screen
+    Vec2 targetSize{0, 0};         // the target's pixels; 0 follows the screen's size
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
 
     bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> layer) & 1u; }

@@ -16,6 +16,7 @@ std::vector<std::string> Mesh::Check() const {
     if (kind == PrimitiveKind::Annulus && !(innerRadius < radius))
         out.push_back("innerRadius must be smaller than radius");
     if (kind != PrimitiveKind::Triangles) return out;
+    if (!model.empty() && !shared) out.push_back("model part " + model + " is not loaded (parts come from a node's \"model\")");
     if (indices.size() % 3 != 0)
         out.push_back("indices: " + std::to_string(indices.size()) + " is not a multiple of 3");
     for (size_t i = 0; i < indices.size(); ++i)
@@ -40,6 +41,7 @@ void MeshFilter::Fields(FieldVisitor& v) {
     VisitField(v, "vertices", mesh.vertices);
     VisitField(v, "indices", mesh.indices);
     VisitField(v, "normals", mesh.normals);
+    VisitField(v, "model", mesh.model);
 }
 
 } // namespace qv

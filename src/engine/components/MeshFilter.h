@@ -1,6 +1,7 @@
 #pragma once
 // The shape a node draws and, for mesh colliders, collides with: a primitive with its size
 // parameters, or authored triangles.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "scene/Component.h"
 
 namespace qv {
+
+struct MeshData;
 
 enum class PrimitiveKind { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus, Plane, Quad, Triangles };
 
@@ -30,6 +33,10 @@ struct Mesh {
     std::vector<Vec3> vertices;
     std::vector<int> indices;
     std::vector<Vec3> normals;
+    // A modelled part (Triangles kind with no vertices of its own): the triangles a model file
+    // gave, shared by every copy of the node, and where they came from ("Hand.glb#Palm").
+    std::shared_ptr<const MeshData> shared;
+    std::string model;
 
     // Problems that would make the mesh unusable (index out of range, ...); empty when fine.
     std::vector<std::string> Check() const;

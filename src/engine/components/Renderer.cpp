@@ -42,6 +42,7 @@ void Material::SetColor(const std::string& name, const Color& c) {
 void Renderer::Fields(FieldVisitor& v) {
     VisitField(v, "color", material.color);
     VisitField(v, "shader", material.shader);
+    VisitField(v, "texture", material.texture);
     VisitField(v, "colorNames", material.colorNames);
     VisitField(v, "colorValues", material.colorValues);
 }

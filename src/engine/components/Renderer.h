@@ -13,6 +13,7 @@ namespace qv {
 struct Material {
     Color color;                        // the main colour; GetColor("_Color") reads it too
     std::string shader = "Lit/Diffuse"; // shading name the renderer picks its program by
+    std::string texture;                // a camera's off-screen target shown on the surface; "" none
     // Named colour properties ("_TintColor"): parallel lists, four floats (r, g, b, a) per name.
     std::vector<std::string> colorNames;
     std::vector<float> colorValues;

@@ -164,9 +164,24 @@ struct PhysicsSystem::Impl {
     std::vector<Ref<Component>> receivers;  // reused by delivery
     std::vector<BodyEntry*> walkOrder;      // bodies seen by the last walk, parents before children
 
+    // The walk, kept while the scene's structure stays the same: the active nodes that hold a
+    // body or a shape and their ancestors, parents before children, in hierarchy order.
+    struct Stop {
+        Node* node = nullptr;
+        int parent = -1;                     // index of the parent's stop; -1 under the root
+        Rigidbody* body = nullptr;
+        std::vector<std::pair<Collider*, Part>> shapes;
+    };
+    std::vector<Stop> route;
+    uint64_t routeVersion = 0;
+    bool routeValid = false;
+    std::vector<NodeFrame> frames;           // reused by each walk
+    std::vector<BodyEntry*> bodyAt;
+
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
-    void Walk(Node* n, const NodeFrame* parentFrame, BodyEntry* body);
+    void Plan(Node* n, int parent);
+    void Walk();
     BodyEntry* SyncBody(Rigidbody& rb, const NodeFrame& f);
     void SyncShape(Collider& col, Part part, const NodeFrame& f, BodyEntry* body);
     bool Describe(Collider& col, Part part, ShapeKey& key, ShapeDesc& desc, bool build);
@@ -177,23 +192,47 @@ struct PhysicsSystem::Impl {
 
 // --- sync ----------------------------------------------------------------------------------
 
-void PhysicsSystem::Impl::Walk(Node* n, const NodeFrame* parentFrame, BodyEntry* body) {
+void PhysicsSystem::Impl::Plan(Node* n, int parent) {
     // Inactive subtrees take part in nothing: their entries go unseen and are switched off.
     if (!n->activeInHierarchy()) return;
-    NodeFrame f;
-    f.parent = parentFrame;
-    f.node = n;
-    // The body first: the node's own colliders belong to it, and its pose must be set before
-    // the poses of its shapes.
-    for (const auto& c : n->components())
-        if (PartOf(*c) == Part::Body) {
-            body = SyncBody(static_cast<Rigidbody&>(*c), f);
-            break;
+    const size_t at = route.size();
+    route.push_back({n, parent, nullptr, {}});
+    for (const auto& c : n->components()) {
+        const Part part = PartOf(*c);
+        if (part == Part::Body) {
+            if (!route[at].body) route[at].body = static_cast<Rigidbody*>(c.get());
+        } else if (part != Part::None) {
+            route[at].shapes.emplace_back(static_cast<Collider*>(c.get()), part);
         }
-    for (const auto& c : n->components())
-        if (const Part part = PartOf(*c); part != Part::None && part != Part::Body)
-            SyncShape(static_cast<Collider&>(*c), part, f, body);
-    for (int i = 0; i < n->childCount(); ++i) Walk(n->GetChild(i), &f, body);
+    }
+    for (int i = 0; i < n->childCount(); ++i) Plan(n->GetChild(i), int(at));
+    // A subtree with no body or shape is left out.
+    if (route.size() == at + 1 && !route[at].body && route[at].shapes.empty()) route.pop_back();
+}
+
+void PhysicsSystem::Impl::Walk() {
+    if (!routeValid || routeVersion != scene.StructureVersion()) {
+        route.clear();
+        for (int i = 0; i < scene.Root()->childCount(); ++i) Plan(scene.Root()->GetChild(i), -1);
+        routeVersion = scene.StructureVersion();
+        routeValid = true;
+    }
+    NodeFrame root;
+    root.node = scene.Root();
+    frames.assign(route.size(), NodeFrame{});
+    bodyAt.assign(route.size(), nullptr);
+    for (size_t i = 0; i < route.size(); ++i) {
+        const Stop& stop = route[i];
+        NodeFrame& f = frames[i];
+        f.parent = stop.parent < 0 ? &root : &frames[size_t(stop.parent)];
+        f.node = stop.node;
+        BodyEntry* body = stop.parent < 0 ? nullptr : bodyAt[size_t(stop.parent)];
+        // The body first: the node's own colliders belong to it, and its pose must be set
+        // before the poses of its shapes.
+        if (stop.body) body = SyncBody(*stop.body, f);
+        for (const auto& [col, part] : stop.shapes) SyncShape(*col, part, f, body);
+        bodyAt[i] = body;
+    }
 }
 
 BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
@@ -508,9 +547,7 @@ void PhysicsSystem::Sync() {
     Impl& m = *impl_;
     ++m.stamp;
     m.walkOrder.clear();
-    NodeFrame root;
-    root.node = scene_.Root();
-    for (int i = 0; i < scene_.Root()->childCount(); ++i) m.Walk(scene_.Root()->GetChild(i), &root, nullptr);
+    m.Walk();
     m.Sweep();
 }
 

@@ -45,6 +45,7 @@ MeshData MeshDataOf(const Mesh& m, std::string* error) {
         for (auto& n : out.normals) n = glm::normalize(nm * n);
         return out;
     }
+    if (m.shared) return *m.shared;
     MeshData out;
     if (m.normals.size() == m.vertices.size() && !m.normals.empty()) {
         out.positions = m.vertices;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 #include "core/Log.h"
@@ -90,6 +91,9 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     m.mesh.ambient = loc(m.mesh.prog, "uAmbient");
     m.mesh.rim = loc(m.mesh.prog, "uRim");
     m.mesh.camPos = loc(m.mesh.prog, "uCamPos");
+    m.mesh.look = loc(m.mesh.prog, "uLook");
+    m.mesh.fogColor = loc(m.mesh.prog, "uFogColor");
+    m.mesh.fog = loc(m.mesh.prog, "uFog");
     m.simple.viewProj = loc(m.simple.prog, "uViewProj");
     m.simple.tex = loc(m.simple.prog, "uTex");
     m.sky.invViewProj = loc(m.sky.prog, "uInvViewProj");
@@ -132,6 +136,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     glBindVertexArray(0);
 
     std::unique_ptr<RenderDevice> r(new RenderDevice(std::move(impl)));
+    r->impl_->quality = r->DefaultQuality();
+    if (const char* q = std::getenv("QUELVAR_QUALITY"); q && *q) {
+        RenderQuality chosen;
+        if (ParseRenderQuality(q, chosen)) r->impl_->quality = chosen;
+        else LogWarning(std::string("renderer: QUELVAR_QUALITY=") + q + " is not low, medium or high; ignored");
+    }
     Bitmap white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
@@ -173,6 +183,26 @@ RenderDevice::~RenderDevice() {
 }
 
 const RenderStats& RenderDevice::Stats() const { return impl_->stats; }
+
+bool ParseRenderQuality(const std::string& text, RenderQuality& out) {
+    if (text == "low") out = RenderQuality::Low;
+    else if (text == "medium") out = RenderQuality::Medium;
+    else if (text == "high") out = RenderQuality::High;
+    else return false;
+    return true;
+}
+
+void RenderDevice::SetQuality(RenderQuality q) { impl_->quality = q; }
+RenderQuality RenderDevice::Quality() const { return impl_->quality; }
+
+RenderQuality RenderDevice::DefaultQuality() const {
+    // Mesa's software rasterisers draw every pixel on the CPU.
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = r ? r : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (name.find(soft) != std::string::npos) return RenderQuality::Medium;
+    return RenderQuality::High;
+}
 
 void RenderDevice::Finish() { glFinish(); }
 
@@ -255,7 +285,15 @@ void Upload(GLuint tex, const Bitmap& img, bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    if (smooth) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        // Sprites seen at a slant (ground decals, faces of far targets) stay sharp along the slant.
+        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+            GLfloat most = 1.0f;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.0f));
+        }
+    }
 }
 } // namespace
 

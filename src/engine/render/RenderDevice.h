@@ -28,6 +28,12 @@ struct FrameDesc {
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
 };
 
+// How much the renderer does per pixel. Low is the plain look (direct colour, no fog); Medium
+// and High add a soft highlight shoulder and distance fog.
+enum class RenderQuality { Low, Medium, High };
+// "low", "medium", "high"; false for anything else.
+bool ParseRenderQuality(const std::string& text, RenderQuality& out);
+
 class RenderDevice {
 public:
     // nullptr and `error` set when the GL context is unusable or a shader does not build.
@@ -64,6 +70,11 @@ public:
     // The pixels of the window's back buffer (call before Swap) or a target, top row first.
     Bitmap ReadPixels(RenderTargetHandle target = {});
     bool Screenshot(const std::string& pngPath, RenderTargetHandle target = {});
+
+    // Starts at DefaultQuality() (software GL gets Medium, a GPU High); $QUELVAR_QUALITY overrides it.
+    void SetQuality(RenderQuality q);
+    RenderQuality Quality() const;
+    RenderQuality DefaultQuality() const;
 
     const RenderStats& Stats() const; // of the last Render
     void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)

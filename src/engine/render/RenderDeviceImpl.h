@@ -33,6 +33,7 @@ struct GlFontPage {
 struct MeshProgram {
     GLuint prog = 0;
     GLint viewProj = -1, mode = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1, camPos = -1;
+    GLint look = -1, fogColor = -1, fog = -1;
 };
 struct SimpleProgram { // world-space coloured, textured triangles (lines, billboards)
     GLuint prog = 0;
@@ -75,6 +76,7 @@ struct RenderDevice::Impl {
     GLuint white = 0;
     TextureHandle softDot;
     MeshProgram mesh;
+    RenderQuality quality = RenderQuality::Medium;
     SimpleProgram simple;
     SkyProgram sky;
     UiProgram ui;

@@ -139,6 +139,11 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         glUniform3fv(mesh.ambient, 1, glm::value_ptr(pass.light.ambient));
         glUniform1f(mesh.rim, pass.light.rim);
         glUniform3fv(mesh.camPos, 1, glm::value_ptr(camPos));
+        const glm::vec4 horizon = pass.sky.bottom * pass.sky.tint * 2.0f;
+        glUniform1i(mesh.look, quality == RenderQuality::Low ? 0 : 1);
+        glUniform3f(mesh.fogColor, horizon.x, horizon.y, horizon.z);
+        // Fog only where targets are specks anyway: past 40 units, reaching half at about 270.
+        glUniform2f(mesh.fog, 40.0f, 0.003f);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE0);

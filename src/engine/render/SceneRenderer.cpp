@@ -47,6 +47,8 @@ std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
 
 std::uint64_t HashMesh(const Mesh& m) {
     std::uint64_t h = 1469598103934665603ull;
+    // A model's part is immutable and shared: its address names it.
+    if (m.shared) return Fnv(h, &m.shared, sizeof(void*)) ^ 0x9e3779b97f4a7c15ull;
     h = Fnv(h, m.vertices.data(), m.vertices.size() * sizeof(Vec3));
     h = Fnv(h, m.indices.data(), m.indices.size() * sizeof(int));
     h = Fnv(h, m.normals.data(), m.normals.size() * sizeof(Vec3));
@@ -60,6 +62,7 @@ struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
     std::vector<std::pair<int, Polyline>> lines; // with their layer
+    std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
     const Light* light = nullptr;
 };
 
@@ -335,6 +338,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
             it.shading = r->material.shader;
             if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
+            // What a camera draws into its target (an earlier camera this frame, by depth).
+            if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
             it.layer = n->layer;
             g.items.push_back(std::move(it));
         }
@@ -371,12 +376,21 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
     }
 
     std::stable_sort(g.cameras.begin(), g.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    auto targetOf = [&](const Camera* cam) {
+        const bool own = cam->targetSize.x >= 1 && cam->targetSize.y >= 1;
+        return TargetFor(cam->targetTexture, own ? int(cam->targetSize.x) : width, own ? int(cam->targetSize.y) : height);
+    };
+    // Surfaces that show a camera's target find it even on the frame the target is made.
+    for (const Camera* cam : g.cameras)
+        if (!cam->targetTexture.empty()) targetOf(cam);
+    for (auto& [index, name] : g.targetTextures)
+        if (RenderTargetHandle t = Target(name)) g.items[index].texture = device_.TargetTexture(t);
     for (const Camera* cam : g.cameras) {
         CameraPass& p = f.cameras.emplace_back();
         p.depth = cam->depth;
         int tw = width, th = height;
         if (!cam->targetTexture.empty()) {
-            p.target = TargetFor(cam->targetTexture, width, height);
+            p.target = targetOf(cam);
             if (!p.target) {
                 f.cameras.pop_back();
                 continue;

@@ -47,7 +47,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uRim;
 uniform vec3 uCamPos;
+uniform int uLook;          // 0 the plain look; 1 a soft shoulder and distance fog
+uniform vec3 uFogColor;     // the sky at the horizon
+uniform vec2 uFog;          // start distance, density per unit past it
 out vec4 fragColor;
+// Brightness up to the knee passes unchanged; above it rolls off towards 1, so lit snow keeps
+// its shading instead of clipping to white.
+vec3 Shoulder(vec3 c) {
+    const float k = 0.72;
+    vec3 over = max(c - k, 0.0);
+    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+}
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
     if (uMode == 1) { fragColor = base; return; }
@@ -58,7 +68,11 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);   // a touch of sky above, ground below
     // The rim follows the surface's own colour so grazing ground does not wash out to white.
     float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    fragColor = vec4(base.rgb * (ambient + uLightColor * diffuse + vec3(rim)), base.a);
+    vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
+    if (uLook == 0) { fragColor = vec4(lit, base.a); return; }
+    float d = max(length(uCamPos - vWorld) - uFog.x, 0.0);
+    float fog = 1.0 - exp(-d * uFog.y);
+    fragColor = vec4(mix(Shoulder(lit), uFogColor, fog * 0.85), base.a);
 }
 )";
 

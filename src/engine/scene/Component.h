@@ -3,6 +3,7 @@
 // (scene-start, enable, first-run, per-frame, late per-frame, disable, destroy).
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/Math.h"
@@ -46,6 +47,11 @@ public:
     bool isActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
 
+    // Which of the per-frame steps the type has (QV_COMPONENT works it out): the scene walks
+    // only the components that have a step.
+    enum Step : unsigned { kUpdateStep = 1, kLateStep = 2 };
+    virtual unsigned Steps() const { return kUpdateStep | kLateStep; }
+
     // Hooks.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -67,6 +73,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     size_t sceneIndex_ = size_t(-1);
+    size_t updateSlot_ = size_t(-1), lateSlot_ = size_t(-1);   // places in the scene's step lists
 };
 
 } // namespace qv
@@ -76,7 +83,12 @@ private:
 public:                                                                                              \
     static constexpr const char* StaticTypeName() { return #T; }                                     \
     const char* TypeName() const override { return #T; }                                             \
-    std::unique_ptr<::qv::Component> Clone() const override { return std::make_unique<T>(*this); }
+    std::unique_ptr<::qv::Component> Clone() const override { return std::make_unique<T>(*this); }    \
+    unsigned Steps() const override {                                                                \
+        using Hook = void (::qv::Component::*)();                                                    \
+        return (std::is_same_v<decltype(&T::Update), Hook> ? 0u : unsigned(kUpdateStep)) |           \
+               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : unsigned(kLateStep));          \
+    }
 
 namespace qv {
 // Component types by name, for prefab files. Register once per type (QV_REGISTER_COMPONENT).

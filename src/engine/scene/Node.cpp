@@ -24,6 +24,7 @@ void Node::DetachFromParent(std::unique_ptr<Node>& out) {
     out = std::move(*it);
     sib.erase(it);
     parent_ = nullptr;
+    if (scene_) scene_->StructureChanged();
 }
 
 void Node::SetParent(Node* newParent, bool worldPositionStays) {
@@ -44,6 +45,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     DetachFromParent(self);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    if (scene_) scene_->StructureChanged();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -70,6 +72,7 @@ void Node::SetSiblingIndex(int index) {
     auto self = std::move(sib[size_t(cur)]);
     sib.erase(sib.begin() + cur);
     sib.insert(sib.begin() + index, std::move(self));
+    if (scene_) scene_->StructureChanged();
 }
 
 void Node::SetAsLastSibling() { if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1); }

@@ -1,12 +1,14 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/Log.h"
 #include "core/Time.h"
-#include "tween/Tween.h"
+#include "tween/TweenManager.h"
 
 namespace qv {
 
@@ -98,6 +100,7 @@ Node* Scene::CreateNode(const std::string& name, Node* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(n));
+    StructureChanged();
     return raw;
 }
 
@@ -106,6 +109,7 @@ Node* Scene::CreateAssetNode(const std::string& name) { return CreateNode(name, 
 void Scene::OnComponentAdded(Component* c) {
     c->sceneIndex_ = all_.size();
     all_.push_back(c);
+    StructureChanged();
     if (!begun_ || !c->node_->activeInHierarchy_) return;
     std::vector<Ref<Component>> one{Ref<Component>(c)};
     Activate(one);
@@ -142,6 +146,7 @@ void Scene::RefreshEnable(Component* c) {
     const bool want = begun_ && c->awoken_ && c->enabled_ && !c->destroyed_ && c->node_->activeInHierarchy_;
     if (want && !c->live_) {
         c->live_ = true;
+        if (!c->started_) toStart_.emplace_back(c);
         c->OnEnable();
     } else if (!want && c->live_) {
         c->live_ = false;
@@ -156,6 +161,7 @@ void Scene::RefreshActive(Node* n) {
         bool want = x->activeSelf_ && (x->parent_ ? x->parent_->activeInHierarchy_ : x == root_.get());
         if (want == x->activeInHierarchy_) return;
         x->activeInHierarchy_ = want;
+        StructureChanged();
         for (auto& c : x->components_) changed.emplace_back(c.get());
         for (auto& ch : x->children_) self(self, ch.get());
     };
@@ -266,6 +272,7 @@ void Scene::RemoveNow(Node* n) {
         Node* x = r.get();
         for (auto& c : x->components_) {
             if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c.get()) all_[c->sceneIndex_] = nullptr;
+            Unlist(c.get());
             c->EndLife();
         }
         x->EndLife();
@@ -286,7 +293,9 @@ void Scene::RemoveComponentNow(Component* c) {
     Node* n = c->node_;
     tweens_->KillTargets({c});
     if (c->sceneIndex_ < all_.size() && all_[c->sceneIndex_] == c) all_[c->sceneIndex_] = nullptr;
+    Unlist(c);
     c->EndLife();
+    StructureChanged();
     auto& v = n->components_;
     v.erase(std::remove_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; }), v.end());
 }
@@ -298,11 +307,89 @@ void Scene::FlushDestroyed() {
     for (size_t i = 0; i < pendingNodes_.size(); ++i)
         if (Node* n = pendingNodes_[i].get()) RemoveNow(n);
     pendingNodes_.clear();
-    // Keep the creation-order list dense.
+    // Keep the creation-order lists dense.
     size_t nulls = size_t(std::count(all_.begin(), all_.end(), nullptr));
     if (nulls > 64 && nulls * 4 > all_.size()) {
         std::erase(all_, nullptr);
         for (size_t i = 0; i < all_.size(); ++i) all_[i]->sceneIndex_ = i;
+    }
+    for (auto [list, slot] : {std::pair{&updaters_, &Component::updateSlot_}, std::pair{&laters_, &Component::lateSlot_}}) {
+        nulls = size_t(std::count(list->begin(), list->end(), nullptr));
+        if (nulls > 64 && nulls * 4 > list->size()) {
+            std::erase(*list, nullptr);
+            for (size_t i = 0; i < list->size(); ++i) (*list)[i]->*slot = i;
+        }
+    }
+}
+
+void Scene::Unlist(Component* c) {
+    if (c->updateSlot_ < updaters_.size() && updaters_[c->updateSlot_] == c) updaters_[c->updateSlot_] = nullptr;
+    if (c->lateSlot_ < laters_.size() && laters_[c->lateSlot_] == c) laters_[c->lateSlot_] = nullptr;
+}
+
+void Scene::RunFirstSteps(size_t created) {
+    // As one walk over the components in creation order would: ascending, each once, and one
+    // that becomes enabled during the walk runs this frame only if the walk has not yet passed
+    // it. Components made during this phase (from `created` on) wait for the next frame.
+    using Entry = std::pair<size_t, Ref<Component>>;
+    auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    std::vector<Entry> heap;
+    std::vector<Ref<Component>> wait, started;
+    size_t passed = 0;
+    auto take = [&] {
+        for (auto& r : toStart_) {
+            Component* c = r.get();
+            if (!c || c->started_ || !c->live_) continue;   // listed again when it becomes live
+            if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(r);
+            else {
+                heap.emplace_back(c->sceneIndex_, r);
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+        toStart_.clear();
+    };
+    take();
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        Entry e = std::move(heap.back());
+        heap.pop_back();
+        passed = e.first + 1;
+        Component* c = e.second.get();
+        if (c && c->live_ && !c->started_) {
+            c->started_ = true;
+            c->Start();
+            started.push_back(e.second);
+        }
+        take();
+    }
+    for (auto& r : wait) toStart_.push_back(std::move(r));
+    JoinStepLists(started);
+}
+
+void Scene::JoinStepLists(const std::vector<Ref<Component>>& started) {
+    // `started` ascends in creation order; so do the lists.
+    for (auto [list, slot, bit] : {std::tuple{&updaters_, &Component::updateSlot_, unsigned(Component::kUpdateStep)},
+                                   std::tuple{&laters_, &Component::lateSlot_, unsigned(Component::kLateStep)}}) {
+        std::vector<Component*> add;
+        for (auto& r : started)
+            if (Component* c = r.get(); c && (c->Steps() & bit)) add.push_back(c);
+        if (add.empty()) continue;
+        Component* last = nullptr;
+        for (size_t i = list->size(); i-- > 0 && !last;) last = (*list)[i];
+        if (!last || last->sceneIndex_ < add.front()->sceneIndex_) {
+            for (Component* c : add) {
+                c->*slot = list->size();
+                list->push_back(c);
+            }
+            continue;
+        }
+        std::vector<Component*> merged;
+        merged.reserve(list->size() + add.size());
+        std::erase(*list, nullptr);
+        std::merge(list->begin(), list->end(), add.begin(), add.end(), std::back_inserter(merged),
+                   [](Component* a, Component* b) { return a->sceneIndex_ < b->sceneIndex_; });
+        *list = std::move(merged);
+        for (size_t i = 0; i < list->size(); ++i) (*list)[i]->*slot = i;
     }
 }
 
@@ -328,18 +415,12 @@ void Scene::FixedSteps() {
 
 void Scene::UpdatePhase() {
     // Components made during this phase wait for the next frame.
-    const size_t n = all_.size();
     updating_ = true;
+    RunFirstSteps(all_.size());
+    const size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = all_[i];
-        if (c && c->live_ && !c->started_) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = all_[i];
-        if (c && c->live_ && c->started_) c->Update();
+        Component* c = updaters_[i];
+        if (c && c->live_) c->Update();
     }
     updating_ = false;
 }
@@ -347,10 +428,10 @@ void Scene::UpdatePhase() {
 void Scene::TweenPhase() { tweens_->Advance(Time::deltaTime); }
 
 void Scene::LatePhase() {
-    const size_t n = all_.size();
+    const size_t n = laters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = all_[i];
-        if (c && c->live_ && c->started_) c->LateUpdate();
+        Component* c = laters_[i];
+        if (c && c->live_) c->LateUpdate();
     }
     FlushDestroyed();
 }

@@ -74,6 +74,11 @@ public:
     void RefreshActive(Node* n);          // after an active flag or a parent changed
     void RefreshEnable(Component* c);     // after a component's enabled flag changed
     size_t ComponentCount() const { return all_.size(); }
+    // Counts changes of the tree's shape: nodes made, removed, moved or reordered, nodes turning
+    // active or inactive in the hierarchy, components added or removed. Walks that depend only
+    // on that shape (the physics bridge's) are kept until it moves.
+    uint64_t StructureVersion() const { return structure_; }
+    void StructureChanged() { ++structure_; }
 
 private:
     void CollectActivation(Node* n, std::vector<Ref<Component>>& out);
@@ -81,16 +86,24 @@ private:
     void RemoveNow(Node* n);
     void RemoveComponentNow(Component* c);
     void FlushDestroyed();
+    void RunFirstSteps(size_t created);
+    void JoinStepLists(const std::vector<Ref<Component>>& started);
+    void Unlist(Component* c);
     Node* CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map);
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> assets_;
     std::unique_ptr<TweenManager> tweens_;
     std::vector<Component*> all_;   // creation order; null where destroyed
+    // Started components that have a per-frame (late per-frame) step, in creation order; null
+    // where destroyed. The phases walk these rather than every component.
+    std::vector<Component*> updaters_, laters_;
+    std::vector<Ref<Component>> toStart_;   // became enabled and active before their first run
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;
     bool begun_ = false;
     bool updating_ = false;
+    uint64_t structure_ = 0;
 };
 
 // Convenience for the game's code, on the current scene.

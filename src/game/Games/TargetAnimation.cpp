@@ -6,6 +6,7 @@
 #include "Games/TargetAnimationText.h"
 #include "Games/TargetPrefab.h"
 #include "Games/TrueTrack.h"
+#include "assets/Model.h"
 #include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -87,6 +88,7 @@ void TargetAnimation::KillNodeTweens() { qv::DOKill(node()); }
 void TargetAnimation::AnimationPlay() {
     qv::LogDebug("AnimationPlay*************000");
     Basic_PosX = node()->localPosition.x;
+    for (auto* walk : node()->GetComponentsInChildren<qv::ModelAnimation>()) walk->SetEnabled(true);  // revived
     if (newType == NewType::人质A) {
         Ga_Hostage = node()->Find("Hostage");
         Ga_Cateran = node()->Find("Cateran");

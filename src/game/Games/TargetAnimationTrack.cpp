@@ -4,6 +4,7 @@
 #include "Games/TargetPrefab.h"
 #include "Games/TrueTrack.h"
 #include "Manager/_GameManager.h"
+#include "assets/Model.h"
 #include "components/LineRenderer.h"
 #include "core/Log.h"
 
@@ -107,6 +108,8 @@ void TargetAnimation::AnimalDead() {
     const float a = (y >= 0 && y <= 90) ? 90.0f : (y <= 270 ? -90.0f : 90.0f);
     qv::DOLocalRotate(node(), {a, y, 0}, 0.25f);
     qv::DOLocalMoveY(node(), 0, 0.25f);
+    // A fallen figure stops walking.
+    for (auto* walk : node()->GetComponentsInChildren<qv::ModelAnimation>()) walk->SetEnabled(false);
     TrueDead = true;
 }
 

@@ -57,8 +57,13 @@ void WorldManager::Fields(qv::FieldVisitor& v) {
 
 void WorldManager::SetWorldMap(int mapID) {
     if (mapID == NowWorldMapID) return;
-    const qv::Node* map = mapID >= 1 && size_t(mapID) <= WorldMapList.size() ? WorldMapList[size_t(mapID - 1)].get()
-                                                                              : nullptr;
+    const bool listed = mapID >= 1 && size_t(mapID) <= WorldMapList.size();
+    const qv::Node* map = listed ? WorldMapList[size_t(mapID - 1)].get() : nullptr;
+    if (listed && !map && LoadWorldMap) {
+        qv::Node* loaded = LoadWorldMap(mapID);
+        WorldMapList[size_t(mapID - 1)] = loaded;
+        map = loaded;
+    }
     if (!map) {
         qv::LogError("WorldManager: no world map " + std::to_string(mapID) + " (" +
                      std::to_string(WorldMapList.size()) + " maps); the scene keeps map " +

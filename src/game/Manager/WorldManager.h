@@ -8,6 +8,7 @@
 // Shading names the tint knows: "Lit/Diffuse" (plain, switched to the tintable one once it has
 // been met), "Lit/DiffuseTint" (tintable), "Particle/AlphaBlend" (tinted through "_TintColor"
 // with half the world colour).
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     qv::Color BasicWorldColor{0, 0, 0, 0};                // the tint last applied
     std::vector<qv::Ref<qv::SkyMaterial>> SkyBoxMaterialList;  // entry t - 1 serves stage type t
     std::vector<qv::Ref<qv::Node>> WorldMapList;          // templates; entry m - 1 is map m
+    // Reads map m's template when an entry of WorldMapList is still empty: the maps are large
+    // and a session plays few of them, so they are read on first use.
+    std::function<qv::Node*(int mapID)> LoadWorldMap;
     qv::Ref<qv::Node> NowWorldMap;                        // absent before the first stage
     int NowWorldMapID = 0;                                // 0 before the first stage
     qv::Color SkyBoxColor{1, 1, 1, 1};                    // the sky's "_Tint"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Games/TrueTrack.h"
+#include "assets/Model.h"
 #include "assets/Prefab.h"
 #include "components/Collider.h"
 #include "components/LineRenderer.h"
@@ -134,11 +135,13 @@ TEST_F(MotionTest, ADeadTargetFallsAwayFromTheWayItFaces) {
             a.MoveDistance = 3;
             a.MoveTime = 1;
         }, {0, c.facing, 0});
+        auto* walk = t.node->AddComponent<qv::ModelAnimation>();  // a modelled figure's walk
         Play();
         RunTo(0.5f);
         t.prefab->Shooted = true;  // as the hit marks it before the fall
         t.anim->AnimalDead();
         EXPECT_TRUE(t.anim->TrueDead);
+        EXPECT_FALSE(walk->enabled()) << "a fallen figure stops walking";
         RunTo(0.75f);
         EXPECT_LE(AngleBetween(t.node->localRotation, qv::EulerToQuat({c.fall, c.facing, 0})), 0.01f);
         EXPECT_NEAR(t.node->localPosition.y, 0, 1e-5f);
@@ -151,6 +154,7 @@ TEST_F(MotionTest, ADeadTargetFallsAwayFromTheWayItFaces) {
         t.anim->AnimationStop();
         t.anim->AnimationPlay();
         EXPECT_FALSE(t.anim->TrueDead);
+        EXPECT_TRUE(walk->enabled());
         EXPECT_EQ(t.node->localPosition, Vec3(2, 1.5f, 20));
         RunTo(2.5f);
         EXPECT_NEAR(t.node->localPosition.x, 3.5f, 1e-4f);

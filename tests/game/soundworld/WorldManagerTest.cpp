@@ -154,6 +154,24 @@ TEST_F(WorldManagerTest, AMapStaysWhileTheNumberStaysAndIsCopiedToTheOrigin) {
     EXPECT_EQ(world->NowWorldMapID, 2);
 }
 
+// Maps not read yet are read when a stage first needs them, once each.
+TEST_F(WorldManagerTest, AMapNotReadYetIsReadOnFirstUseOnly) {
+    qv::Node* second = world->WorldMapList[1].get();
+    world->WorldMapList[1] = nullptr;
+    std::vector<int> asked;
+    world->LoadWorldMap = [&](int m) {
+        asked.push_back(m);
+        return m == 2 ? second : nullptr;
+    };
+    Stage(1, 1);
+    Stage(2, 1);
+    ASSERT_NE(world->NowWorldMap.get(), nullptr);
+    EXPECT_EQ(world->NowWorldMapID, 2);
+    Stage(1, 1);
+    Stage(2, 1);
+    EXPECT_EQ(asked, (std::vector<int>{2}));
+}
+
 TEST_F(WorldManagerTest, AZombieHuntOnMap1DarkensTheWorldHidesItsSkyPropsAndShowsTheDeadLine) {
     Stage(1, 2);
     EXPECT_TRUE(deadLine->activeSelf());

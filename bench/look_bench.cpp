@@ -1,0 +1,110 @@
+// What the look costs on a shipped stage: mission 18 (snow, lamps, houses, moving targets,
+// the modelled bow, hand and scope) after 200 frames of play, drawn off-screen at 1080×1920 and
+// 540×960 with each quality preset in the same run, and a frame that only clears and swaps as the
+// floor. Figures: bench/look_bench.md.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "GameHost.h"
+#include "render/RenderDevice.h"
+#include "render/SceneRenderer.h"
+#include "render/Window.h"
+
+namespace {
+
+struct Target {
+    std::unique_ptr<qv::Window> window;
+    std::unique_ptr<qv::RenderDevice> device;
+    std::unique_ptr<qv::SceneRenderer> renderer;
+};
+
+struct Bench {
+    std::unique_ptr<qv::app::GameHost> host;
+    Target big, small;
+};
+
+Target MakeTarget(int w, int h) {
+    Target t;
+    qv::WindowOptions o;
+    o.offscreen = true;
+    o.width = w;
+    o.height = h;
+    o.highDpi = false;
+    std::string err;
+    t.window = qv::Window::Create(o, &err);
+    if (t.window) t.device = qv::RenderDevice::Create(&err);
+    if (t.device) t.renderer = std::make_unique<qv::SceneRenderer>(*t.device, "");
+    return t;
+}
+
+Bench* Get() {
+    static Bench* b = [] {
+        auto* s = new Bench;
+        s->small = MakeTarget(540, 960);
+        s->big = MakeTarget(1080, 1920);
+        if (!s->big.renderer || !s->small.renderer) return s;
+        qv::app::Options o;
+        o.mode = qv::app::Options::Mode::Screenshot;
+        o.dataDir = (std::filesystem::temp_directory_path() / ("quelvar-look-bench-" + std::to_string(getpid()))).string();
+        o.stage = 18;
+        o.width = 1080;
+        o.height = 1920;
+        o.now = "2026-03-01 12:00:00";
+        s->host = std::make_unique<qv::app::GameHost>(o);
+        std::string error;
+        if (!s->host->Start(error)) {
+            s->host.reset();
+            return s;
+        }
+        for (int i = 0; i < 200; ++i) s->host->Frame({}, qv::app::kHeadlessFrame);
+        return s;
+    }();
+    return b;
+}
+
+void Draw(benchmark::State& state, Target& t, qv::RenderQuality q) {
+    Bench* b = Get();
+    if (!b->host || !t.renderer) return state.SkipWithError("no off-screen OpenGL 3.3 or the stage did not start");
+    t.window->MakeCurrent();
+    t.device->SetQuality(q);
+    const int w = t.window->DrawableWidth(), h = t.window->DrawableHeight();
+    for (auto _ : state) {
+        t.renderer->Render(b->host->scene(), w, h);
+        t.window->Swap();
+        t.device->Finish();
+    }
+    state.counters["draw_calls"] = t.device->Stats().drawCalls;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void ClearSwap(benchmark::State& state, Target& t) {
+    if (!Get()->host || !t.renderer) return state.SkipWithError("no off-screen OpenGL 3.3");
+    t.window->MakeCurrent();
+    qv::FrameDesc frame;
+    frame.width = t.window->DrawableWidth();
+    frame.height = t.window->DrawableHeight();
+    for (auto _ : state) {
+        t.device->Render(frame);
+        t.window->Swap();
+        t.device->Finish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Stage18_1080x1920_Low(benchmark::State& s) { Draw(s, Get()->big, qv::RenderQuality::Low); }
+void BM_Stage18_1080x1920_Medium(benchmark::State& s) { Draw(s, Get()->big, qv::RenderQuality::Medium); }
+void BM_Stage18_540x960_Low(benchmark::State& s) { Draw(s, Get()->small, qv::RenderQuality::Low); }
+void BM_Stage18_540x960_Medium(benchmark::State& s) { Draw(s, Get()->small, qv::RenderQuality::Medium); }
+void BM_ClearSwap_1080x1920(benchmark::State& s) { ClearSwap(s, Get()->big); }
+void BM_ClearSwap_540x960(benchmark::State& s) { ClearSwap(s, Get()->small); }
+
+BENCHMARK(BM_Stage18_1080x1920_Low)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_1080x1920_Medium)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960_Low)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960_Medium)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_ClearSwap_1080x1920)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_ClearSwap_540x960)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
