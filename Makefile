@@ -11,7 +11,9 @@ JOBS ?= $(shell nproc)
 CCACHE := $(shell command -v ccache 2>/dev/null)
 CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
 
-.PHONY: all deps build run test test-asan bench clean content screenshots record-runs lint content-check fuzz
+PREFIX ?= /usr/local
+
+.PHONY: all deps build run test test-asan bench clean content screenshots record-runs lint content-check fuzz install uninstall package
 
 all: build
 
@@ -29,6 +31,17 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# DESTDIR, when set, is honoured by cmake --install and by the uninstall step.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@cmake --build $(BUILD) --target uninstall
+
+package: build
+	@cd $(BUILD) && cpack
+	@ls $(BUILD)/quelvar_*.deb
 
 $(ASAN_BUILD)/build.ninja:
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQUELVAR_SANITIZE=ON -DQUELVAR_BENCH=OFF >/dev/null

@@ -9,7 +9,8 @@ packages=(
   nlohmann-json3-dev libstb-dev libtinygltf-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev libtweeny-dev python3
   libgl1-mesa-dri libegl-mesa0 xvfb
-  sox libsox-fmt-all espeak-ng
+  sox libsox-fmt-all espeak-ng python3-pil
+  desktop-file-utils appstream dpkg-dev man-db
 )
 # Needs of single targets, installed only when asked: `install-deps.sh content` (make
 # content-check: the content generators), `install-deps.sh lint` (make lint).

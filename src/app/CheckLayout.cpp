@@ -139,9 +139,10 @@ std::vector<std::string> CheckScreenLayout(float minPixels, Font* font) {
         const std::string path = NodePath(n);
         if (auto* t = dynamic_cast<const Text*>(it.graphic); t && font && !t->text.empty() && it.alpha >= 0.02f) {
             const Vec2 box = it.rect->rect().size() * scale;
-            const glm::vec2 need = MeasureText(*font, t->text, StyleOf(*t, scale), box.x);
+            const std::string shown = t->Shown();  // measured in the language the run reads (--lang)
+            const glm::vec2 need = MeasureText(*font, shown, StyleOf(*t, scale), box.x);
             if (need.x > box.x + 2 || need.y > box.y + 2)
-                out.push_back(path + ": text \"" + t->text + "\" needs " + std::to_string(int(need.x)) + "x" +
+                out.push_back(path + ": text \"" + shown + "\" needs " + std::to_string(int(need.x)) + "x" +
                               std::to_string(int(need.y)) + " px in a " + std::to_string(int(box.x)) + "x" +
                               std::to_string(int(box.y)) + " px box");
         }

@@ -51,6 +51,7 @@ bool ComposeScene(Scene& scene, const Options& o, std::string& error) {
     using Builder = Part (*)(Scene&, const Options&, std::string&);
     const std::pair<const char*, Builder> parts[] = {
         {"store", BuildStore},            // the preference store and the debug switch, before anything reads them
+        {"language", BuildLanguage},      // the string tables: after the store (a stored choice), before any screen
         {"physics", BuildPhysics},        // before any collider or body is created
         {"ui", BuildUi},                  // the canvas, event system and sprite sizes every screen uses
         {"data", BuildData},              // tunables, stages, equipment and the asset lists the managers read

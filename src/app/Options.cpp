@@ -31,6 +31,7 @@ modes:
 options for every mode:
   --data-dir DIR         save data, logs and screenshots (default $XDG_DATA_HOME/quelvar)
   --content DIR          the content folder
+  --lang zh|en           the language for this run (else the one chosen in settings, else the locale)
   --debug                enable the debug keys (F2 F4 F5 F8 F12 A) and the debug button
   --verbose              show every log line on the console, not only warnings and errors
   --stage N              start mission N at once (tutorial treated as passed)
@@ -112,6 +113,10 @@ ParseResult ParseOptions(int argc, char** argv) {
         else if (f == "--dump") { if (!value(o.dump)) return r; }
         else if (f == "--data-dir") { if (!value(o.dataDir)) return r; }
         else if (f == "--content") { if (!value(o.contentDir)) return r; }
+        else if (f == "--lang") {
+            if (!value(o.lang)) return r;
+            if (o.lang != "zh" && o.lang != "en") { r.error = "--lang: '" + o.lang + "' is not a language (zh, en)"; return r; }
+        }
         else if (f == "--now") { if (!value(o.now)) return r; }
         else if (f == "--font") { if (!value(o.font)) return r; }
         else if (f == "--out") { if (!value(o.out)) return r; }

@@ -14,6 +14,7 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string script, dump, dataDir, contentDir, now, font, out, missions = "1-20";
+    std::string lang;  // --lang: zh or en for this run, over the stored choice and the locale
     int dumpEvery = 0;
     bool debug = false, verbose = false, fullscreen = false, window = false, forceText = false;
     int width = 540, height = 960;

@@ -16,6 +16,7 @@ using Teardown = std::function<void()>;
 using Part = std::optional<Teardown>;
 
 Part BuildStore(Scene& scene, const Options& options, std::string& error);
+Part BuildLanguage(Scene& scene, const Options& options, std::string& error);
 Part BuildPhysics(Scene& scene, const Options& options, std::string& error);
 Part BuildUi(Scene& scene, const Options& options, std::string& error);
 Part BuildData(Scene& scene, const Options& options, std::string& error);

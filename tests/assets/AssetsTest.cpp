@@ -121,9 +121,11 @@ TEST(Assets, ContentDirectoryIsTheExplicitOneThenTheEnvironmentThenBesideUs) {
     if (old) setenv("QUELVAR_CONTENT", saved.c_str(), 1);
     else unsetenv("QUELVAR_CONTENT");
 
-    // Without either, ./content comes first.
+    // Without either, the content beside the executable (here the build tree's) wins over a
+    // ./content in whatever folder the game was started from; the installed prefix is checked
+    // by the install test.
     const fs::path here = fs::current_path();
     fs::current_path(c.dir);  // holds content/ as ./content
-    EXPECT_EQ(Assets::FindContentDir(), fs::weakly_canonical(content));
+    EXPECT_EQ(Assets::FindContentDir(), fs::weakly_canonical(fs::path(QUELVAR_SOURCE_DIR) / "content"));
     fs::current_path(here);
 }

@@ -757,7 +757,8 @@ def top_bar():
     def box(name, x, icon_node, txt, plus):
         return node(name, [rt((160, 56), (x, 6)), image("menu_box", raycast=False)], [
             icon_node,
-            label(txt, "0", 28, (4, 0), (90, 48), outline=True, outline_color="#00000080"),
+            # 24 units hold a grouped six-figure balance ("123,250") between the icon and the plus.
+            label(txt, "0", 24, (4, 0), (90, 48), outline=True, outline_color="#00000080"),
             # The plus is drawn small; it takes presses over a 70-unit square, 40 pixels on the smallest windows.
             node(plus, [rt((70, 70), (66, 0)), image(color="#ffffff00")], [pic("Plus", "menu_btn_plus", (48, 48))])])
     return bleed(node("ImgTop", [rt((0, 130), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), image("menu_top_bg")], [
@@ -937,7 +938,7 @@ def equipment_panel():
         label("TxtUnlock", "已拥有", 26, (8, -66), (140, 36), color="#2a8a1a"),
         pic("ImgUnlock", "shop_owned_mark", (40, 40), (-70, 64)),
         node("ImgUsed", [rt((110, 40), (48, 68)), image("shop_used_tag", raycast=False)], [
-            label("Txt", "使用中", 22, (0, 1), (100, 34), outline=True, outline_color="#1e5a10")])], active=False)
+            label("Txt", "使用中", 18, (0, 1), (100, 34), outline=True, outline_color="#1e5a10")])], active=False)
 
     sv = {"type": "ScrollRect", "content": "BowSV/BowGrid", "viewport": "BowSV"}
     comp = {"type": "UIEquipmentPanel",
@@ -994,22 +995,28 @@ def setting_panel():
             "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose",
             "InvertYButton": "SettingPanel/InvertYButton", "InvertYSelect": "SettingPanel/InvertYButton/InvertYSelect",
             "BtnSensDown": "SettingPanel/Sensitivity/BtnSensDown", "BtnSensUp": "SettingPanel/Sensitivity/BtnSensUp",
-            "Txt_Sensitivity": "SettingPanel/Sensitivity/Txt_Sensitivity"}
+            "Txt_Sensitivity": "SettingPanel/Sensitivity/Txt_Sensitivity",
+            "LanguageButton": "SettingPanel/LanguageButton", "LanguageValue": "SettingPanel/LanguageButton/Value"}
     # Aim sensitivity in steps: a minus, the value, a plus.
     sensitivity = node("Sensitivity", [rt((420, 100), (0, -250)), image("menu_switch_row", raycast=False)], [
         label("Txt", "灵敏度", 32, (-120, 0), (150, 60), color="#5a3a1a", align="MiddleLeft"),
         btn("BtnSensDown", "-", (10, 0), "btn_blue", size=(72, 72), font=40, button=True),
         label("Txt_Sensitivity", "100%", 32, (92, 0), (90, 60), color="#5a3a1a"),
         btn("BtnSensUp", "+", (172, 0), "btn_blue", size=(72, 72), font=40, button=True)])
+    # The language row names each language in its own words, so it is never translated away.
+    language = node("LanguageButton", [rt((420, 100), (0, -390)), image("menu_switch_row"), {"type": "Button"}], [
+        label("Txt", "语言", 36, (-110, 0), (180, 60), color="#5a3a1a", align="MiddleLeft"),
+        label("Value", "", 34, (90, 0), (220, 60), color="#1a4a8a", align="MiddleRight")])
     return node("UISettingPanel", [stretch(), comp], [
         bleed(node("SettingPanel", [stretch(), image(color="#000000a0")], [
-            node("SP_BG", [rt((600, 800), (0, -40)), image("ui_panel_pause")]),
+            node("SP_BG", [rt((600, 940), (0, -110)), image("ui_panel_pause")]),
             node("SP_Ribbon", [rt((540, 120), (0, 330)), image("ui_ribbon_gold", raycast=False)], [
                 label("SP_Title", "设置", 46, (0, 4), (420, 80), outline=True, outline_color="#8a4a0c")]),
             switch("MusicButton", "MusicSelect", 170, "menu_icon_music", "音乐"),
             switch("SoundButton", "SoundSelet", 30, "menu_icon_sound", "音效"),
             switch("InvertYButton", "InvertYSelect", -110, "menu_icon_bow", "上下反转"),
             sensitivity,
+            language,
             node("BtnClose", [rt((72, 72), (262, 322)), image("btn_close"), {"type": "Button"}])], active=False))])
 
 

@@ -436,7 +436,7 @@ def mission_box():
               anchor=top, pivot=(0, 1), outline=True),
         label("Txt_Point", "<color=#ffff00>0</color>/0", 40, (22, -64), (190, 54), align="MiddleLeft", anchor=top,
               pivot=(0, 1), outline=True),
-        label("Txt_ArrowTitle", "箭", 28, (214, -64), (64, 54), color="#bfe6ff", align="MiddleRight", anchor=top,
+        label("Txt_ArrowTitle", "箭", 20, (212, -64), (66, 54), color="#bfe6ff", align="MiddleRight", anchor=top,
               pivot=(0, 1)),
         label("Txt_ArrowNumber", "0/0", 38, (284, -64), (104, 54), align="MiddleLeft", anchor=top, pivot=(0, 1),
               outline=True),

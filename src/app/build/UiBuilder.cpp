@@ -60,7 +60,7 @@ bool ResolveClick(const std::string& path, Vec2& centre, std::string& error) {
 
 void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
     if (!n->activeInHierarchy()) return;
-    if (auto* t = n->GetComponent<Text>(); t && t->enabled()) texts.push_back({{"path", NodePath(n)}, {"text", t->text}});
+    if (auto* t = n->GetComponent<Text>(); t && t->enabled()) texts.push_back({{"path", NodePath(n)}, {"text", t->Shown()}});  // as read now
     for (auto* h : n->GetComponents<PointerHandler>())
         if (h->enabled()) {
             buttons.push_back(NodePath(n));

@@ -9,6 +9,10 @@
 
 namespace fs = std::filesystem;
 
+#ifndef QUELVAR_BIN_TO_DATA
+#define QUELVAR_BIN_TO_DATA "../share/quelvar"  // set by the build from the install layout
+#endif
+
 namespace qv {
 
 namespace {
@@ -64,15 +68,18 @@ fs::path Assets::FindContentDir(const std::string& explicitDir) {
     }
     std::vector<fs::path> tries;
     if (const char* env = std::getenv("QUELVAR_CONTENT"); env && *env) tries.emplace_back(env);
-    tries.emplace_back("content");
     if (fs::path exe = ExeDir(); !exe.empty()) {
+        // An installed game reads its own prefix first, so a stray ./content cannot shadow it.
+        tries.push_back(exe / QUELVAR_BIN_TO_DATA);
         tries.push_back(exe / ".." / "content");
         tries.push_back(exe / ".." / ".." / "content");
         tries.push_back(exe / "content");
     }
+    tries.emplace_back("content");
     for (auto& t : tries)
         if (IsDir(t)) return fs::weakly_canonical(fs::absolute(t));
-    LogError("no content directory found (tried $QUELVAR_CONTENT, ./content and beside the executable)");
+    LogError("no content directory found (tried $QUELVAR_CONTENT, " QUELVAR_BIN_TO_DATA
+             " and the build tree beside the executable, and ./content)");
     return {};
 }
 

@@ -27,8 +27,9 @@ public:
     // The content directory, first that exists of:
     //   1. explicitDir (the --content option), when not empty (it must exist: no fallback)
     //   2. $QUELVAR_CONTENT
-    //   3. ./content
-    //   4. <exe dir>/../content, 5. <exe dir>/../../content, 6. <exe dir>/content
+    //   3. <exe dir>/../share/quelvar (the install prefix's data folder)
+    //   4. <exe dir>/../content, 5. <exe dir>/../../content, 6. <exe dir>/content (build trees)
+    //   7. ./content
     // Empty when none exists (logged).
     static std::filesystem::path FindContentDir(const std::string& explicitDir = "");
 

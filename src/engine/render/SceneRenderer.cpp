@@ -504,7 +504,7 @@ void SceneRenderer::AddText(const Text& t, const glm::vec2 px[4], float groupAlp
     st.outlineColor = V(t.outlineColor);
     st.outlineDistance = t.outlineDistance * scale;
     const glm::vec2 origin = px[0];
-    TextLayout layout = LayoutText(*font, t.text, st, origin, origin + size);
+    TextLayout layout = LayoutText(*font, t.Shown(), st, origin, origin + size);
     // The widget's scale and rotation: its lower edge and left edge as they stand on screen.
     const glm::vec2 ex = px[3] - px[0], ey = px[1] - px[0];
     glm::vec2 s(size.x > 0 ? glm::length(ex) / size.x : 1.0f, size.y > 0 ? glm::length(ey) / size.y : 1.0f);

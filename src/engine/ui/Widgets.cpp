@@ -6,6 +6,7 @@
 #include "assets/FieldNames.h"
 #include "core/Log.h"
 #include "scene/Node.h"
+#include "ui/Strings.h"
 
 namespace qv {
 
@@ -135,6 +136,8 @@ void Text::Fields(FieldVisitor& v) {
     QV_FIELD(v, outlineColor);
     QV_FIELD(v, outlineDistance);
 }
+
+std::string Text::Shown() const { return args.empty() ? Strings::Shown(text) : Strings::Format(text, args); }
 
 void CanvasGroup::Fields(FieldVisitor& v) {
     QV_FIELD(v, alpha);

@@ -73,7 +73,8 @@ class Text : public Graphic {
     QV_COMPONENT(Text)
 public:
     enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-    std::string text;
+    std::string text;            // a key of the string tables (ui/Strings.h): the Chinese wording
+    std::vector<std::string> args; // fill {0}, {1}, … of the text's translation; set with the text
     std::string font;            // empty: the default font
     int fontSize = 28;           // canvas units
     Anchor alignment = Anchor::MiddleCenter;
@@ -83,6 +84,8 @@ public:
     Vec2 outlineDistance{1, -1};
     Text() { raycastTarget = false; }
     void Fields(FieldVisitor& v) override;
+    std::string Shown() const;   // what the player reads now, in the current language
+    void Set(std::string key, std::vector<std::string> values = {}) { text = std::move(key); args = std::move(values); }
 };
 
 class CanvasGroup : public UiComponent {

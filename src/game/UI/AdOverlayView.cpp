@@ -79,9 +79,10 @@ void AdOverlayView::LateUpdate() {
     if (!o.visible) return;
     const bool rewarded = o.kind == qv::adnet::AdKind::RewardedVideo;
     Txt_Title->text = o.title;
-    Txt_Countdown->text = rewarded && !o.canClose
-                              ? "广告 " + std::to_string(int(std::ceil(o.secondsLeft)))
-                              : "广告";
+    if (rewarded && !o.canClose)
+        Txt_Countdown->Set("广告 {0}", {std::to_string(int(std::ceil(o.secondsLeft)))});
+    else
+        Txt_Countdown->Set("广告");
     // A rewarded video can only be closed once it has paid; the countdown says how long.
     const bool closable = !rewarded || o.canClose;
     Btn_Close->interactable = closable;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "Games/Player.h"
 #include "Manager/AudioManager.h"
@@ -17,6 +18,7 @@
 #include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
 #include "ADS/AdsMananger.h"
+#include "ui/Strings.h"
 #include "Tools/DestroyByTime.h"
 #include "Tools/EventTriggerListener.h"
 #include "UI/PanelHelpers.h"
@@ -48,8 +50,8 @@ const bool required = qv::RequireWidgetPaths(
      "ShowMissionDataPanel/ImgBG0/SMD_BtnPlay"},
     "UIChallengePanel");
 
-void SetText(qv::Text* t, const std::string& s) {
-    if (t) t->text = s;
+void SetText(qv::Text* t, const std::string& key, std::vector<std::string> args = {}) {
+    if (t) t->Set(key, std::move(args));
 }
 
 qv::Node* Ancestor(qv::Node* n, int k) {
@@ -346,22 +348,28 @@ void UIChallengePanel::BtnMissionClick(qv::Node* ga) {
     Sound(AudioEnum::按钮音效1);
 }
 
-std::string UIChallengePanel::GoalText(int32_t stageType, int32_t arrowNumber, int32_t timeLimit) {
+std::pair<std::string, std::vector<std::string>> UIChallengePanel::GoalKey(int32_t stageType, int32_t arrowNumber,
+                                                                            int32_t timeLimit) {
     switch (stageType) {
-    case 1: return "达到目标分数，限用 " + Decimal(arrowNumber) + " 箭";
-    case 2: return "猎杀僵尸!";
+    case 1: return {"达到目标分数，限用 {0} 箭", {Decimal(arrowNumber)}};
+    case 2: return {"猎杀僵尸!", {}};
     // From the record, so the panel never promises other arrows or seconds than the stage gives.
     case 3:
-    case 5: return "在 " + Decimal(timeLimit) + " 秒内达到目标分数";
-    case 4: return "达到目标分数，限用 " + Decimal(arrowNumber) + " 箭";
-    default: return "";
+    case 5: return {"在 {0} 秒内达到目标分数", {Decimal(timeLimit)}};
+    case 4: return {"达到目标分数，限用 {0} 箭", {Decimal(arrowNumber)}};
+    default: return {"", {}};
     }
+}
+
+std::string UIChallengePanel::GoalText(int32_t stageType, int32_t arrowNumber, int32_t timeLimit) {
+    auto [key, args] = GoalKey(stageType, arrowNumber, timeLimit);
+    return qv::Strings::Format(key, args);
 }
 
 void UIChallengePanel::OpenMissionDataPanel(int mission_id) {
     NowChooseMission = mission_id;
     Show(ShowMissionDataPanel, true);
-    SetText(SMD_TxtTitle, "关卡 " + Decimal(mission_id));
+    SetText(SMD_TxtTitle, "关卡 {0}", {Decimal(mission_id)});
 
     const bool hard = IsHard(mission_id);
     Show(Ga_Hard, hard);
@@ -381,7 +389,8 @@ void UIChallengePanel::OpenMissionDataPanel(int mission_id) {
 
     qv::Node* msgNode = Ga_Hard && Ga_Hard->parent() ? Ga_Hard->parent()->Find("Txt_Message") : nullptr;
     if (qv::Text* msg = msgNode ? msgNode->GetComponent<qv::Text>() : nullptr)
-        msg->text = GoalText(stage.StageType, stage.ArrowNumber, stage.TimeLimit);
+        std::apply([msg](auto key, auto args) { msg->Set(std::move(key), std::move(args)); },
+                   GoalKey(stage.StageType, stage.ArrowNumber, stage.TimeLimit));
 
     SetText(SMD_TxtStar1, Decimal(stage.Star1));
     SetText(SMD_TxtStar2, Decimal(stage.Star2));

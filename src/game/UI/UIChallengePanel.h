@@ -63,6 +63,9 @@ public:
     void OpenNextMissionDataPanelEnd();
 
     // The goal line of the info panel for a stage record.
+    // The goal line's string-table key and its values, and that line as read now.
+    static std::pair<std::string, std::vector<std::string>> GoalKey(int32_t stageType, int32_t arrowNumber,
+                                                                    int32_t timeLimit);
     static std::string GoalText(int32_t stageType, int32_t arrowNumber, int32_t timeLimit);
     static int MissionCount();  // N
     static int PassedCount();   // P

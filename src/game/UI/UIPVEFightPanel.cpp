@@ -29,8 +29,8 @@ UIPVEFightPanel* UIPVEFightPanel::_inst = nullptr;
 
 namespace {
 
-void SetText(qv::Text* t, const std::string& s) {
-    if (t) t->text = s;
+void SetText(qv::Text* t, const std::string& key, std::vector<std::string> args = {}) {
+    if (t) t->Set(key, std::move(args));
 }
 
 // The node's local position with its rectangle brought into step first, so a widget whose
@@ -226,7 +226,7 @@ void UIPVEFightPanel::PVEStart() {
 
 void UIPVEFightPanel::ShowMissionData() {
     Show(Ga_MissionData, true);
-    SetText(Txt_Target, "目标分数: <color=#ffff00>" + std::to_string(Star1_Need) + "</color>");
+    SetText(Txt_Target, "目标分数: <color=#ffff00>{0}</color>", {std::to_string(Star1_Need)});
     SetText(Txt_Point, "<color=#ffff00>" + std::to_string(NowPoint) + "</color>/" + std::to_string(Star3_Need));
 
     switch (CurrentStageType()) {
@@ -273,7 +273,7 @@ void UIPVEFightPanel::GetScore(int score, const std::string& other) {
     if (ui && ui->GM_DoubleScore) score *= 2;
 
     const ScoreSounds sounds = SoundsFor(score);
-    std::string popup = score == 0 ? "未击中" : std::to_string(score);
+    std::string popup = score == 0 ? "未击中" : std::to_string(score);  // a key: the texts resolve when drawn
     if (sounds.any) {
         Sound(sounds.voice, 0.5f);
         Sound(sounds.applause, 0.75f);
@@ -375,7 +375,7 @@ void UIPVEFightPanel::SetNewWind() {
         needle->SetLocalEulerAngles({0, 0, -angle});
     }
     const int p = int(power);
-    SetText(Txt_WindForce, "风速 " + std::to_string(p / 10) + "." + std::to_string(p % 10));
+    SetText(Txt_WindForce, "风速 {0}", {std::to_string(p / 10) + "." + std::to_string(p % 10)});
 
     if (qv::Node* box = WindBox()) {
         if (Dic_UIPos.empty()) RecordHomePositions();

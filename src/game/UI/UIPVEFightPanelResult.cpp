@@ -31,8 +31,8 @@
 
 namespace {
 
-void SetText(qv::Text* t, const std::string& s) {
-    if (t) t->text = s;
+void SetText(qv::Text* t, const std::string& key, std::vector<std::string> args = {}) {
+    if (t) t->Set(key, std::move(args));
 }
 
 // An effect from the catalogue under parent, at its origin and scale 1; removed after `seconds`
@@ -162,7 +162,7 @@ void UIPVEFightPanel::ShowResultSuccess() {
     Sound(AudioEnum::过关成功音效);
     Show(SuccessPanel, true);
     const StageData& stage = _GameManager::_inst ? _GameManager::_inst->NowStageData : StageData();
-    SetText(TxtSP_MissionName, "关卡" + std::to_string(stage.StageID));
+    SetText(TxtSP_MissionName, "关卡{0}", {std::to_string(stage.StageID)});
 
     if (qv::Node* bg = SP_BG) {
         qv::DOKill(bg);
@@ -225,7 +225,7 @@ void UIPVEFightPanel::ShowResultSuccess() {
 void UIPVEFightPanel::ShowResultFailed() {
     Show(FailedPanel, true);
     const StageData& stage = _GameManager::_inst ? _GameManager::_inst->NowStageData : StageData();
-    SetText(TxtFP_MissionName, "关卡" + std::to_string(stage.StageID));
+    SetText(TxtFP_MissionName, "关卡{0}", {std::to_string(stage.StageID)});
     SetText(TxtFP_Score, std::to_string(NowPoint));
     SetText(FP_TxtStar1, std::to_string(stage.Star1));
     SetText(FP_TxtStar2, std::to_string(stage.Star2));

@@ -5,12 +5,14 @@
 #include <iterator>
 
 #include "Manager/AudioManager.h"
+#include "Manager/LanguageChoice.h"
 #include "Manager/SaveManager.h"
 #include "UI/PanelHelpers.h"
 #include "core/Log.h"
 #include "input/Input.h"
 #include "prefs/Prefs.h"
 #include "ui/LayoutFile.h"
+#include "ui/Strings.h"
 
 QV_REGISTER_COMPONENT(UISettingPanel);
 
@@ -42,6 +44,8 @@ void UISettingPanel::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, BtnSensDown);
     QV_FIELD(v, BtnSensUp);
     QV_FIELD(v, Txt_Sensitivity);
+    QV_FIELD(v, LanguageButton);
+    QV_FIELD(v, LanguageValue);
 }
 
 void UISettingPanel::Awake() {
@@ -62,6 +66,7 @@ void UISettingPanel::Start() {
     if (BtnSensDown) BtnSensDown->onClick.AddListener([self] { if (self) self->StepSensitivity(-1); });
     if (BtnSensUp) BtnSensUp->onClick.AddListener([self] { if (self) self->StepSensitivity(1); });
     ApplyAimSettings();
+    if (LanguageButton) LanguageButton->onClick.AddListener([self] { if (self) self->LanguageClick(); });
     ShowMarks();
 }
 
@@ -90,6 +95,10 @@ void UISettingPanel::StepSensitivity(int steps) {
 }
 
 void UISettingPanel::ShowMarks() {
+    if (LanguageValue) {
+        const std::string name = qv::Strings::LanguageName(qv::Strings::Language());
+        if (LanguageValue->text != name) LanguageValue->Set(name);
+    }
     if (InvertYSelect && InvertYSelect->activeSelf() != qv::Input::AimInvertY())
         InvertYSelect->SetActive(qv::Input::AimInvertY());
     if (Txt_Sensitivity) {
@@ -123,6 +132,12 @@ void UISettingPanel::SoundClick() {
         Show(SoundSelet, on);
         save->SetSetting_Sound(on);
     }
+    Sound(AudioEnum::按钮音效1);
+}
+
+void UISettingPanel::LanguageClick() {
+    LanguageChoice::Choose(LanguageChoice::Next());
+    ShowMarks();
     Sound(AudioEnum::按钮音效1);
 }
 

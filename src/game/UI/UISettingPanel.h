@@ -1,7 +1,7 @@
 #pragma once
 // The settings popup: music and sound switches, written to the profile at once (the sound
-// service applies them), and the aim's sensitivity and invert-Y, stored as settings and applied
-// to every input at once. Widgets come from content/ui/UISettingPanel.json; the component sits
+// service applies them), the aim's sensitivity and invert-Y, stored as settings and applied
+// to every input at once, and the language. Widgets come from content/ui/UISettingPanel.json; the component sits
 // on the layout's root and the popup itself is This_Ga.
 #include "scene/Node.h"
 #include "ui/Widgets.h"
@@ -21,6 +21,8 @@ public:
     qv::Ref<qv::Button> BtnSensDown;
     qv::Ref<qv::Button> BtnSensUp;
     qv::Ref<qv::Text> Txt_Sensitivity;
+    qv::Ref<qv::Button> LanguageButton; // cycles the languages; every screen changes at once
+    qv::Ref<qv::Text> LanguageValue;    // the current language, in its own words
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
@@ -36,6 +38,7 @@ public:
     // Aim sensitivity in percent, the steps the popup offers; stored as "AimSensitivity" and "AimInvertY".
     static constexpr int kSensitivitySteps[] = {50, 75, 100, 125, 150, 200};
     static void ApplyAimSettings();    // from the profile to the input
+    void LanguageClick();
 
 private:
     void ShowMarks();

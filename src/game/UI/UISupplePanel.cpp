@@ -83,15 +83,15 @@ void UISupplePanel::ShowSupplePanel(ShopType shopType, std::function<void()> clo
     }
 
     const UIManager* ui = UIManager::_inst;
-    auto offer = [this](const char* title, const std::string& icon, const char* number) {
-        if (Txt_Title) Txt_Title->text = title;
+    auto offer = [this](const char* title, const std::string& icon, const char* number, std::vector<std::string> args) {
+        if (Txt_Title) Txt_Title->Set(title);
         if (Img_Icon && !icon.empty()) Img_Icon->sprite = icon;
-        if (Txt_Number) Txt_Number->text = number;
+        if (Txt_Number) Txt_Number->Set(number, std::move(args));
     };
     if (shopType == ShopType::时间)
-        offer("时间结束!", ui ? FirstSprite(ui->SpriteList_Time, "SpriteList_Time") : "", "+15秒");
+        offer("时间结束!", ui ? FirstSprite(ui->SpriteList_Time, "SpriteList_Time") : "", "+{0}秒", {"15"});
     else if (shopType == ShopType::箭)
-        offer("箭的数量不足!", ui ? FirstSprite(ui->SpriteList_Arrow, "SpriteList_Arrow") : "", "+3");
+        offer("箭的数量不足!", ui ? FirstSprite(ui->SpriteList_Arrow, "SpriteList_Arrow") : "", "+3", {});
 
     // Read once: the counter and the grey cover keep these states while the popup stays open.
     const int diamonds = SaveManager::_inst ? SaveManager::_inst->playerData.PlayerDiamond : 0;

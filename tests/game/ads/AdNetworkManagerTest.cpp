@@ -95,12 +95,12 @@ TEST_F(AdsFixture, TheOverlayShowsTheCountdownAndClosesOnlyOnceTheVideoHasPaid) 
     ads->ShowRewardedAd([&] { ++paid; });
     Frame();
     ASSERT_TRUE(view->Ga_Panel->activeSelf());
-    EXPECT_EQ(view->Txt_Countdown->text, "广告 5");
+    EXPECT_EQ(view->Txt_Countdown->Shown(), "广告 5");
     EXPECT_FALSE(view->Btn_Close->interactable);
     Tap(view->Btn_Close->gameObject());  // a tap on a disabled close button does nothing
     EXPECT_TRUE(Overlay().visible);
     Run(2);
-    EXPECT_EQ(view->Txt_Countdown->text, "广告 3");
+    EXPECT_EQ(view->Txt_Countdown->Shown(), "广告 3");
     qv::Time::timeScale = 0;  // the pause panel: the advert counts down all the same
     Run(3);
     EXPECT_TRUE(view->Btn_Close->interactable);

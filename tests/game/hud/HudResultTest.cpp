@@ -1,5 +1,6 @@
 // The end of a stage and the result panels: once per stage, the fade, the payout and the buttons.
 #include "HudFixture.h"
+#include "ui/Strings.h"
 
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(HudTest, SuccessOnStageFourPaysTheRowsSecondAmountReturnsALifeAndRecordsT
     EXPECT_EQ(save->playerData.PlayerMoney, money + 45);
     EXPECT_EQ(save->playerData.nowHP, 5);
     EXPECT_EQ(save->playerData.ChallengeMissionData.at(4), 2);
-    EXPECT_EQ(panel->TxtSP_MissionName->text, "关卡4");
+    EXPECT_EQ(panel->TxtSP_MissionName->Shown(), "关卡4");
     EXPECT_EQ(panel->TxtSP_Score->text, "25");
     EXPECT_EQ(panel->TxtSP_Money->text, "45");
     EXPECT_EQ(panel->ImgSP_Star->sprite, panel->Sprite_Star2);
@@ -149,3 +150,49 @@ TEST_F(HudTest, RunEndsWithTheShortSequenceAndNoBanner) {
 }
 
 } // namespace
+
+// The stage HUD, its score popup and the results read wholly in English when English is chosen.
+namespace {
+struct English {
+    English() {
+        std::vector<std::string> problems;
+        ok = qv::Strings::Load(std::string(QUELVAR_SOURCE_DIR) + "/content/i18n", problems);
+        qv::Strings::SetLanguage("en");
+    }
+    ~English() { qv::Strings::Reset(); }
+    bool ok = false;
+};
+
+// Active texts below n that still hold Han characters, as "node: text".
+void Chinese(const qv::Node* n, std::vector<std::string>& out) {
+    if (!n->activeInHierarchy()) return;
+    if (const auto* t = n->GetComponent<qv::Text>(); t && t->enabled()) {
+        const std::string s = t->Shown();
+        if (std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0xE3 && (unsigned char)c <= 0xE9; }))
+            out.push_back(n->name + ": " + s);
+    }
+    for (int i = 0; i < n->childCount(); ++i) Chinese(n->GetChild(i), out);
+}
+std::vector<std::string> Chinese(const qv::Node* n) {
+    std::vector<std::string> out;
+    Chinese(n, out);
+    return out;
+}
+} // namespace
+
+TEST_F(HudTest, TheHudItsPopupAndTheResultsReadInEnglish) {
+    English en;
+    ASSERT_TRUE(en.ok);
+    Progress(save, 4);
+    Start(1, 1, 10, 20, 30, 0, 4);
+    Seconds(4);
+    EXPECT_EQ(Chinese(panel->gameObject()), std::vector<std::string>{}) << "HUD";
+    EXPECT_EQ(panel->Txt_ArrowTitle->Shown(), "Arrows");
+    panel->GetScore(25);
+    Seconds(0.3f);
+    EXPECT_EQ(Chinese(panel->gameObject()), std::vector<std::string>{}) << "score popup";
+    Seconds(4.7f);
+    ASSERT_TRUE(Active(panel->SuccessPanel));
+    EXPECT_EQ(Chinese(panel->gameObject()), std::vector<std::string>{}) << "results";
+    EXPECT_EQ(panel->TxtSP_MissionName->Shown(), "Mission 4");
+}

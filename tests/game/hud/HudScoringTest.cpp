@@ -11,7 +11,7 @@ using Lines = std::vector<std::string>;
 
 TEST_F(HudTest, StartResetsTheMissionBoxAndPlacesTheStarsAlongTheBar) {
     Start(1, 5, 20, 35, 45);
-    EXPECT_EQ(panel->Txt_Target->text, "目标分数: <color=#ffff00>20</color>");
+    EXPECT_EQ(panel->Txt_Target->Shown(), "目标分数: <color=#ffff00>20</color>");
     EXPECT_EQ(panel->Txt_Point->text, "<color=#ffff00>0</color>/45");
     EXPECT_EQ(panel->Txt_ArrowTitle->text, "箭");
     EXPECT_EQ(panel->Txt_ArrowNumber->text, "5/5");
@@ -243,7 +243,7 @@ TEST_F(HudTest, WindBoxShowsThePowerAndFollowsTheStage) {
         player->WindPower = power;
         player->WindJD = 250;
         panel->SetNewWind();
-        EXPECT_EQ(panel->Txt_WindForce->text, text);
+        EXPECT_EQ(panel->Txt_WindForce->Shown(), text);
     }
     EXPECT_NEAR(panel->GaWindJD->localEulerAngles().z, 110, 1e-3);  // -250 read back in [0, 360)
     EXPECT_NEAR(box->localPosition.y, 200, 1e-3);

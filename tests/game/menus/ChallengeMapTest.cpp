@@ -81,7 +81,7 @@ TEST_F(MenusTest, ALockedMissionOpensNothingAndTheNextOpensItsPanel) {
     EXPECT_TRUE(InfoOpen());
     EXPECT_EQ(TakeVoices(), std::vector<std::string>{"按钮音效1"});
     EXPECT_EQ(map->NowChooseMission, 5);
-    EXPECT_EQ(map->SMD_TxtTitle->text, "关卡 5");
+    EXPECT_EQ(map->SMD_TxtTitle->Shown(), "关卡 5");
     EXPECT_TRUE(map->Ga_Hard->activeSelf());
     EXPECT_FALSE(map->Ga_Normal->activeSelf());
     const StageData expect = *DataManager::_inst->ReadDataPrefab("5");
@@ -113,7 +113,7 @@ TEST_F(MenusTest, GoalTextsByStageType) {
     ASSERT_EQ(gm->NowStageData.StageType, 4);
     ASSERT_EQ(gm->NowStageData.ArrowNumber, 6);
     qv::Node* msg = map->Ga_Hard->parent()->Find("Txt_Message");
-    EXPECT_EQ(msg->GetComponent<qv::Text>()->text, "达到目标分数，限用 6 箭");
+    EXPECT_EQ(msg->GetComponent<qv::Text>()->Shown(), "达到目标分数，限用 6 箭");
 }
 
 TEST_F(MenusTest, PlaySpendsALifeAndFadesIntoTheStage) {
@@ -188,7 +188,7 @@ TEST_F(MenusTest, AFirstWinOfMissionFiveThenNextWalksToSixAndOpensIt) {
     Seconds(0.8f);
     EXPECT_TRUE(InfoOpen());
     EXPECT_EQ(map->NowChooseMission, 6);
-    EXPECT_EQ(map->SMD_TxtTitle->text, "关卡 6");
+    EXPECT_EQ(map->SMD_TxtTitle->Shown(), "关卡 6");
     EXPECT_FALSE(map->GotoNext);
     EXPECT_TRUE(Look(6)->enabled());
     EXPECT_EQ(Look(6)->sprite, map->Sprtie_PointNewNormal);

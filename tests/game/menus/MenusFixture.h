@@ -71,6 +71,7 @@ protected:
         o.mode = qv::app::Options::Mode::Headless;
         o.contentDir = std::string(QUELVAR_SOURCE_DIR) + "/content";
         o.dataDir = data.string();
+        o.lang = lang;
         o.width = width;
         o.height = height;
         host = std::make_unique<qv::app::GameHost>(o);
@@ -123,6 +124,7 @@ protected:
     std::filesystem::path data = std::filesystem::temp_directory_path() /
                                  ("quelvar-menus-" + std::to_string(getpid()) + "-" +
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string lang = "zh";  // the --lang option; empty: the stored choice, then the locale
     std::unique_ptr<qv::app::GameHost> host;
     UIChallengePanel* map = nullptr;
     UIMainMenuPanel* menu = nullptr;

@@ -77,7 +77,7 @@ TEST_F(PopupsTest, HostageShotWithFortySecondsLeftGivesFifteenSecondsAfterHelp) 
 
     ASSERT_TRUE(Open(supple->This_Ga));
     EXPECT_EQ(supple->Txt_Title->text, "时间结束!");
-    EXPECT_EQ(supple->Txt_Number->text, "+15秒");
+    EXPECT_EQ(supple->Txt_Number->Shown(), "+15秒");
     EXPECT_EQ(supple->Img_Icon->sprite, ui->SpriteList_Time.front());
     EXPECT_LT(panel->GameTime, 39) << "the clock runs behind the offer";
     EXPECT_FALSE(Active(supple->BtnBlack));

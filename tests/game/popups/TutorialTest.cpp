@@ -99,7 +99,7 @@ TEST_F(TutorialTest, AMissReturnsToTheDrawPromptAndAHitExplainsTheWind) {
     EXPECT_FLOAT_EQ(player->WindJD, 270);
     EXPECT_EQ(WindText()->GetComponent<qv::Text>()->text, "1.5");
     EXPECT_NEAR(NeedleZ(), 90, 1e-3f) << "turned to -270";
-    EXPECT_EQ(panel->Txt_WindForce->text, "风速 1.5") << "the hidden panel's box follows";
+    EXPECT_EQ(panel->Txt_WindForce->Shown(), "风速 1.5") << "the hidden panel's box follows";
     ExpectOutOfReach();
 }
 

@@ -1,0 +1,26 @@
+# Removes the files listed by the last `cmake --install` of this build, then the folders
+# the game alone owns once they are empty. Run from the build folder. The manifest lists paths
+# without DESTDIR, so the same DESTDIR must be given again.
+if(NOT EXISTS install_manifest.txt)
+  message(FATAL_ERROR "uninstall: no install_manifest.txt here; nothing was installed from this build")
+endif()
+file(STRINGS install_manifest.txt files)
+set(dirs "")
+list(TRANSFORM files PREPEND "$ENV{DESTDIR}")
+foreach(f IN LISTS files)
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    message(STATUS "Removing ${f}")
+    file(REMOVE "${f}")
+  endif()
+  if(f MATCHES "^(.*/share/quelvar)/")
+    list(APPEND dirs "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+foreach(d IN LISTS dirs)
+  # Only the game's own content folder goes, and only when nothing else was put in it.
+  file(GLOB_RECURSE left LIST_DIRECTORIES false "${d}/*")
+  if(left STREQUAL "")
+    file(REMOVE_RECURSE "${d}")
+  endif()
+endforeach()
