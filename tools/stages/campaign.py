@@ -15,7 +15,7 @@ every fifth mission is hard and stands HARD_STEP further along (capped at 1). Fr
                   spins from t 0.2; tracks with several riders from t 0.35; nesting targets from
                   t 0.3; crossing pairs from t 0.45; boards behind a moving shield from t 0.55;
                   dart boards (small, fast) from t 0.4
-  wind            bands of 20 missions: WindForce 2 + 9 t, +/- 1.5 across each band
+  wind            WindForce drawn from the band 2 + 9 t +/- 1.5
   targets         3 + 4 t one-hit targets (+1 on hard missions), boards and balloons mixed
   arrows          score stages: targets + 2 (a ring takes the spare arrows); animals: +2
   time limits     45 - 5 t seconds on timed and hostage stages
@@ -25,7 +25,7 @@ every fifth mission is hard and stands HARD_STEP further along (capped at 1). Fr
   stars           shares of the stage's best score: 0.35 / 0.6 / 0.8 (hard: 0.4 / 0.65 / 0.85)
                   (timed score stages: 0.25 / 0.45 / 0.65, hard 0.3 / 0.5 / 0.7)
 
-Stage types take turns so that each appears 56 times and hard missions fall on every type.
+Stage types take turns so that each appears 55 to 57 times and hard missions fall on every type.
 World maps take stretches of 20 missions in the order of MAP_ORDER (meadow and snowfield by
 day, the snowfall evening, the night range, the town square), and the skies follow the stage type.
 
