@@ -55,6 +55,8 @@ TYPE_TURNS = (1, 3, 4, 2, 5)   # arrows, timed, animals, zombies, hostages
 
 # Missions moved back along the curve: mission -> (missions back, why).
 EASE = {
+    271: (100, "timed: the good archer hit one rider in 40 s at both tries; spinning targets and two "
+               "riders at 50-62 m in wind 9 were too much for the time"),
 }
 
 
