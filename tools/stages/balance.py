@@ -74,10 +74,18 @@ def curve_earnings(rows):
 
 
 def table_earnings(table, count):
-    earned = [START_COINS]
+    """Coins after each mission; a mission the run did not reach earns what the played missions
+    within 25 of it earned on average (none are filled in after a whole run)."""
+    earned, filled = [START_COINS], 0
     for k in range(1, count + 1):
-        earned.append(earned[-1] + table.get(k, {}).get("coins", 0))
-    return earned
+        if k in table:
+            coins = table[k]["coins"]
+        else:
+            near = [table[j]["coins"] for j in range(k - STRETCH, k + STRETCH + 1) if j in table]
+            coins = sum(near) / float(len(near)) if near else 0
+            filled += 1
+        earned.append(earned[-1] + coins)
+    return earned, filled
 
 
 def stretch_rows(table, count):
@@ -143,7 +151,8 @@ def main(argv):
     good, weak = read_table(texts[0]), read_table(texts[1])
     items = shop_items()
     by_curve = afford(items, curve_earnings(rows))
-    by_table = afford(items, table_earnings(good, count))
+    earned, filled = table_earnings(good, count)
+    by_table = afford(items, earned)
 
     md = ["# Balance: the campaign as the built-in player plays it", "",
           "Written by `tools/stages/balance.py` from two runs of "
@@ -183,6 +192,10 @@ def main(argv):
     md.append("")
     md.append("The skill-0.8 table meets the curve for every item." if not behind else
               "The skill-0.8 table falls behind the curve for: %s." % ", ".join(behind))
+    if filled:
+        md.append("")
+        md.append("The skill-0.8 run did not reach %d missions; each of them is counted with the average coins of "
+                  "the played missions within %d of it." % (filled, STRETCH))
     md.append("")
     md += ["## The skill-0.8 table", "", "```"]
     md += [l for l in texts[0].splitlines() if l.startswith("mission ") or l.startswith("autoplay: ")]
