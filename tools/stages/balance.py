@@ -176,6 +176,13 @@ def main(argv):
         md.append("")
         md.append(stretch_md(table, count))
         md.append("")
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import campaign
+    md += ["## Moved back along the curve", "",
+           "The designer's `EASE` table (a table above that shows one of these failing was played before "
+           "its entry was made):", "", "| mission | missions back | why |", "|---|---|---|"]
+    md += ["| %d | %d | %s |" % (k, back, why) for k, (back, why) in sorted(campaign.EASE.items())]
+    md.append("")
     md += ["## Economy", "",
            "Coins for mission m: row m of `StageCoinList`, (c/3, 2c/3, c) with c = 90 + m/3 rounded to 5 "
            "(%d/%d/%d for mission 1, %d/%d/%d for mission %d). A new profile starts with %d coins. "

@@ -55,8 +55,14 @@ TYPE_TURNS = (1, 3, 4, 2, 5)   # arrows, timed, animals, zombies, hostages
 
 # Missions moved back along the curve: mission -> (missions back, why).
 EASE = {
+    203: (100, "timed: 15 points in 41 s at both tries; the good archer keeps missing the two riders "
+               "of the track at 50 m"),
+    236: (130, "the built-in player never loosed its last arrows at the two track riders and the dart "
+               "board (the stage hung); back to before tracks"),
     271: (100, "timed: the good archer hit one rider in 40 s at both tries; spinning targets and two "
                "riders at 50-62 m in wind 9 were too much for the time"),
+    275: (160, "timed, hard: 30 and 15 points in 40 s; two tracks with riders, a dart board and a shield "
+               "at 55 m; back to before tracks"),
 }
 
 
