@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Autoplay.h"
+#include "CheckLayout.h"
 #include "ContentCheck.h"
 #include "GameHost.h"
 #include "assets/Assets.h"
@@ -40,6 +41,7 @@ int Main(int argc, char** argv) {
     case Options::Mode::ParseLayout: return RunParseLayout(o);
     case Options::Mode::Play: return RunWindow(o);
     case Options::Mode::Screenshot: return RunScreenshot(o);
+    case Options::Mode::CheckLayout: return RunCheckLayout(o);
     default: std::cerr << "quelvar: this mode is not available yet\n"; return 2;
     }
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ADS/AdNetworkManager.h"
+#include "KeyNavigation.h"
 #include "Script.h"
 #include "core/Log.h"
 #include "core/MainThreadQueue.h"
@@ -40,7 +41,12 @@ bool GameHost::Start(std::string& error) {
 }
 
 void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
-    Input::BeginFrame(events);
+    std::vector<InputEvent> all = std::move(keyCarry_);
+    keyCarry_.clear();
+    all.insert(all.end(), events.begin(), events.end());
+    // Escape and Enter press their button; not while the pointer is held (a drawn bow would loose).
+    if (!Input::GetMouseButton(0)) AddKeyNavigation(all, keyCarry_);
+    Input::BeginFrame(all);
     platform::AdvanceClock(realDelta); // a clock fixed by --now or a test moves with the frames
     // Work other threads handed over (advert callbacks) runs before the scene's frame; on the
     // manual clock the network first delivers everything due, so every run sees the same.
@@ -51,8 +57,7 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
 
 void SetScreenSize(int width, int height) {
     platform::SetScreenSize(width, height);
-    Canvas::SetScreenSize(float(width), float(height));
-    Input::SetScreenWidth(float(width));
+    Canvas::SetScreenSize(float(width), float(height));  // and the input's canvas-unit width
 }
 
 namespace {
@@ -106,6 +111,15 @@ bool ScriptPlayer::EventsFor(long long frame, std::vector<InputEvent>& events, s
             events.push_back({InputEvent::Key, {}, e.text});
             carry_.push_back({InputEvent::KeyUp, {}, e.text});
             break;
+        case ScriptEvent::KeyDown: events.push_back({InputEvent::Key, {}, e.text}); break;
+        case ScriptEvent::KeyUp: events.push_back({InputEvent::KeyUp, {}, e.text}); break;
+        case ScriptEvent::Pad:
+            pad_.Button(e.text, true, events);
+            pad_.Button(e.text, false, carry_);
+            break;
+        case ScriptEvent::PadDown: pad_.Button(e.text, true, events); break;
+        case ScriptEvent::PadUp: pad_.Button(e.text, false, events); break;
+        case ScriptEvent::Axis: pad_.Axis(e.text, e.x, events); break;
         case ScriptEvent::Click: {
             // A click is a press this frame and a release the next, at the widget's centre.
             Vec2 centre;

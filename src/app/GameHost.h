@@ -7,6 +7,7 @@
 
 #include "Options.h"
 #include "Script.h"
+#include "input/Gamepad.h"
 #include "input/Input.h"
 #include "scene/Scene.h"
 
@@ -31,6 +32,7 @@ public:
 private:
     Options options_;
     std::unique_ptr<Scene> scene_;
+    std::vector<InputEvent> keyCarry_;  // the release of a button that Escape or Enter pressed
 };
 
 // Assembles the game's scene; defined by the composition root (GameScene.cpp).
@@ -61,6 +63,7 @@ private:
     std::string name_;
     std::size_t next_ = 0;
     std::vector<InputEvent> carry_; // releases land the frame after their press
+    Gamepad pad_;                   // the script's controller
 };
 
 // Fills one frame's input events. False stops the run: with a message in error for a failure,

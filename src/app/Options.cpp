@@ -25,6 +25,7 @@ modes:
   parse-stage TEXT       print a stage text as JSON
   parse-layout TEXT      print a target layout text as JSON
   screenshot --out F.png render a frame after --frames N / --script FILE (--size WxH)
+  check-layout           check every screen and popup at each --size WxH (repeatable) and --scale S
   prefs list | get KEY | set KEY VALUE [--text] | delete-all
   --help, --version
 
@@ -72,6 +73,7 @@ ParseResult ParseOptions(int argc, char** argv) {
         else if (!modeSet && o.args.empty() && f == "parse-stage") setMode(Options::Mode::ParseStage);
         else if (!modeSet && o.args.empty() && f == "parse-layout") setMode(Options::Mode::ParseLayout);
         else if (!modeSet && o.args.empty() && f == "screenshot") setMode(Options::Mode::Screenshot);
+        else if (!modeSet && o.args.empty() && f == "check-layout") setMode(Options::Mode::CheckLayout);
         else if (!modeSet && o.args.empty() && f == "prefs") setMode(Options::Mode::Prefs);
         else if (f == "--frames") {
             if (!value(v)) return r;
@@ -92,6 +94,11 @@ ParseResult ParseOptions(int argc, char** argv) {
                 r.error = "--size: '" + v + "' is not WIDTHxHEIGHT";
                 return r;
             }
+            o.sizes.emplace_back(o.width, o.height);
+            o.sizeGiven = true;
+        } else if (f == "--scale") {
+            if (!value(v)) return r;
+            if (!Number(v, o.scale) || !(o.scale >= 1 && o.scale <= 4)) { r.error = "--scale: '" + v + "' is not a display scale 1..4"; return r; }
         } else if (f == "--stage") {
             if (!value(v)) return r;
             int n = 0;

@@ -7,7 +7,7 @@
 namespace qv::app {
 
 struct Options {
-    enum class Mode { Play, Headless, Autoplay, CheckContent, ParseStage, ParseLayout, Screenshot, Prefs, Help, Version };
+    enum class Mode { Play, Headless, Autoplay, CheckContent, ParseStage, ParseLayout, Screenshot, CheckLayout, Prefs, Help, Version };
     Mode mode = Mode::Play;
     long long frames = 600;
     bool framesGiven = false;
@@ -17,6 +17,9 @@ struct Options {
     int dumpEvery = 0;
     bool debug = false, fullscreen = false, window = false, forceText = false;
     int width = 540, height = 960;
+    bool sizeGiven = false;                  // --size: the window keeps it rather than the stored one
+    std::vector<std::pair<int, int>> sizes;  // every --size, for check-layout
+    float scale = 1;                         // display scale (check-layout)
     std::optional<int> stage;
     std::optional<std::string> stageText;
     bool tutorial = false;          // start mission 1 as the guided first stage

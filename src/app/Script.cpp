@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "input/Gamepad.h"
+
 namespace qv::app {
 namespace {
 bool ReadLong(const std::string& s, long long& out) {
@@ -45,16 +47,27 @@ ScriptParse ParseScript(const std::string& text) {
         } else if (verb == "up") {
             if (w.size() != 2) return fail("up takes no arguments");
             e.kind = ScriptEvent::Up;
-        } else if (verb == "key") {
-            if (w.size() != 3) return fail("key needs one key name");
-            e.kind = ScriptEvent::Key;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            if (w.size() != 3) return fail(verb + " needs one key name");
+            e.kind = verb == "key" ? ScriptEvent::Key : verb == "keydown" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
+            e.text = w[2];
+        } else if (verb == "pad" || verb == "paddown" || verb == "padup") {
+            if (w.size() != 3) return fail(verb + " needs one button name");
+            if (!Gamepad::KnownButton(w[2])) return fail(verb + ": '" + w[2] + "' is not a controller button");
+            e.kind = verb == "pad" ? ScriptEvent::Pad : verb == "paddown" ? ScriptEvent::PadDown : ScriptEvent::PadUp;
+            e.text = w[2];
+        } else if (verb == "axis") {
+            if (w.size() != 4) return fail("axis needs an axis name and a value");
+            if (!Gamepad::KnownAxis(w[2])) return fail("axis: '" + w[2] + "' is not a controller axis");
+            if (!ReadFloat(w[3], e.x) || !(e.x >= -1 && e.x <= 1)) return fail("axis: the value must be from -1 to 1");
+            e.kind = ScriptEvent::Axis;
             e.text = w[2];
         } else if (verb == "click") {
             if (w.size() != 3) return fail("click needs one widget path");
             e.kind = ScriptEvent::Click;
             e.text = w[2];
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up, key, click)");
+            return fail("unknown event '" + verb + "' (down, move, up, key, keydown, keyup, pad, paddown, padup, axis, click)");
         }
         out.events.push_back(e);
     }

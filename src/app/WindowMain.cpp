@@ -5,10 +5,14 @@
 #include <iostream>
 #include <thread>
 
+#include <SDL_mixer.h>
+
 #include "ADS/AdsMananger.h"
 #include "GameHost.h"
+#include "UI/UIPVEFightPanel.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "prefs/Prefs.h"
 #include "render/RenderDevice.h"
 #include "render/SceneRenderer.h"
 #include "render/ScreenCapture.h"
@@ -25,11 +29,55 @@ std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events) 
         case PlatformEvent::Key: out.push_back({InputEvent::Key, {}, e.key}); break;
         case PlatformEvent::KeyUp: out.push_back({InputEvent::KeyUp, {}, e.key}); break;
         case PlatformEvent::Quit:
-        case PlatformEvent::Resized: break;
+        case PlatformEvent::Resized:
+        case PlatformEvent::FocusLost:
+        case PlatformEvent::Minimised:
+        case PlatformEvent::Restored: break;
         }
     }
     return out;
 }
+
+namespace {
+// The window's place and state across runs, as settings in the profile store.
+constexpr const char* kX = "WindowX";
+constexpr const char* kY = "WindowY";
+constexpr const char* kW = "WindowWidth";
+constexpr const char* kH = "WindowHeight";
+constexpr const char* kFull = "WindowFullscreen";
+
+// The command line wins; then the last run's place; a first run fits the desktop.
+void PlaceWindow(Window& window, const Options& o) {
+    if (o.sizeGiven || o.fullscreen || window.Offscreen()) return;
+    if (Prefs::HasKey(kW)) {
+        window.SetPlace(Prefs::GetInt(kX), Prefs::GetInt(kY), Prefs::GetInt(kW), Prefs::GetInt(kH));
+        if (Prefs::GetInt(kFull) != 0) window.SetFullscreen(true);
+        return;
+    }
+    int w = 0, h = 0;
+    if (Window::DesktopFit(w, h)) window.Resize(w, h);
+}
+
+struct Place {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+void KeepPlace(const Window& window, const Place& windowed) {
+    if (window.Offscreen() || windowed.w <= 0) return;
+    Prefs::SetInt(kX, windowed.x);
+    Prefs::SetInt(kY, windowed.y);
+    Prefs::SetInt(kW, windowed.w);
+    Prefs::SetInt(kH, windowed.h);
+    Prefs::SetInt(kFull, window.Fullscreen() ? 1 : 0);
+}
+
+// A player who looks away finds the stage paused: the pause panel is up when they come back.
+void PauseStage() {
+    UIPVEFightPanel* fight = UIPVEFightPanel::_inst;
+    if (fight && fight->BtnReturnMenu && fight->BtnReturnMenu->activeInHierarchy() && Time::timeScale > 0)
+        fight->ShowPause(0);
+}
+} // namespace
 
 int RunWindow(const Options& given, const FrameSource& source) {
     using Clock = std::chrono::steady_clock;
@@ -61,6 +109,10 @@ int RunWindow(const Options& given, const FrameSource& source) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
     }
+    PlaceWindow(*window, o);
+    Place windowed;
+    if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
+    int volume = -1;  // the mixer's volume while the window is minimised and muted
     SceneRenderer scene(*device, o.font);
     SetScreenCapturer([&](const std::string& path) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());
@@ -80,7 +132,16 @@ int RunWindow(const Options& given, const FrameSource& source) {
         window->PollEvents(platformEvents);
         for (const PlatformEvent& e : platformEvents) {
             if (e.kind == PlatformEvent::Quit) running = false;
-            if (e.kind == PlatformEvent::Resized) SetScreenSize(int(e.x), int(e.y));
+            if (e.kind == PlatformEvent::Resized) {
+                SetScreenSize(int(e.x), int(e.y));
+                if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
+            }
+            if (e.kind == PlatformEvent::FocusLost || e.kind == PlatformEvent::Minimised) PauseStage();
+            if (e.kind == PlatformEvent::Minimised && volume < 0) volume = Mix_MasterVolume(0);
+            if (e.kind == PlatformEvent::Restored && volume >= 0) {
+                Mix_MasterVolume(volume);
+                volume = -1;
+            }
         }
         if (!running) break;
         std::vector<InputEvent> events = ToInputEvents(platformEvents);
@@ -111,6 +172,8 @@ int RunWindow(const Options& given, const FrameSource& source) {
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }
+    if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
+    KeepPlace(*window, windowed);
     AdsMananger::captureScreen = nullptr;
     SetScreenCapturer(nullptr);
     LogInfo("window closed");

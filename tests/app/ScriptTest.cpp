@@ -19,7 +19,12 @@ TEST(Script, ParsesEveryEventKindInFrameOrder) {
 TEST(Script, MalformedLinesNameTheirLine) {
     struct Case { const char* text; const char* error; };
     for (const Case& c : {Case{"1 up\nx down 1 2\n", "line 2:"}, Case{"3 down 1\n", "line 1: down needs X and Y"},
-                          Case{"3 jump\n", "line 1: unknown event 'jump'"}, Case{"\n\n4 key\n", "line 3:"}}) {
+                          Case{"3 jump\n", "line 1: unknown event 'jump'"}, Case{"\n\n4 key\n", "line 3:"},
+                          Case{"1 keydown Space\n2 keyup\n", "line 2: keyup needs one key name"},
+                          Case{"1 keydown A B\n", "line 1: keydown needs one key name"},
+                          Case{"1 paddown x\n", "line 1: paddown: 'x' is not a controller button"},
+                          Case{"1 pad a\n2 axis leftx 2\n", "line 2: axis: the value must be from -1 to 1"},
+                          Case{"1 axis rightx 0\n", "line 1: axis: 'rightx' is not a controller axis"}}) {
         auto r = ParseScript(c.text);
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << c.text << " -> " << r.error;
         EXPECT_TRUE(r.events.empty());
@@ -32,7 +37,8 @@ TEST(Options, BadCommandLinesAreRejectedWithTheReason) {
                           Case{{"q", "--frames", "ten"}, "--frames: 'ten' is not a frame count"},
                           Case{{"q", "--wat"}, "unknown option --wat"},
                           Case{{"q", "--size", "540"}, "--size: '540' is not WIDTHxHEIGHT"},
-                          Case{{"q", "--headless", "--autoplay"}, "only one mode can be given"}}) {
+                          Case{{"q", "--headless", "--autoplay"}, "only one mode can be given"},
+                          Case{{"q", "check-layout", "--scale", "0"}, "--scale: '0' is not a display scale 1..4"}}) {
         std::vector<char*> argv;
         for (auto* a : c.argv) argv.push_back(const_cast<char*>(a));
         auto r = ParseOptions(int(argv.size()), argv.data());

@@ -102,3 +102,33 @@ TEST_F(InputFrames, KeyDownOnlyOnTheFirstFrame) {
 }
 
 } // namespace
+
+TEST_F(InputFrames, SpaceHoldsTheBowAndAimKeysMoveItOnlyWhileHeld) {
+    using K = InputEvent::Kind;
+    Input::BeginFrame({Pointer(K::PointerMove, 270, 480)});
+    Input::BeginFrame({KeyEvent(K::Key, "Up")});
+    EXPECT_EQ(Input::GetAxis("Mouse Y"), 0) << "an aim key without the bow drawn aims nothing";
+    const long long before = Input::PressCount();
+    Input::BeginFrame({KeyEvent(K::KeyUp, "Up"), KeyEvent(K::Key, "Space")});
+    EXPECT_EQ(Now(), (PointerState{true, true, false}));
+    EXPECT_TRUE(Input::PressFromKeys());
+    EXPECT_EQ(Input::PressCount(), before + 1);
+    struct Case { const char* key; float x, y; };
+    for (const Case& c : {Case{"Up", 0, 1}, Case{"W", 0, 1}, Case{"Down", 0, -1}, Case{"S", 0, -1},
+                          Case{"Left", -1, 0}, Case{"A", -1, 0}, Case{"Right", 1, 0}, Case{"D", 1, 0}}) {
+        Input::BeginFrame({KeyEvent(K::Key, c.key)});
+        EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), c.x * Input::kKeyAimPerFrame) << c.key;
+        EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), c.y * Input::kKeyAimPerFrame) << c.key;
+        EXPECT_EQ(Now(), (PointerState{false, true, false}));
+        Input::BeginFrame({KeyEvent(K::KeyUp, c.key)});
+        EXPECT_EQ(Input::GetAxis("Mouse Y"), 0);
+    }
+    Input::BeginFrame({KeyEvent(K::KeyUp, "Space")});
+    EXPECT_EQ(Now(), (PointerState{false, false, true}));
+    EXPECT_TRUE(Input::PressFromKeys()) << "the release is the key's too";
+    EXPECT_EQ(Input::mousePosition(), Vec2(270, 480)) << "the key holds the pointer where it is";
+    // A mouse press counts as a press of its own and is no key press.
+    Input::BeginFrame({Pointer(K::PointerDown, 10, 10)});
+    EXPECT_FALSE(Input::PressFromKeys());
+    EXPECT_EQ(Input::PressCount(), before + 2);
+}

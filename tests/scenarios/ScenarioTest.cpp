@@ -178,6 +178,27 @@ TEST_F(Scenario, LeavingFromThePauseShowsTheFailedPanelAndKeepsTheLifeSpent) {
     EXPECT_EQ(end["profile"]["ChallengeMissionData"], json({{"1", 3}}));
 }
 
+TEST_F(Scenario, TheKeyboardAndAControllerPlayAMissionPauseAndResume) {
+    PastTutorial();
+    const auto dumps = Headless("keyboard", 1620, 10);
+    ASSERT_FALSE(dumps.empty());
+    auto at = [&](int frame) {
+        for (const json& d : dumps)
+            if (d["frame"] >= frame) return d;
+        return dumps.back();
+    };
+    EXPECT_TRUE(HasButton(at(400), "UIPVEFightPanel/BtnReturnMenu")) << "Enter did not start mission 2";
+    EXPECT_EQ(at(400)["hud"]["NowArrows"], 5);
+    EXPECT_EQ(at(700)["hud"]["NowArrows"], 4) << "releasing Space shot no arrow";
+    EXPECT_TRUE(HasButton(at(930), "WV_Btn_Resume")) << "Escape did not pause the stage";
+    EXPECT_FALSE(HasButton(at(1050), "WV_Btn_Resume")) << "Escape did not close the pause panel";
+    EXPECT_TRUE(HasButton(at(1050), "UIPVEFightPanel/BtnReturnMenu"));
+    // And by controller.
+    EXPECT_EQ(at(1300)["hud"]["NowArrows"], 3) << "the trigger shot no arrow";
+    EXPECT_TRUE(HasButton(at(1530), "WV_Btn_Resume")) << "Start did not pause the stage";
+    EXPECT_FALSE(HasButton(dumps.back(), "WV_Btn_Resume")) << "B did not close the pause panel";
+}
+
 TEST_F(Scenario, OutOfLivesTheVideoGivesTheLifeThatStartsTheMission) {
     PastTutorial();
     Prefs("NowHP", "0", false);

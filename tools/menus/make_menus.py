@@ -28,6 +28,7 @@ UI_LAYER = 5
 # The map's geometry, points and tile art come from make_map.py (all missions).
 sys.path.insert(0, HERE)
 from make_map import MAP_H, MAP_W, POINTS_OFFSET, TILE_H, hard, mission_points, tile_sprites  # noqa: E402
+SIDE_W = 900            # a mirrored tile beside the map, for windows up to 2550 units wide
 
 # --- PNG writing ---
 
@@ -481,6 +482,12 @@ def node(name, comps, children=(), active=True, scale=None):
         n["children"] = list(children)
     return n
 
+def bleed(n):
+    """On a window wider than the 750-unit column, the widget reaches the window's sides."""
+    n["components"][0]["bleed"] = True
+    return n
+
+
 
 def image(sprite=None, color=None, raycast=True, **extra):
     c = {"type": "Image"}
@@ -530,8 +537,9 @@ def top_bar():
         return node(name, [rt((160, 56), (x, 6)), image("menu_box", raycast=False)], [
             icon_node,
             label(txt, "0", 28, (4, 0), (90, 48), outline=True, outline_color="#00000080"),
-            node(plus, [rt((48, 48), (66, 0)), image("menu_btn_plus")])])
-    return node("ImgTop", [rt((750, 130), (0, 0), (0.5, 1), pivot=(0.5, 1)), image("menu_top_bg")], [
+            # The plus is drawn small; it takes presses over a 70-unit square, 40 pixels on the smallest windows.
+            node(plus, [rt((70, 70), (66, 0)), image(color="#ffffff00")], [pic("Plus", "menu_btn_plus", (48, 48))])])
+    return bleed(node("ImgTop", [rt((0, 130), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1)), image("menu_top_bg")], [
         node("BtnFace", [rt((96, 96), (52, -2), (0, 0.5)), image("menu_face_1", color="#ffffff00")], [
             pic("ImgFace", "menu_face_1", (92, 92))]),
         box("ImgMoneyBox", -160, pic("IconCoin", "icon_coin", (50, 50), (-72, 0)), "Txt_PlayerMoney", "BtnAddMoney"),
@@ -539,7 +547,7 @@ def top_bar():
             "BtnAddDiamond"),
         box("ImgHPBox", 190, pic("IconHeart", "menu_icon_heart", (52, 52), (-72, 0)), "Txt_PlayerHP", "BtnAddHP"),
         label("Txt_PlayerHPRecoveTime", "", 24, (190, -42), (160, 32), color="#bfe6ff"),
-        node("SettingBtn", [rt((66, 66), (-42, 4), (1, 0.5)), image("menu_btn_setting"), {"type": "Button"}])])
+        node("SettingBtn", [rt((70, 70), (-42, 4), (1, 0.5)), image("menu_btn_setting"), {"type": "Button"}])]))
 
 
 def bottom_bar():
@@ -548,19 +556,19 @@ def bottom_bar():
             pic("ImgChoose", "menu_tab_choose", (230, 136), scale=[0, 0, 1]),
             pic("Icon", icon_sprite, (88, 88), (0, 14)),
             label("Txt", caption, 30, (0, -46), (200, 40), color="#5a3a1a")])
-    return node("ImgBottom", [rt((750, 150), (0, 0), (0.5, 0), pivot=(0.5, 0)), image("menu_bottom_bg")], [
+    return bleed(node("ImgBottom", [rt((0, 150), (0, 0), (0, 0), (1, 0), pivot=(0.5, 0)), image("menu_bottom_bg")], [
         tab("BtnGame", -250, "menu_icon_map", "关卡"),
         tab("BtnEquipment", 0, "menu_icon_bow", "装备"),
-        tab("BtnShop", 250, "menu_icon_shop", "商店")])
+        tab("BtnShop", 250, "menu_icon_shop", "商店")]))
 
 
 def face_panel():
     faces = [node(str(k), [rt((116, 116), (-195 + (k - 1) * 130, -10)), image("menu_face_%d" % k)]) for k in (1, 2, 3, 4)]
-    return node("FacePanel", [stretch(), image(color="#000000a0")], [
+    return bleed(node("FacePanel", [stretch(), image(color="#000000a0")], [
         node("FaceBG", [rt((560, 320), (0, 60)), image("menu_popup")], [
             label("FaceTitle", "选择头像", 40, (0, 110), (400, 60), color="#5a3a1a"),
             node("FaceList", [rt((540, 130), (0, -10))], faces),
-            node("BtnFaceClose", [rt((72, 72), (250, 130)), image("btn_close")])])], active=False)
+            node("BtnFaceClose", [rt((72, 72), (250, 130)), image("btn_close")])])], active=False))
 
 
 def main_menu():
@@ -592,8 +600,8 @@ def main_menu():
         bottom_bar(),
         top_bar(),
         face_panel()])
-    white = node("WhitePanel", [stretch(), {"type": "Canvas", "overrideSorting": True, "sortingOrder": 100},
-                                image(color="#00000000")], active=False)
+    white = bleed(node("WhitePanel", [stretch(), {"type": "Canvas", "overrideSorting": True, "sortingOrder": 100},
+                                image(color="#00000000")], active=False))
     return node("UIMainMenuPanel", [stretch()], [menu, white])
 
 
@@ -606,6 +614,11 @@ def challenge_map():
         name = "ImgNewMap" if i == 0 else "ImgMap_%d" % (i + 1)
         # A unit of overlap hides any seam between tiles.
         tiles.append(node(name, [rt((MAP_W, TILE_H + 1), (0, i * TILE_H), (0.5, 0), pivot=(0.5, 0)), image(sprite)]))
+        # Wide windows see past the map's sides: a dimmed mirror of the tile on each side.
+        for side in (-1, 1):
+            tiles.append(node("%s_Side%d" % (name, side), [
+                rt((SIDE_W, TILE_H + 1), (side * (MAP_W + SIDE_W) / 2, i * TILE_H), (0.5, 0), pivot=(0.5, 0)),
+                image(sprite, color="#9098a0", raycast=False)], scale=[-1, 1, 1]))
     tiles.append(label("Txt_ComingSoon", "更多关卡 敬请期待", 40, (0, MAP_H - 190), (600, 70), color="#ffffff",
                        anchor=(0.5, 0), outline=True, outline_color="#3a5a8a"))
     points = []
@@ -621,12 +634,12 @@ def challenge_map():
             pic("ImgFace", "menu_face_1", (82, 82), (0, 10))])])
     scroll = {"type": "ScrollRect", "content": content_path, "viewport": "ChallengeMap/ScrollView/Viewport"}
     cmap = node("ChallengeMap", [stretch()], [
-        node("ScrollView", [stretch(150, 130), image(color="#bfe4ff"), scroll], [
+        bleed(node("ScrollView", [stretch(150, 130), image(color="#6a8a5a"), scroll], [
             node("Viewport", [stretch()], [
                 node("Content", [rt((0, MAP_H), (0, 0), (0, 0), (1, 0), pivot=(0.5, 0))], [
                     node("MapPicture", [stretch()], tiles),
                     node("BtnMissionListParent", [parent_rt], points),
-                    node("BtnMissionParent", [parent_rt], [template, marker])])])])], active=False)
+                    node("BtnMissionParent", [parent_rt], [template, marker])])])]))], active=False)
 
     def row(k, y):
         g = "SMD_GaStar%d" % k
@@ -637,8 +650,8 @@ def challenge_map():
                 label("SMD_TxtStar%d" % k, "0", 36, (10, 0), (110, 50), color="#3a2a1a"),
                 pic("CoinIcon", "icon_coin", (44, 44), (110, 0)),
                 label("SMD_TxtMoney%d" % k, "0", 36, (190, 0), (120, 50), color="#c87a0c")])])
-    info = node("ShowMissionDataPanel", [stretch(), {"type": "Canvas", "overrideSorting": True, "sortingOrder": 5},
-                                         image(color="#000000a8")], [
+    info = bleed(node("ShowMissionDataPanel", [stretch(), {"type": "Canvas", "overrideSorting": True, "sortingOrder": 5},
+                                               image(color="#000000a8")], [
         node("ImgBG0", [rt((620, 760), (0, 10)), image("ui_panel_result")], [
             node("SMD_Ribbon", [rt((540, 120), (0, 370)), image("ui_ribbon_gold", raycast=False)], [
                 label("SMD_TxtTitle", "关卡 1", 46, (0, 4), (400, 80), outline=True, outline_color="#8a4a0c")]),
@@ -649,7 +662,7 @@ def challenge_map():
             label("Txt_Message", "", 32, (0, 190), (560, 60), color="#6a3a1a"),
             row(1, 90), row(2, -10), row(3, -110),
             btn("SMD_BtnPlay", "开始", (0, -270), "btn_green", size=(300, 100), font=44),
-            node("SMD_BtnClose", [rt((72, 72), (270, 340)), image("btn_close")])])], active=False)
+            node("SMD_BtnClose", [rt((88, 88), (266, 336)), image("btn_close")])])], active=False))
 
     comp = {"type": "UIChallengePanel",
             "ChallengeMap": "ChallengeMap",
@@ -685,8 +698,8 @@ def equipment_panel():
             label("Txt_Des", caption, 34, (0, 2), (190, 60), color="#4e4e4e")])
 
     def cost_tab(name, x, caption):
-        return node(name, [rt((200, 64), (x, -590), top), image("shop_cost_tab")], [
-            pic("ImgChoose", "shop_cost_choose", (170, 10), (0, -27), active=False),
+        return node(name, [rt((200, 70), (x, -590), top), image("shop_cost_tab")], [
+            pic("ImgChoose", "shop_cost_choose", (170, 10), (0, -30), active=False),
             label("Txt_Des", caption, 30, (0, 2), (190, 50), color="#a8a8a8")])
 
     def stat(name, caption, x):
@@ -722,7 +735,7 @@ def equipment_panel():
                # Our models are authored life-size: the scope is small beside the bow.
                "BowScale": 1, "ArrowScale": 1.6, "ScopeScale": 10}
     return node("UIEquipmentPanel", [stretch(), comp], [
-        node("ImgBG", [stretch(), image("shop_bg")]),
+        bleed(node("ImgBG", [stretch(), image("shop_bg")])),
         type_tab("BtnBow", -230, "弓"), type_tab("BtnArrow", 0, "箭"), type_tab("BtnAim", 230, "瞄准镜"),
         pic("PreviewBG", "shop_preview_bg", (700, 310), (0, -250), top),
         node("RawImageFor3DBow", [rt((700, 310), (0, -250), top),
@@ -739,10 +752,10 @@ def equipment_panel():
             node("BowGrid", [rt((0, 400), (0, 0), (0, 1), (1, 1), pivot=(0.5, 1))])]),
         node("Ga_WaitBtnList", [rt((10, 10))], active=False),
         item,
-        node("EP_ImgMessageBG", [stretch(), image(color="#00000090")], [
+        bleed(node("EP_ImgMessageBG", [stretch(), image(color="#00000090")], [
             node("MsgBG", [rt((520, 320), (0, 60)), image("menu_popup")], [
                 label("EP_TxtMessage", "", 40, (0, 50), (460, 80), color="#5a3a1a"),
-                btn("EP_BtnOK", "确定", (0, -80), "btn_green", size=(220, 84))])], active=False)])
+                btn("EP_BtnOK", "确定", (0, -80), "btn_green", size=(220, 84))])], active=False))])
 
 
 # The settings popup.
@@ -756,15 +769,26 @@ def setting_panel():
             pic(mark, "menu_check_tick", (64, 64), (152, 4))])
     comp = {"type": "UISettingPanel", "This_Ga": "SettingPanel", "MusicButton": "SettingPanel/MusicButton",
             "MusicSelect": "SettingPanel/MusicButton/MusicSelect", "SoundButton": "SettingPanel/SoundButton",
-            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose"}
+            "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose",
+            "InvertYButton": "SettingPanel/InvertYButton", "InvertYSelect": "SettingPanel/InvertYButton/InvertYSelect",
+            "BtnSensDown": "SettingPanel/Sensitivity/BtnSensDown", "BtnSensUp": "SettingPanel/Sensitivity/BtnSensUp",
+            "Txt_Sensitivity": "SettingPanel/Sensitivity/Txt_Sensitivity"}
+    # Aim sensitivity in steps: a minus, the value, a plus.
+    sensitivity = node("Sensitivity", [rt((420, 100), (0, -250)), image("menu_switch_row", raycast=False)], [
+        label("Txt", "灵敏度", 32, (-120, 0), (150, 60), color="#5a3a1a", align="MiddleLeft"),
+        btn("BtnSensDown", "-", (10, 0), "btn_blue", size=(72, 72), font=40, button=True),
+        label("Txt_Sensitivity", "100%", 32, (92, 0), (90, 60), color="#5a3a1a"),
+        btn("BtnSensUp", "+", (172, 0), "btn_blue", size=(72, 72), font=40, button=True)])
     return node("UISettingPanel", [stretch(), comp], [
-        node("SettingPanel", [stretch(), image(color="#000000a0")], [
-            node("SP_BG", [rt((600, 520), (0, 40)), image("ui_panel_pause")]),
-            node("SP_Ribbon", [rt((540, 120), (0, 290)), image("ui_ribbon_gold", raycast=False)], [
+        bleed(node("SettingPanel", [stretch(), image(color="#000000a0")], [
+            node("SP_BG", [rt((600, 800), (0, -40)), image("ui_panel_pause")]),
+            node("SP_Ribbon", [rt((540, 120), (0, 330)), image("ui_ribbon_gold", raycast=False)], [
                 label("SP_Title", "设置", 46, (0, 4), (420, 80), outline=True, outline_color="#8a4a0c")]),
-            switch("MusicButton", "MusicSelect", 110, "menu_icon_music", "音乐"),
-            switch("SoundButton", "SoundSelet", -30, "menu_icon_sound", "音效"),
-            node("BtnClose", [rt((72, 72), (262, 262)), image("btn_close"), {"type": "Button"}])], active=False)])
+            switch("MusicButton", "MusicSelect", 170, "menu_icon_music", "音乐"),
+            switch("SoundButton", "SoundSelet", 30, "menu_icon_sound", "音效"),
+            switch("InvertYButton", "InvertYSelect", -110, "menu_icon_bow", "上下反转"),
+            sensitivity,
+            node("BtnClose", [rt((72, 72), (262, 322)), image("btn_close"), {"type": "Button"}])], active=False))])
 
 
 def write_json(path, tree):

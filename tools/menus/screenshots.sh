@@ -2,10 +2,11 @@
 # Pictures of the screens outside a stage, for docs/screenshots: the map of a player with four
 # missions passed, mission 5's info panel, and the equipment shop. Needs a built quelvar
 # (default build/quelvar; pass another as $1) and an off-screen OpenGL 3.3 driver.
+# SIZE (default 540x960) is the window; SUFFIX is added to every picture's name.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 q=${1:-$here/build/quelvar}
-out=$here/docs/screenshots
+out=${OUT:-$here/docs/screenshots}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 mkdir -p "$out"
@@ -19,8 +20,8 @@ shot() {  # NAME FRAMES [SCRIPT LINES...]
     local name=$1 frames=$2
     shift 2
     printf '%s\n' "$@" >"$data/$name.script"
-    SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} "$q" screenshot --out "$out/$name.png" --frames "$frames" \
-        --script "$data/$name.script" --data-dir "$data" --size 540x960 --now "2026-03-01 12:00:00" 2>/dev/null
+    SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} "$q" screenshot --out "$out/$name${SUFFIX:-}.png" --frames "$frames" \
+        --script "$data/$name.script" --data-dir "$data" --size "${SIZE:-540x960}" --now "2026-03-01 12:00:00" 2>/dev/null
 }
 shot menus-map 300 "# the map after the title"
 shot menus-mission-panel 300 "200 click BtnMissionParent/5"

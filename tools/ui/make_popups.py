@@ -245,7 +245,7 @@ PANEL_TITLE_OUTLINE = "#8a4a0c"
 
 
 def dim(name, children, active=False):
-    return node(name, [stretch(), image(color="#000000b0")], children, active=active)
+    return ui.bleed(node(name, [stretch(), image(color="#000000b0")], children, active=active))
 
 
 def ribbon(text_node_name, caption, y, grey=False):
@@ -286,7 +286,7 @@ def supple_panel():
                 node("DiamondBar", [rt((280, 72), (0, 164)), image("pill_dark", raycast=False)], [
                     node("DiamondIcon", [rt((56, 56), (-104, 0)), image("icon_diamond", raycast=False)]),
                     label("Txt_Diamond", "0", 38, (-4, 2), (140, 60), outline=True),
-                    node("BtnAddDiamond", [rt((64, 64), (108, 0)), image("btn_plus")])]),
+                    node("BtnAddDiamond", [rt((72, 72), (108, 0)), image("btn_plus")])]),
                 node("Img_Icon", [rt((170, 170), (-80, 28)), image("reward_arrow_1", raycast=False,
                                                                     preserveAspect=True)]),
                 label("Txt_Number", "+3", 72, (110, 28), (240, 110), color="#f07a10", outline=True,
@@ -321,12 +321,12 @@ def shop_card(name, y, icon, caption, btn_name):
 
 
 def shop_panel():
-    return node("UIShopPanel", [stretch(), {"type": "UIShopPanel"}, image(color="#2a3a4ce0")], [
+    return ui.bleed(node("UIShopPanel", [stretch(), {"type": "UIShopPanel"}, image(color="#2a3a4ce0")], [
         node("ShopRibbon", [rt((540, 120), (0, 430)), image("ui_ribbon_gold", raycast=False)], [
             label("ShopTitle", "商店", 48, (0, 4), (400, 80), outline=True, outline_color=PANEL_TITLE_OUTLINE)]),
         shop_card("CardDiamond", 230, "reward_diamond_2", "钻石 ×10", "BtnAddDia"),
         shop_card("CardCoin", 0, "reward_coin_3", "金币 ×500", "BtnAddCoin"),
-        shop_card("CardLive", -230, "reward_live_1", "体力 ×1", "BtnAddLift")])
+        shop_card("CardLive", -230, "reward_live_1", "体力 ×1", "BtnAddLift")]))
 
 
 def income_panel():
@@ -367,18 +367,18 @@ def tutorial_panel():
     wind = node("GaWind", [rt((200, 176), (0, 230)), image("hud_wind_box", raycast=False)], [
         node("WindJD", [rt((104, 104), (0, 22)), image("hud_wind_needle", raycast=False)]),
         label("Txt_WindForce", "1.5", 36, (0, -58), (180, 48), outline=True)])
-    passed = node("ImgPass", [stretch(), image(color="#000000b0", raycast=False)], [
+    passed = ui.bleed(node("ImgPass", [stretch(), image(color="#000000b0", raycast=False)], [
         node("PassPanel", [rt((640, 330), (0, -150)), image("panel_dark", raycast=False)], [
             label("PassTitle", "教学完成!", 72, (0, 80), (600, 100), color="#fff27a", outline=True,
                   outline_color="#8a3a06"),
             label("PassText", "你已经学会射箭和看风了", 36, (0, -10), (600, 60)),
             label("PassTap", "点击屏幕继续", 34, (0, -100), (600, 60), color="#ffe27a")]),
-        node("PassBadge", [rt((320, 320), (0, 200)), image("tut_pass", raycast=False)])])
+        node("PassBadge", [rt((320, 320), (0, 200)), image("tut_pass", raycast=False)])]))
     return node("UITutorialPanel", [stretch(), {"type": "UITutorialPanel"}], [
-        node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)]),
+        ui.bleed(node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)])),
         # The explanation's panel hangs under the dimming, which shows and hides with the text.
-        node("ImgWindBG", [stretch(), image(color="#000000a0", raycast=False)], [
-            node("WindTextBG", [rt((660, 330), (0, -70)), image("panel_dark", raycast=False)])]),
+        ui.bleed(node("ImgWindBG", [stretch(), image(color="#000000a0", raycast=False)], [
+            node("WindTextBG", [rt((660, 330), (0, -70)), image("panel_dark", raycast=False)])])),
         ga_top,
         press,
         node("GaWindMB", [rt((170, 150), (-100, -196), anchor=(1, 1))]),
@@ -388,7 +388,8 @@ def tutorial_panel():
 
 
 def main():
-    sprites()
+    if "--layouts-only" not in sys.argv:
+        sprites()
     layouts = {"UISupplePanel": supple_panel(), "UINoLivePanel": no_live_panel(), "UIShopPanel": shop_panel(),
                "UIInComePanel": income_panel(), "UITutorialPanel": tutorial_panel()}
     for name, tree in layouts.items():

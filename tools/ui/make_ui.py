@@ -14,6 +14,7 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -372,6 +373,18 @@ def node(name, comps, children=(), active=True, scale=None):
         n["children"] = list(children)
     return n
 
+def bleed(n):
+    """On a window wider than the 750-unit column, the widget reaches the window's sides."""
+    n["components"][0]["bleed"] = True
+    return n
+
+
+def column(n):
+    """On a window wider than 750 units, the widget keeps to a centred 750-unit column."""
+    n["components"][0]["column"] = True
+    return n
+
+
 
 def image(sprite=None, color=None, raycast=True, **extra):
     c = {"type": "Image"}
@@ -517,13 +530,13 @@ def fight_panel():
 # --- the interface root ---
 
 def title():
-    return node("GaGameTitle", [stretch()], [
-        node("ImgBG", [stretch(), image("title_bg")]),
+    return column(node("GaGameTitle", [stretch()], [
+        bleed(node("ImgBG", [stretch(), image("title_bg")])),
         node("GGT_Logo", [rt((520, 360), (0, 170)), {"type": "RawImage", "texture": "title_logo",
                                                       "raycastTarget": False}]),
         label("GGT_Name", "Quelvar", 96, (0, -60), (600, 130), color="#fff27a", outline=True,
               outline_color="#8a3a06"),
-        label("GGT_Txt", "点击屏幕开始", 40, (0, -330), (600, 70), outline=True, outline_color="#1a3a78")])
+        label("GGT_Txt", "点击屏幕开始", 40, (0, -330), (600, 70), outline=True, outline_color="#1a3a78")]))
 
 
 def gm_panel():
@@ -546,12 +559,12 @@ def gm_panel():
 
 
 def ui_manager():
-    hosts = [node(name, [stretch()]) for name in ("MainMenuHost", "ChallengeHost", "EquipmentHost")]
+    hosts = [column(node(name, [stretch()])) for name in ("MainMenuHost", "ChallengeHost", "EquipmentHost")]
     comp = {"type": "UIManager",
             "SpriteList_Coin": ["icon_coin", "icon_coin", "icon_coin"],
             "SpriteList_Diamond": [], "SpriteList_Live": [], "SpriteList_Arrow": [], "SpriteList_Time": []}
     return node("UIManager", [stretch(), comp], hosts + [
-        node("PopupHost", [stretch()]),
+        column(node("PopupHost", [stretch()])),
         title(),
         node("FMP_ImgMessageBG", [rt((600, 120), (0, 200)), image("fx_banner", raycast=False)], active=False),
         label("FMP_TxtMessage", "", 40, (0, 200), (560, 80)),
@@ -627,7 +640,8 @@ def write_json(path, tree):
 
 
 def main():
-    sprites()
+    if "--layouts-only" not in sys.argv:
+        sprites()
     write_json(os.path.join(CONTENT, "ui", "UIPVEFightPanel.json"), fight_panel())
     write_json(os.path.join(CONTENT, "ui", "UIManager.json"), ui_manager())
     for name, tree in effects().items():

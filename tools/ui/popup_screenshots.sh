@@ -3,20 +3,32 @@
 # out-of-lives popup, the currency shop and the reward popup into docs/screenshots/, each from a
 # fresh profile in a scratch data folder.
 # Usage: tools/ui/popup_screenshots.sh [path/to/quelvar]
+# SIZE (default 540x960) is the window, SUFFIX is added to every picture's name; pointer positions
+# in the scripts are for 540 x 960 and are scaled to the window.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 quelvar=${1:-$root/build/quelvar}
-out=$root/docs/screenshots
+out=${OUT:-$root/docs/screenshots}
 scripts=$here/screenshots
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 mkdir -p "$out"
 
+size=${SIZE:-540x960}
+w=${size%x*}
+h=${size#*x}
+mkdir -p "$data/scripts"
+for f in "$scripts"/*.txt; do
+    awk -v sx="$w" -v sy="$h" '($2 == "down" || $2 == "move") && NF >= 4 { $3 = int($3 * sx / 540); $4 = int($4 * sy / 960) } { print }' \
+        "$f" >"$data/scripts/$(basename "$f")"
+done
+scripts=$data/scripts
+
 shot() {  # name, then the program's arguments
     name=$1
     shift
-    "$quelvar" screenshot --size 540x960 --out "$out/$name.png" "$@" 2>/dev/null | tail -n 1
+    "$quelvar" screenshot --size "$size" --out "$out/$name${SUFFIX:-}.png" "$@" 2>/dev/null | tail -n 1
 }
 
 # A player who has passed missions 1 to 3 (so 3 and 4 are open on the map), with 25 diamonds.

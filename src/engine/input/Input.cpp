@@ -8,13 +8,26 @@ struct State {
     Vec2 axes{0, 0};
     std::set<std::string> keysDown, keysHeld, keysUp;
     float screenWidth = 540;
+    bool mouseHeld = false, keyHeld = false;  // what holds the pointer
+    long long presses = 0;
+    float sensitivity = 1;
+    bool invertY = false;
 } g;
+
+constexpr const char* kDrawKey = "Space";
+
+Vec2 KeyAim() {
+    auto held = [](const char* a, const char* b) { return g.keysHeld.count(a) || g.keysHeld.count(b); };
+    return {float(held("Right", "D")) - float(held("Left", "A")), float(held("Up", "W")) - float(held("Down", "S"))};
+}
 } // namespace
 
 void Input::Reset() {
-    float w = g.screenWidth;
+    const State keep = g;
     g = State{};
-    g.screenWidth = w;
+    g.screenWidth = keep.screenWidth;
+    g.sensitivity = keep.sensitivity;
+    g.invertY = keep.invertY;
 }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
@@ -28,27 +41,39 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
             g.pos = e.position;
             // A press lands where it happens: movement before it does not count as a drag.
             start = e.position;
+            if (!g.held) ++g.presses;
             g.down = true;
-            g.held = true;
+            g.held = g.mouseHeld = true;
+            g.keyHeld = false;
             break;
         case InputEvent::PointerMove: g.pos = e.position; break;
         case InputEvent::PointerUp:
             g.pos = e.position == Vec2(-1, -1) ? g.pos : e.position;
             if (g.held) g.up = true;
-            g.held = false;
+            g.held = g.mouseHeld = g.keyHeld = false;
             break;
         case InputEvent::Key:
             if (!g.keysHeld.count(e.key)) g.keysDown.insert(e.key);
             g.keysHeld.insert(e.key);
+            if (e.key == kDrawKey && !g.held) {
+                ++g.presses;
+                g.down = g.held = g.keyHeld = true;
+            }
             break;
         case InputEvent::KeyUp:
             g.keysHeld.erase(e.key);
             g.keysUp.insert(e.key);
+            if (e.key == kDrawKey && g.keyHeld) {
+                g.up = true;
+                g.held = g.keyHeld = false;
+            }
             break;
         }
     }
     const float toCanvas = 750.0f / (g.screenWidth > 0 ? g.screenWidth : 1.0f);
     g.axes = (g.pos - start) * toCanvas * 0.1f;
+    if (g.keyHeld) g.axes += KeyAim() * Input::kKeyAimPerFrame;
+    g.axes *= Vec2(g.sensitivity, g.invertY ? -g.sensitivity : g.sensitivity);
     g.lastPos = g.pos;
 }
 
@@ -67,5 +92,13 @@ bool Input::GetKeyUp(const std::string& k) { return g.keysUp.count(k) > 0; }
 void Input::SetScreenWidth(float px) { g.screenWidth = px; }
 float Input::ScreenWidth() { return g.screenWidth; }
 bool Input::anyPress() { return g.down; }
+bool Input::PressFromKeys() { return g.keyHeld || (g.up && !g.mouseHeld && g.keysUp.count(kDrawKey)); }
+long long Input::PressCount() { return g.presses; }
+void Input::SetAimSettings(float sensitivity, bool invertY) {
+    g.sensitivity = sensitivity > 0 ? sensitivity : 1;
+    g.invertY = invertY;
+}
+float Input::AimSensitivity() { return g.sensitivity; }
+bool Input::AimInvertY() { return g.invertY; }
 
 } // namespace qv

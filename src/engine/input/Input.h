@@ -35,6 +35,21 @@ public:
     static float ScreenWidth();
     // Whether any pointer press happened this frame (for "tap anywhere").
     static bool anyPress();
+
+    // --- the bow from a keyboard ---
+    // Holding Space holds the pointer where it is (the bow draws; letting go looses) and, while it
+    // is held, the arrow keys or W A S D move the aim as a drag would. Such a press is no click:
+    // the widgets ignore it.
+    static bool PressFromKeys();
+    // Presses so far (pointer or Space), so a stage can tell a fresh press from one held over.
+    static long long PressCount();
+    static constexpr float kKeyAimPerFrame = 0.4f;  // axis units a held aim key adds each frame
+
+    // The player's aim settings, applied to the movement axes of every input (mouse, touch, keys,
+    // controller): a sensitivity factor and an upside-down vertical aim. Reset keeps them.
+    static void SetAimSettings(float sensitivity, bool invertY);
+    static float AimSensitivity();
+    static bool AimInvertY();
 };
 
 } // namespace qv

@@ -19,9 +19,14 @@ Frustum UnitFrustum(const CameraParams& p, float viewW, float viewH) {
     if (p.physical) {
         const float focal = p.focalLength > 0.0f ? p.focalLength : 1e-3f;
         f.halfW = p.sensorSize.x / (2.0f * focal);
+        // The sensor's width fills a portrait view; a view wider than 9:16 keeps the vertical
+        // field a 9:16 view would have and shows more world at the sides.
+        constexpr float kPortrait = 9.0f / 16.0f;
+        const float widen = aspect > kPortrait ? aspect / kPortrait : 1.0f;
+        f.halfW *= widen;
         f.halfH = f.halfW / aspect;
-        // The centre moves by shift × view size; the NDC range spans the view twice over.
-        f.shiftNdc = 2.0f * p.lensShift;
+        // The centre moves by shift × view size (x: of the 9:16 part); NDC spans the view twice over.
+        f.shiftNdc = 2.0f * p.lensShift / glm::vec2(widen, 1.0f);
     } else {
         f.halfH = std::tan(glm::radians(p.fieldOfView) * 0.5f);
         f.halfW = f.halfH * aspect;

@@ -1,9 +1,12 @@
 #include "render/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "core/Log.h"
+#include "input/Gamepad.h"
 
 namespace qv {
 
@@ -15,8 +18,12 @@ struct Window::Impl {
     bool touchPrimary = false;
     SDL_FingerID finger = 0;
     float lastX = 0, lastY = 0;
+    // Game controllers, opened as they are plugged in; their controls arrive as keys.
+    std::vector<SDL_GameController*> pads;
+    Gamepad pad;
 
     ~Impl() {
+        for (SDL_GameController* c : pads) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
     }
@@ -54,6 +61,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system");
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("cannot load the OpenGL library");
         videoUp = true;
+        // Controllers are welcome, not needed: without the subsystem the keyboard and mouse remain.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            LogInfo(std::string("no game controller support: ") + SDL_GetError());
     }
     // A visible window needs a real display: when none answers SDL falls back to drivers that draw
     // nowhere, and the game would run unseen until killed. Asking for them by name is fine.
@@ -132,6 +142,38 @@ void Window::SetVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+void Window::Place(int& x, int& y, int& w, int& h) const {
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &w, &h);
+}
+
+void Window::SetPlace(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(impl_->window, w, h);
+    const SDL_Point corner{x + 16, y + 16};
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && SDL_PointInRect(&corner, &r)) {
+            SDL_SetWindowPosition(impl_->window, x, y);
+            return;
+        }
+    }
+}
+
+void Window::Resize(int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    SDL_SetWindowSize(impl_->window, w, h);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool Window::DesktopFit(int& w, int& h) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.h <= 0) return false;
+    h = std::min(r.h * 9 / 10, r.w * 16 / 9);
+    w = h * 9 / 16;
+    return w > 0 && h > 0;
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
 
 std::string Window::GlDescription() const {
@@ -158,6 +200,10 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         im.lastY = y;
         out.push_back(std::move(e));
     };
+    auto padKeys = [&](const std::vector<InputEvent>& keys) {
+        for (const InputEvent& k : keys)
+            out.push_back({k.kind == InputEvent::Key ? PlatformEvent::Key : PlatformEvent::KeyUp, 0, 0, 0, 0, k.key});
+    };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -165,6 +211,12 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 out.push_back({PlatformEvent::Resized, float(DrawableWidth()), float(DrawableHeight()), 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                out.push_back({PlatformEvent::FocusLost, 0, 0, 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                out.push_back({PlatformEvent::Minimised, 0, 0, 0, 0, {}});
+            else if (ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                out.push_back({PlatformEvent::Restored, 0, 0, 0, 0, {}});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -207,12 +259,44 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
             }
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                im.pads.push_back(c);
+                LogInfo(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = im.pads.begin(); it != im.pads.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    im.pads.erase(it);
+                    std::vector<InputEvent> let;
+                    im.pad.Reset(let);
+                    padKeys(let);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(ev.cbutton.button));
+            std::vector<InputEvent> keys;
+            if (name) im.pad.Button(name, ev.type == SDL_CONTROLLERBUTTONDOWN, keys);
+            padKeys(keys);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(ev.caxis.axis));
+            std::vector<InputEvent> keys;
+            if (name) im.pad.Axis(name, std::max(-1.0f, float(ev.caxis.value) / 32767.0f), keys);
+            padKeys(keys);
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (ev.key.repeat) break;
             const std::string name = SDL_GetKeyName(ev.key.keysym.sym);
             if (name.empty()) break;
-            if (name == "F11") {
+            if (name == "F11" || (name == "Return" && (ev.key.keysym.mod & KMOD_ALT))) {
                 if (ev.type == SDL_KEYDOWN) ToggleFullscreen();
                 break;
             }

@@ -1,6 +1,6 @@
 #pragma once
 // The game window and its OpenGL 3.3 core context, and the OS event pump translated into plain
-// events. Mouse and touch both drive one primary pointer. F11 toggles fullscreen here.
+// events. Mouse and touch both drive one primary pointer. F11 and Alt+Enter toggle fullscreen here.
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace qv {
 
 struct PlatformEvent {
-    enum Kind { PointerDown, PointerUp, PointerMove, Key, KeyUp, Quit, Resized } kind = Quit;
+    enum Kind { PointerDown, PointerUp, PointerMove, Key, KeyUp, Quit, Resized, FocusLost, Minimised, Restored } kind = Quit;
     float x = 0, y = 0;   // pointer: drawable pixels, origin bottom-left, y up; Resized: new drawable size
     float dx = 0, dy = 0; // PointerMove: movement since the previous event, same units
     std::string key;      // Key/KeyUp: "F2", "A", "Escape", "Space", "Return", "Left", ...
@@ -42,6 +42,13 @@ public:
     void SetFullscreen(bool on);
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     void SetVsync(bool on);
+    // Where the window is on the desktop and its size, in screen points.
+    void Place(int& x, int& y, int& w, int& h) const;
+    void SetPlace(int x, int y, int w, int h);  // kept on a display: a place off every display is ignored
+    void Resize(int w, int h);                  // centred on its display
+    // The largest 9:16 window within about 90 % of the usable height of the main display (the
+    // desktop less its panels); false when the display cannot tell.
+    static bool DesktopFit(int& w, int& h);
     void SetTitle(const std::string& title);
     bool Offscreen() const { return offscreen_; }
     std::string GlDescription() const; // "4.5 (Core Profile) Mesa ... | llvmpipe ..."

@@ -57,15 +57,24 @@ int Canvas::EffectiveSortingOrder() const {
 void Canvas::SetScreenSize(float w, float h) {
     const int wi = std::max(1, int(std::lround(w))), hi = std::max(1, int(std::lround(h)));
     platform::SetScreenSize(wi, hi);
-    Input::SetScreenWidth(float(wi));
+    // The axes count canvas units: the pixels 750 of them span.
+    Input::SetScreenWidth(kReferenceWidth * ScaleFactor());
 }
 
 Vec2 Canvas::ScreenSize() {
     return {float(std::max(1, platform::ScreenWidth())), float(std::max(1, platform::ScreenHeight()))};
 }
-float Canvas::ScaleFactor() { return ScreenSize().x / kReferenceWidth; }
+bool Canvas::IsWide() {
+    const Vec2 s = ScreenSize();
+    return s.x * 16 > s.y * 9;  // 9:16 exactly (540 x 960) is still portrait
+}
+float Canvas::ScaleFactor() {
+    const Vec2 s = ScreenSize();
+    return IsWide() ? s.y / kReferenceHeight : s.x / kReferenceWidth;
+}
 Vec2 Canvas::CanvasSize() {
     const Vec2 s = ScreenSize();
+    if (IsWide()) return {kReferenceHeight * s.x / s.y, kReferenceHeight};
     return {kReferenceWidth, kReferenceWidth * s.y / s.x};
 }
 Vec2 Canvas::ScreenToCanvas(Vec2 px) { return px / ScaleFactor() - CanvasSize() / 2.0f; }

@@ -71,7 +71,9 @@ bool EventSystem::IsPointerOverWidget() {
 
 void EventSystem::Update() {
     const Vec2 pos = Canvas::ScreenToCanvas(Input::mousePosition());
-    const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+    // The bow's key holds the pointer too, but presses no widget.
+    const bool keys = Input::PressFromKeys();
+    const bool down = Input::GetMouseButtonDown(0) && !keys, up = Input::GetMouseButtonUp(0) && !keys;
     const bool moved = pos != lastPos_;
     lastPos_ = pos;
     if (!down && !up && !pressed_ && !moved) return;  // an idle pointer costs nothing

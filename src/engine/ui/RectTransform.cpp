@@ -14,6 +14,8 @@ void RectTransform::Fields(FieldVisitor& v) {
     QV_FIELD(v, anchorMax);
     QV_FIELD(v, pivot);
     QV_FIELD(v, sizeDelta);
+    QV_FIELD(v, column);
+    QV_FIELD(v, bleed);
     VisitField(v, "anchoredPosition", anchored_);
     if (node()) SyncIn(ParentRect());
 }
@@ -38,10 +40,18 @@ bool RectTransform::IsRootCanvas() const {
     return c && c->isRootCanvas();
 }
 
+Rect RectTransform::Frame(const Rect& pr) const {
+    if (column && pr.width > Canvas::kReferenceWidth)
+        return {pr.x + (pr.width - Canvas::kReferenceWidth) / 2, pr.y, Canvas::kReferenceWidth, pr.height};
+    const float full = Canvas::CanvasSize().x;
+    if (bleed && pr.width < full) return {pr.x - (full - pr.width) / 2, pr.y, full, pr.height};
+    return pr;
+}
+
 Rect RectTransform::ParentRect() const {
     const Node* p = node()->parent();
     RectTransform* pr = p ? GetRect(p) : nullptr;
-    return pr ? pr->rect() : CanvasSizedRect();
+    return Frame(pr ? pr->rect() : CanvasSizedRect());
 }
 
 Vec2 RectTransform::SizeIn(Vec2 parentSize) const {

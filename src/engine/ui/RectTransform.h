@@ -17,6 +17,10 @@
 // the event system's per-frame layout pass.
 //
 // A parent without a rectangle counts as one of the canvas's size centred on its origin.
+//
+// Wide windows: `column` lays the widget out in a centred part of its parent at most 750 units
+// wide (a screen or popup keeps its portrait design); `bleed` lets a widget inside such a column
+// reach the canvas's whole width again (backdrops, bars). Both do nothing on portrait windows.
 #include "core/Math.h"
 #include "ui/UiComponent.h"
 
@@ -40,6 +44,8 @@ public:
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 sizeDelta{100, 100};
+    bool column = false;
+    bool bleed = false;
     // anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition. Every visit on a node ends with a
     // sync, so a rectangle read from a file or copied from a template is consistent at once.
     void Fields(FieldVisitor& v) override;
@@ -65,6 +71,8 @@ public:
 
     // --- used by the layout pass ---
     bool IsRootCanvas() const;
+    // The parent's rectangle as this widget is laid out in it (narrowed by column, widened by bleed).
+    Rect Frame(const Rect& parentRect) const;
     Vec2 SizeIn(Vec2 parentSize) const;
     // Brings the anchored and local positions into step for the given parent rectangle.
     void SyncIn(const Rect& parentRect) const;

@@ -107,7 +107,7 @@ private:
         Rect mine = canvasRect_;
         if (!root) {
             if (rt) {
-                const Rect& pr = parentRect;
+                const Rect pr = rt->Frame(parentRect);
                 const Vec2 amin = pr.min() + pr.size() * rt->anchorMin;
                 const Vec2 amax = pr.min() + pr.size() * rt->anchorMax;
                 rt->SyncTo(amin + (amax - amin) * rt->pivot);

@@ -95,10 +95,6 @@ void UIMainMenuPanel::OnDestroy() {
     if (_inst == this) _inst = nullptr;
 }
 
-bool UIMainMenuPanel::TallScreen(float widthPixels, float heightPixels) {
-    return widthPixels > 0 && double(heightPixels) / double(widthPixels) > 1.84;
-}
-
 std::string UIMainMenuPanel::LivesText(int lives, int cap) {
     return std::to_string(lives) + "/" + std::to_string(cap);
 }
@@ -138,9 +134,8 @@ void UIMainMenuPanel::Start() {
 
     if (WhitePanel) WhitePanel->gameObject()->SetActive(false);
     if (freecoinbtn) freecoinbtn->gameObject()->SetActive(false);
-
-    const qv::Vec2 screen = qv::Canvas::ScreenSize();
-    if (ImgTop && TallScreen(screen.x, screen.y)) ImgTop->gameObject()->localPosition = {0, 708, 0};
+    // The top bar stays anchored to the top edge on every window: moved down on tall ones it
+    // covered the equipment screen's tabs.
 }
 
 // --- bars and screens ---

@@ -58,8 +58,6 @@ public:
     bool NewDayGiftReady() const;
     void BtnClickChooseFace(qv::Node* ga);
 
-    // The top bar moves down on screens more than 1.84 times as tall as wide.
-    static bool TallScreen(float widthPixels, float heightPixels);
     static std::string LivesText(int lives, int cap);  // "{0}/{1}"
 
     qv::Node* EquipmentScreen() const { return equipmentScreen_.get(); }

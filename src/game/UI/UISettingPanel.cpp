@@ -1,8 +1,14 @@
 #include "UI/UISettingPanel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "Manager/AudioManager.h"
 #include "Manager/SaveManager.h"
 #include "core/Log.h"
+#include "input/Input.h"
+#include "prefs/Prefs.h"
 #include "ui/Layout.h"
 
 QV_REGISTER_COMPONENT(UISettingPanel);
@@ -13,7 +19,9 @@ namespace {
 
 const bool required = qv::RequireWidgetPaths(
     "UISettingPanel", {"SettingPanel", "SettingPanel/MusicButton/MusicSelect", "SettingPanel/SoundButton/SoundSelet",
-                       "SettingPanel/BtnClose"},
+                       "SettingPanel/BtnClose", "SettingPanel/InvertYButton/InvertYSelect",
+                       "SettingPanel/Sensitivity/BtnSensDown", "SettingPanel/Sensitivity/BtnSensUp",
+                       "SettingPanel/Sensitivity/Txt_Sensitivity"},
     "UISettingPanel");
 
 void Sound(AudioEnum a) {
@@ -24,6 +32,9 @@ void Show(qv::Node* n, bool on) {
     if (n) n->SetActive(on);
 }
 
+constexpr const char* kSensitivityKey = "AimSensitivity";
+constexpr const char* kInvertYKey = "AimInvertY";
+
 } // namespace
 
 void UISettingPanel::Fields(qv::FieldVisitor& v) {
@@ -33,6 +44,11 @@ void UISettingPanel::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, SoundButton);
     QV_FIELD(v, SoundSelet);
     QV_FIELD(v, BtnClose);
+    QV_FIELD(v, InvertYButton);
+    QV_FIELD(v, InvertYSelect);
+    QV_FIELD(v, BtnSensDown);
+    QV_FIELD(v, BtnSensUp);
+    QV_FIELD(v, Txt_Sensitivity);
 }
 
 void UISettingPanel::Awake() {
@@ -49,10 +65,44 @@ void UISettingPanel::Start() {
     if (MusicButton) MusicButton->onClick.AddListener([self] { if (self) self->MusicClick(); });
     if (SoundButton) SoundButton->onClick.AddListener([self] { if (self) self->SoundClick(); });
     if (BtnClose) BtnClose->onClick.AddListener([self] { if (self) self->ClosePanle(); });
+    if (InvertYButton) InvertYButton->onClick.AddListener([self] { if (self) self->InvertYClick(); });
+    if (BtnSensDown) BtnSensDown->onClick.AddListener([self] { if (self) self->StepSensitivity(-1); });
+    if (BtnSensUp) BtnSensUp->onClick.AddListener([self] { if (self) self->StepSensitivity(1); });
+    ApplyAimSettings();
     ShowMarks();
 }
 
+void UISettingPanel::ApplyAimSettings() {
+    qv::Input::SetAimSettings(float(qv::Prefs::GetInt(kSensitivityKey, 100)) / 100.0f,
+                              qv::Prefs::GetInt(kInvertYKey, 0) != 0);
+}
+
+void UISettingPanel::InvertYClick() {
+    qv::Prefs::SetInt(kInvertYKey, qv::Input::AimInvertY() ? 0 : 1);
+    ApplyAimSettings();
+    ShowMarks();
+    Sound(AudioEnum::按钮音效1);
+}
+
+void UISettingPanel::StepSensitivity(int steps) {
+    const int now = qv::Prefs::GetInt(kSensitivityKey, 100);
+    const int n = int(std::size(kSensitivitySteps));
+    int at = 0;
+    while (at + 1 < n && kSensitivitySteps[at] < now) ++at;
+    at = std::clamp(at + steps, 0, n - 1);
+    qv::Prefs::SetInt(kSensitivityKey, kSensitivitySteps[at]);
+    ApplyAimSettings();
+    ShowMarks();
+    Sound(AudioEnum::按钮音效1);
+}
+
 void UISettingPanel::ShowMarks() {
+    if (InvertYSelect && InvertYSelect->activeSelf() != qv::Input::AimInvertY())
+        InvertYSelect->SetActive(qv::Input::AimInvertY());
+    if (Txt_Sensitivity) {
+        const std::string shown = std::to_string(int(std::lround(qv::Input::AimSensitivity() * 100))) + "%";
+        if (Txt_Sensitivity->text != shown) Txt_Sensitivity->text = shown;
+    }
     const SaveManager* save = SaveManager::_inst;
     if (!save) return;
     if (MusicSelect && MusicSelect->activeSelf() != save->Setting_Music) MusicSelect->SetActive(save->Setting_Music);

@@ -35,14 +35,14 @@ TEST_F(MenusTest, TopBarReadsLivesCountDownAndTotals) {
     }
 }
 
-TEST_F(MenusTest, TheTopBarMovesDownOnlyOnScreensTallerThanOnePointEightFour) {
-    EXPECT_TRUE(UIMainMenuPanel::TallScreen(1080, 2340));
-    EXPECT_FALSE(UIMainMenuPanel::TallScreen(1080, 1920));
-    Start(Played({3}), 1080, 2340);
-    EXPECT_FLOAT_EQ(menu->ImgTop->gameObject()->localPosition.y, 708);
-    TearDown();
-    Start(Played({3}), 1080, 1920);
-    EXPECT_NE(menu->ImgTop->gameObject()->localPosition.y, 708);
+TEST_F(MenusTest, TheTopBarHugsTheTopEdgeOnEveryShape) {
+    // Moved down on tall windows it covered the equipment screen's tabs.
+    for (auto [w, h] : {std::pair{1080, 2340}, std::pair{1080, 1920}, std::pair{1920, 1080}}) {
+        Start(Played({3}), w, h);
+        const qv::Rect bar = qv::GetRect(menu->ImgTop->gameObject())->CanvasRect();
+        EXPECT_NEAR(bar.y + bar.height, qv::Canvas::CanvasSize().y / 2, 0.01) << w << "x" << h;
+        TearDown();
+    }
 }
 
 TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) {
@@ -58,6 +58,31 @@ TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) 
     // The map lies under the bars: both are in the frame's tree, the map first.
     EXPECT_TRUE(map->gameObject()->IsChildOf(menu->gameObject()));
     EXPECT_LT(map->gameObject()->parent()->GetSiblingIndex(), menu->ImgTop->gameObject()->GetSiblingIndex());
+}
+
+TEST_F(MenusTest, AimSensitivityAndInvertYTurnTheAimAndSurviveARestart) {
+    Start(Played({3}));
+    UISettingPanel* settings = UISettingPanel::_inst;
+    ASSERT_TRUE(settings && settings->InvertYButton && settings->BtnSensUp && settings->BtnSensDown);
+    menu->ShowSettingPanel();
+    settings->InvertYButton->OnPointerClick({0, 0});
+    settings->BtnSensUp->OnPointerClick({0, 0});
+    EXPECT_TRUE(settings->InvertYSelect->activeSelf());
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
+    host.reset();
+    Start(Played({3}));
+    EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "125%");
+    // A drag 54 pixels up (75 canvas units on this 540-pixel window) now aims down, a quarter faster.
+    qv::Input::BeginFrame({{qv::InputEvent::PointerDown, {270, 400}, ""}});
+    qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 454}, ""}});
+    EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), -7.5f * 1.25f, 1e-4);
+    // The steps stop at their ends.
+    for (int i = 0; i < 8; ++i) UISettingPanel::_inst->BtnSensDown->OnPointerClick({0, 0});
+    EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "50%");
+    UISettingPanel::_inst->InvertYClick();
+    qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 508}, ""}});
+    EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), 7.5f * 0.5f, 1e-4);
+    qv::Input::SetAimSettings(1, false);
 }
 
 TEST_F(MenusTest, MusicAndSoundSwitchesTakeEffectAndSurviveARestart) {
