@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AutoplayJobs.h"
 #include "GameHost.h"
 #include "Manager/_GameManager.h"
 #include "Games/Player.h"
@@ -405,6 +406,7 @@ int RunAutoplay(const Options& given) {
         std::cerr << "quelvar: --autoplay: no missions (content/tunables.json has no StageCoinList)\n";
         return 2;
     }
+    if (given.jobs > 1) return RunAutoplayJobs(given, count);
     int first = 1, last = count;
     std::string error;
     if (!ParseMissionRange(given.missions, count, first, last, error)) {

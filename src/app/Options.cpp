@@ -19,7 +19,8 @@ modes:
   (none)                 play in a window (--fullscreen, --size WxH, --font FILE)
   --headless             the game without window, GPU or sound: 1/60 s frames
                            --frames N  --seed S  --script FILE  --dump FILE  --dump-every K  --now "YYYY-MM-DD HH:MM:SS"
-  --autoplay             the built-in player plays missions (--missions A-B, --skill 0..1, --seed S, --window)
+  --autoplay             the built-in player plays missions (--missions A-B, --skill 0..1, --seed S, --window,
+                           --jobs N: in N processes, one table)
   check-content          validate all content (--content DIR)
   parse-stage TEXT       print a stage text as JSON
   parse-layout TEXT      print a target layout text as JSON
@@ -108,6 +109,9 @@ ParseResult ParseOptions(int argc, char** argv) {
         } else if (f == "--skill") {
             if (!value(v)) return r;
             if (!Number(v, o.skill) || o.skill < 0 || o.skill > 1) { r.error = "--skill: '" + v + "' is not between 0 and 1"; return r; }
+        } else if (f == "--jobs") {
+            if (!value(v)) return r;
+            if (!Number(v, o.jobs) || o.jobs < 1 || o.jobs > 64) { r.error = "--jobs: '" + v + "' is not a number of processes (1-64)"; return r; }
         } else if (f == "--stage-text") { if (!value(v)) return r; o.stageText = v; }
         else if (f == "--script") { if (!value(o.script)) return r; }
         else if (f == "--dump") { if (!value(o.dump)) return r; }

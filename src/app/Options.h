@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::string> stageText;
     bool tutorial = false;          // start mission 1 as the guided first stage
     float skill = 0.8f;
+    int jobs = 1;                   // --autoplay in this many processes
     std::vector<std::string> args;  // positional arguments of a subcommand
     std::vector<std::string> adnet; // --adnet key=value, in order (advert network settings)
 };

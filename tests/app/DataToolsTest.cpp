@@ -56,7 +56,7 @@ TEST_F(DataTools, ParseStagePrintsTheRecordOrTheErrorLine) {
     const auto j = nlohmann::json::parse(ok.out);
     EXPECT_EQ(j["StageID"], 3);
     EXPECT_EQ(j["WindForce"], 2.5);
-    EXPECT_EQ(j["Star1Coin"], 40) << "row 2 of the shipped coin table";
+    EXPECT_EQ(j["Star1Coin"], 30) << "row 2 of the shipped coin table";
     EXPECT_EQ(j["TargetContect"],
               "Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]");
 
@@ -115,6 +115,8 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
     fs::remove(c / "prefabs/effects/Boom.json");
     fs::remove(c / "prefabs/equipment/Scope_6.json");
     fs::remove(c / "stages/20.txt");
+    // A board with the eagle's link number before the eagle's track: the eagle would ride the board.
+    edit(c / "stages/9.txt", "TargetContect_Target_51_", "TargetContect_Target_7_-9_0_30_1_1_1_5_1_[AnimationNumber:0],Target_51_");
 
     Result r = Run("check-content --content " + Quote(c.string()));
     EXPECT_EQ(r.status, 1);
@@ -128,7 +130,9 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
         "stages/3.txt: layout entry 1 (Target_1): breaks when hit, but there is no shatter set \"ChipsFor1\"",
         "prefabs/effects: no effect \"Boom\"",
         "equipment 2006 (\"Hawk Eye\"): no model \"Scope_6\"",
-        "StageCoinList has 20 rows for 19 stage texts",
+        "stages/9.txt: layout entry 3 (Target_26): follows a track, but the first other target with link number 1 "
+        "(entry 1, Target_7) carries none",
+        "StageCoinList has 300 rows for 299 stage texts",
         "mission 20 has no stage text 20.txt",
     };
     for (const std::string& e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;

@@ -134,7 +134,7 @@ TEST_F(Scenario, ANewProfileIsTakenThroughTheTutorialToMissionTwosPanel) {
     const json& p = last["profile"];
     EXPECT_EQ(p["IsPassTutorial"], true);
     EXPECT_EQ(p["ChallengeMissionData"], json({{"1", 3}}));
-    EXPECT_EQ(p["PlayerMoney"], 2000 + 60);  // stage 1's three-star coins
+    EXPECT_EQ(p["PlayerMoney"], 2000 + 90);  // stage 1's three-star coins
     EXPECT_EQ(p["nowHP"], 5);                // the tutorial costs no life
     EXPECT_TRUE(HasText(last, "SMD_TxtTitle", "关卡 2")) << last["ui"].dump();
     EXPECT_TRUE(HasButton(last, "SMD_BtnPlay"));

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Content of the screens outside a stage, all drawn here:
 
-  content/sprites/map/map_*.png      the challenge map: a winding path through meadows, woods,
-                                     autumn hills and snowy peaks, then clouds; mission points
+  content/sprites/map/map_point_*    mission points, stars and banners (the map's tiles: make_map.py)
   content/sprites/menu/*.png         the main menu bars, avatars, settings and shop pieces
   content/sprites/icons/<mesh>.png   equipment icons, one per equipmentMeshName of the catalogue
   content/ui/UIMainMenuPanel.json    the frame: top bar, content area, bottom bar, fade, avatars
@@ -11,7 +10,7 @@
   content/ui/UISettingPanel.json     the settings popup
 
 Run from anywhere: python3 tools/menus/make_menus.py [--layouts-only]
-The mission points are placed along the same path the map picture draws, so the two agree.
+The mission points come from make_map.py, which draws the path they sit on, so the two agree.
 Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
 import json
@@ -26,20 +25,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
 UI_LAYER = 5
 
-# --- the map's geometry (canvas units) ---
-MAP_W = 750
+# The map's geometry, points and tile art come from make_map.py (all missions).
+sys.path.insert(0, HERE)
+from make_map import MAP_H, MAP_W, POINTS_OFFSET, TILE_H, hard, mission_points, tile_sprites  # noqa: E402
 SIDE_W = 900            # a mirrored tile beside the map, for windows up to 2550 units wide
-MAP_H = 29800            # UIChallengePanel::max_y: the content's extent
-TILE_H = 1490            # 20 tiles
-TILES = MAP_H // TILE_H
-UNIQUE_TILES = 6         # the rest repeat one cloud tile
-PX_PER_UNIT = 0.5
-MISSIONS = 20
-HARD = (5, 10, 15, 20)
-POINTS_OFFSET = 250      # the point and button parents sit this far above the content's bottom
-FIRST_Y, SPACING = 300, 400   # mission k at local y FIRST_Y + SPACING * (k - 1)
-PATH_END = 8700          # the path climbs to here (content units), then the clouds begin
-CLOUD_FROM = 8300
 
 # --- PNG writing ---
 
@@ -166,216 +155,6 @@ def vgrad(top, bottom, h, y0=0):
         t = max(0.0, min(1.0, (y - y0) / max(1, h)))
         return mix(top, bottom, t)
     return g
-
-
-# --- the map ---
-
-
-def path_x(y):
-    """Centre of the path (units from the map's centre) at content height y."""
-    return 205 * math.sin(y / 340.0) + 45 * math.sin(y / 150.0 + 1.3)
-
-
-def path_slope(y):
-    return 205 / 340.0 * math.cos(y / 340.0) + 45 / 150.0 * math.cos(y / 150.0 + 1.3)
-
-
-def mission_points():
-    """(x, y) of each mission in the point parent's units (content y minus POINTS_OFFSET)."""
-    pts = []
-    for k in range(1, MISSIONS + 1):
-        ly = FIRST_Y + SPACING * (k - 1)
-        pts.append((round(path_x(ly + POINTS_OFFSET), 1), ly))
-    return pts
-
-
-BIOMES = [  # (content y where it is fully itself, ground light, ground dark)
-    (0, hexc("#8fd45a"), hexc("#6cb844")),        # meadow
-    (2600, hexc("#7cc254"), hexc("#4f9a3a")),     # woods
-    (5200, hexc("#d8c060"), hexc("#b89a44")),     # autumn hills
-    (7400, hexc("#e8f0f4"), hexc("#c4d4e0")),     # snow
-]
-
-
-def ground(y):
-    for i in range(len(BIOMES) - 1):
-        y0, l0, d0 = BIOMES[i]
-        y1, l1, d1 = BIOMES[i + 1]
-        if y < y1:
-            t = max(0.0, min(1.0, (y - (y1 - 700)) / 700))
-            return mix(l0, l1, t), mix(d0, d1, t)
-    return BIOMES[-1][1], BIOMES[-1][2]
-
-
-def biome_at(y):
-    if y < 2300:
-        return "meadow"
-    if y < 4900:
-        return "woods"
-    if y < 7100:
-        return "autumn"
-    return "snow"
-
-
-SKY_TOP, SKY_LOW = hexc("#bfe4ff"), hexc("#e8f6ff")
-
-
-def cloud_field(x, y):
-    """The cloud sea above the map, periodic in y with the tile height."""
-    t = (y % TILE_H) / TILE_H * 2 * math.pi
-    v = (math.sin(x / 57.0 + 3 * math.sin(t)) + math.sin(t * 2 + x / 91.0) * 0.8 + math.sin(t * 3 - x / 43.0) * 0.5)
-    return 0.5 + v / 4.6
-
-
-def decorations(rng):
-    """Scenery stamps in content units: (kind, x, y, size, biome)."""
-    items = []
-    y = 60
-    while y < CLOUD_FROM:
-        for _ in range(4):
-            x = rng.uniform(-360, 360)
-            yy = y + rng.uniform(-40, 40)
-            if abs(x - path_x(yy)) < 95:
-                continue
-            b = biome_at(yy)
-            r = rng.random()
-            if b == "meadow":
-                kind = "tree" if r < 0.45 else "bush" if r < 0.7 else "flowers"
-            elif b == "woods":
-                kind = "pine" if r < 0.55 else "tree" if r < 0.85 else "rock"
-            elif b == "autumn":
-                kind = "autumn" if r < 0.5 else "rock" if r < 0.7 else "bush"
-            else:
-                kind = "snowpine" if r < 0.55 else "rock"
-            items.append((kind, x, yy, rng.uniform(0.8, 1.25), b))
-        y += 58
-    # Ponds and a few landmarks, kept off the path.
-    for py in (1200, 3400, 6100):
-        side = 1 if path_x(py) < 0 else -1
-        items.append(("pond", side * 230, py, 1.0, biome_at(py)))
-    for py in (2200, 5000, 7000):
-        side = 1 if path_x(py) < 0 else -1
-        items.append(("house", side * 250, py, 1.0, biome_at(py)))
-    items.append(("peak", -190, 7950, 1.3, "snow"))
-    items.append(("peak", 210, 8150, 1.1, "snow"))
-    items.append(("flag", path_x(PATH_END) * 1.0, PATH_END, 1.0, "snow"))
-    return items
-
-
-def draw_map():
-    rng = random.Random(20240611)
-    deco = decorations(rng)
-    tw, th = int(MAP_W * PX_PER_UNIT), int(TILE_H * PX_PER_UNIT)
-    s = PX_PER_UNIT
-    made = []
-    for tile in range(UNIQUE_TILES + 1):
-        cloud_tile = tile == UNIQUE_TILES
-        base = 0 if cloud_tile else tile * TILE_H
-        c = Canvas(tw, th)
-        # Ground, path and the fade into the clouds, row by row.
-        for py in range(th):
-            y = base + (th - 1 - py + 0.5) / s          # content units, up from the content's bottom
-            light, dark = ground(y)
-            if cloud_tile:
-                cloud_mix = 1.0
-            else:
-                cloud_mix = max(0.0, min(1.0, (y - CLOUD_FROM) / (UNIQUE_TILES * TILE_H - CLOUD_FROM)))
-            cy = y if not cloud_tile else y  # clouds are periodic in y
-            on_path = y < PATH_END + 20
-            xc = path_x(y)
-            k = math.sqrt(1 + path_slope(y) ** 2)
-            row_fade = max(0.0, min(1.0, (PATH_END + 20 - y) / 60))
-            for px in range(tw):
-                x = (px + 0.5) / s - MAP_W / 2
-                n = 0.5 + 0.25 * math.sin(x / 41.0 + y / 67.0) + 0.25 * math.sin(x / 23.0 - y / 37.0 + 2.0)
-                col = mix(dark, light, n)
-                if on_path and not cloud_tile:
-                    d = abs(x - xc) / k
-                    edge = cover((d - 40) * s) * row_fade
-                    if edge > 0:
-                        col = mix(col, hexc("#8a5a2a"), edge)
-                    fill = cover((d - 33) * s) * row_fade
-                    if fill > 0:
-                        sand = mix(hexc("#f0d9a0"), hexc("#e2c078"), 0.5 + 0.5 * math.sin(y / 19.0 + x / 7.0))
-                        col = mix(col, sand, fill)
-                if cloud_mix > 0:
-                    f = cloud_field(x, cy)
-                    sky = mix(SKY_LOW, SKY_TOP, 0.5 + 0.5 * math.sin(cy / 400.0))
-                    cloud = mix(sky, hexc("#ffffff"), max(0.0, min(1.0, (f - 0.35) * 3.2)))
-                    col = mix(col, cloud, cloud_mix)
-                c.px[py * tw + px] = col
-        if not cloud_tile:
-            for kind, x, y, size, b in deco:
-                if base - 120 <= y < base + TILE_H + 120:
-                    stamp(c, kind, (x + MAP_W / 2) * s, (base + TILE_H - y) * s, size * s, b)
-        name = "map_clouds" if cloud_tile else "map_%02d" % (tile + 1)
-        c.save("map", name)
-        made.append(name)
-        print("  map tile %s" % name)
-    return made
-
-
-def stamp(c, kind, cx, cy, s, biome):
-    """One piece of scenery centred at pixel (cx, cy); s = pixels per unit times its size."""
-    shadow = hexc("#000000", 0.18)
-    box = lambda r: (cx - r, cy - r, cx + r, cy + r)
-    if kind in ("tree", "autumn"):
-        crown = hexc("#3f9a36") if kind == "tree" else hexc("#e0822c")
-        crown2 = hexc("#5cb848") if kind == "tree" else hexc("#f2a848")
-        r = 30 * s
-        c.shape(lambda x, y: sd_ellipse(x, y, cx + 4 * s, cy + 30 * s, 26 * s, 9 * s), shadow, box(40 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx, cy + 18 * s, 5 * s, 14 * s, 3 * s), hexc("#7a4a22"), box(40 * s))
-        c.shape(lambda x, y: sd_circle(x, y, cx, cy - 6 * s, r), crown, box(r + 2))
-        c.shape(lambda x, y: sd_circle(x, y, cx - 8 * s, cy - 14 * s, r * 0.55), crown2, box(r + 2))
-    elif kind in ("pine", "snowpine"):
-        body = hexc("#2f7a3a") if kind == "pine" else hexc("#3a7a5a")
-        tip = hexc("#4a9a4a") if kind == "pine" else hexc("#ffffff")
-        c.shape(lambda x, y: sd_ellipse(x, y, cx + 4 * s, cy + 34 * s, 22 * s, 8 * s), shadow, box(44 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx, cy + 26 * s, 4 * s, 10 * s, 2 * s), hexc("#6a4020"), box(44 * s))
-        for i, (w, top, bot) in enumerate(((30, -4, 26), (24, -22, 8), (16, -40, -12))):
-            pts = [(cx, cy + top * s - 10 * s), (cx + w * s, cy + bot * s), (cx - w * s, cy + bot * s)]
-            c.shape(lambda x, y, p=pts: sd_polygon(x, y, p), body, box(48 * s))
-        pts = [(cx, cy - 50 * s), (cx + 9 * s, cy - 34 * s), (cx - 9 * s, cy - 34 * s)]
-        c.shape(lambda x, y, p=pts: sd_polygon(x, y, p), tip, box(48 * s))
-    elif kind == "bush":
-        col = hexc("#4fa840") if biome != "autumn" else hexc("#b8862c")
-        for dx, dy, r in ((-10, 2, 12), (8, 0, 13), (0, -8, 12)):
-            c.shape(lambda x, y, dx=dx, dy=dy, r=r: sd_circle(x, y, cx + dx * s, cy + dy * s, r * s), col, box(30 * s))
-    elif kind == "flowers":
-        for dx, dy, colr in ((-8, 0, "#ff6a8a"), (6, 4, "#ffffff"), (0, -7, "#ffd23a"), (10, -6, "#ff8a3a")):
-            c.shape(lambda x, y, dx=dx, dy=dy: sd_circle(x, y, cx + dx * s, cy + dy * s, 4.5 * s), hexc(colr), box(20 * s))
-    elif kind == "rock":
-        col = hexc("#9aa0a6") if biome != "snow" else hexc("#8a96a4")
-        pts = [(cx - 18 * s, cy + 10 * s), (cx - 12 * s, cy - 8 * s), (cx + 4 * s, cy - 14 * s),
-               (cx + 18 * s, cy - 2 * s), (cx + 16 * s, cy + 10 * s)]
-        c.shape(lambda x, y: sd_polygon(x, y, pts), col, box(24 * s))
-        c.shape(lambda x, y: sd_polygon(x, y, pts[1:4] + [(cx, cy)]), hexc("#ffffff", 0.25), box(24 * s))
-    elif kind == "pond":
-        c.shape(lambda x, y: sd_ellipse(x, y, cx, cy, 95 * s, 52 * s), hexc("#e8d8a0"), box(100 * s))
-        c.shape(lambda x, y: sd_ellipse(x, y, cx, cy, 86 * s, 44 * s), None, box(100 * s),
-                grad=vgrad(hexc("#6ac8f0"), hexc("#3a8ad0"), 88 * s, cy - 44 * s))
-        c.shape(lambda x, y: sd_ellipse(x, y, cx - 26 * s, cy - 14 * s, 24 * s, 5 * s), hexc("#ffffff", 0.5), box(100 * s))
-    elif kind == "house":
-        c.shape(lambda x, y: sd_ellipse(x, y, cx + 6 * s, cy + 40 * s, 60 * s, 12 * s), shadow, box(80 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx, cy + 14 * s, 40 * s, 28 * s, 3 * s), hexc("#f4e4c4"), box(80 * s))
-        roof = [(cx - 52 * s, cy - 10 * s), (cx, cy - 52 * s), (cx + 52 * s, cy - 10 * s)]
-        c.shape(lambda x, y: sd_polygon(x, y, roof), hexc("#c8402a"), box(80 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx, cy + 28 * s, 9 * s, 14 * s, 2 * s), hexc("#7a4a22"), box(80 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx - 24 * s, cy + 10 * s, 8 * s, 8 * s, 1.5 * s), hexc("#6ac8f0"), box(80 * s))
-        c.shape(lambda x, y: sd_round_rect(x, y, cx + 24 * s, cy + 10 * s, 8 * s, 8 * s, 1.5 * s), hexc("#6ac8f0"), box(80 * s))
-    elif kind == "peak":
-        w, h = 170 * s, 230 * s
-        body = [(cx - w, cy + h * 0.45), (cx, cy - h * 0.55), (cx + w, cy + h * 0.45)]
-        c.shape(lambda x, y: sd_polygon(x, y, body), hexc("#8a9ab0"), (cx - w, cy - h, cx + w, cy + h))
-        side = [(cx, cy - h * 0.55), (cx + w, cy + h * 0.45), (cx + w * 0.2, cy + h * 0.45)]
-        c.shape(lambda x, y: sd_polygon(x, y, side), hexc("#6a7a92"), (cx - w, cy - h, cx + w, cy + h))
-        cap = [(cx - w * 0.34, cy - h * 0.15), (cx, cy - h * 0.55), (cx + w * 0.34, cy - h * 0.15),
-               (cx + w * 0.12, cy - h * 0.22), (cx - w * 0.05, cy - h * 0.12), (cx - w * 0.18, cy - h * 0.2)]
-        c.shape(lambda x, y: sd_polygon(x, y, cap), hexc("#ffffff"), (cx - w, cy - h, cx + w, cy + h))
-    elif kind == "flag":
-        c.shape(lambda x, y: sd_segment(x, y, cx, cy + 10 * s, cx, cy - 70 * s, 3 * s), hexc("#6a4020"), box(80 * s))
-        flag = [(cx + 2 * s, cy - 70 * s), (cx + 50 * s, cy - 56 * s), (cx + 2 * s, cy - 42 * s)]
-        c.shape(lambda x, y: sd_polygon(x, y, flag), hexc("#e02a2a"), box(80 * s))
 
 
 # --- small sprites ---
@@ -832,8 +611,7 @@ def main_menu():
 def challenge_map():
     content_path = "ChallengeMap/ScrollView/Viewport/Content"
     tiles = []
-    for i in range(TILES):
-        sprite = "map_%02d" % (i + 1) if i < UNIQUE_TILES else "map_clouds"
+    for i, sprite in enumerate(tile_sprites()):
         name = "ImgNewMap" if i == 0 else "ImgMap_%d" % (i + 1)
         # A unit of overlap hides any seam between tiles.
         tiles.append(node(name, [rt((MAP_W, TILE_H + 1), (0, i * TILE_H), (0.5, 0), pivot=(0.5, 0)), image(sprite)]))
@@ -842,12 +620,12 @@ def challenge_map():
             tiles.append(node("%s_Side%d" % (name, side), [
                 rt((SIDE_W, TILE_H + 1), (side * (MAP_W + SIDE_W) / 2, i * TILE_H), (0.5, 0), pivot=(0.5, 0)),
                 image(sprite, color="#9098a0", raycast=False)], scale=[-1, 1, 1]))
-    tiles.append(label("Txt_ComingSoon", "更多关卡 敬请期待", 40, (0, PATH_END + 170), (600, 70), color="#ffffff",
+    tiles.append(label("Txt_ComingSoon", "更多关卡 敬请期待", 40, (0, MAP_H - 190), (600, 70), color="#ffffff",
                        anchor=(0.5, 0), outline=True, outline_color="#3a5a8a"))
     points = []
     for k, (x, y) in enumerate(mission_points(), start=1):
         points.append(node("Point_%d" % k, [rt((40, 40), (x, y), (0.5, 0)),
-                                            image(color="#ff0000" if k in HARD else "#ffffff", raycast=False)]))
+                                            image(color="#ff0000" if hard(k) else "#ffffff", raycast=False)]))
     parent_rt = rt((MAP_W, MAP_H), (0, POINTS_OFFSET), (0.5, 0), pivot=(0.5, 0))
     template = node("BtnMissionPrefab", [rt((100, 100), (0, 0), (0.5, 0)), image("map_point_new"), {"type": "Button"}], [
         label("Txt_Number", "", 40, (0, 3), (96, 60), outline=True, outline_color="#1a3a5ad0"),
@@ -1035,7 +813,6 @@ def main():
             for tier in range(1, 7):
                 icon(kind, tier)
         print("  18 equipment icons")
-        draw_map()
     ui = os.path.join(CONTENT, "ui")
     write_json(os.path.join(ui, "UIMainMenuPanel.json"), main_menu())
     write_json(os.path.join(ui, "UIChallengePanel.json"), challenge_map())

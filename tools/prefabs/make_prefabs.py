@@ -456,6 +456,28 @@ def make_nesting():
     CHIPS[50] = (["#d8322e", "#f4f1e8", "#2f7fd0", "#f4c430"], (0, cy, 0), (0.7, 0.7, 0.15))
 
 
+# Later missions' templates: a small dart board that breaks at a touch, and an iron shield that
+# scores nothing and holds the arrow, to slide in front of a board.
+def make_dart_board():
+    cy, rad = 0.9, 0.28
+    parts = [shape("Board", "Cylinder", "#2a2a2a", (0, cy, 0), (-90, 0, 0), radius=rad, height=0.06, segments=32),
+             *decal_rings(cy, rad * 0.95, ["#2f9a4a", "#f4f1e8", "#d8322e", "#f4f1e8", "#d8322e"], z=-0.035),
+             shape("Post", "Box", "#5a4a3a", (0, (cy - rad) / 2, 0.05), collide=False, size=(0.05, cy - rad, 0.05)),
+             mass((0, cy, 0)), rail(0.5, 0.3)]
+    TARGETS[52] = target(52, parts, fragile=True)
+    CHIPS[52] = (["#2a2a2a", "#d8322e", "#2f9a4a"], (0, cy, 0), (rad, rad, 0.03))
+
+
+def make_shield():
+    cy = 1.1
+    parts = [shape("Shield", "Box", "#8a9096", (0, cy, 0), size=(1.3, 1.6, 0.1)),
+             shape("Boss", "Sphere", "#5a6066", (0, cy, -0.06), collide=False, scale=[1, 1, 0.4], radius=0.18,
+                   segments=12),
+             shape("Rim", "Box", "#5a6066", (0, cy + 0.78, -0.06), collide=False, size=(1.32, 0.08, 0.04)),
+             mass((0, cy, 0)), rail(1.4, 0.3)]
+    TARGETS[53] = target(53, parts)
+
+
 def track_points():
     """An oval in the carrier's horizontal plane: out to the right, back round to the left."""
     pts = []
@@ -589,6 +611,8 @@ def main():
     make_hostage()
     make_nesting()
     make_track()
+    make_dart_board()
+    make_shield()
     for n, tree in sorted(TARGETS.items()):
         write("targets", "Target_%d" % n, tree)
     for n, (colors, centre, extent) in sorted(CHIPS.items()):

@@ -187,15 +187,24 @@ void CheckStageLayout(const std::string& file, const std::string& layout, Layout
         }
         for (const auto m : a->AnimationList_Move) {
             if (m != Animation_Move::不规则移动) continue;
-            bool partner = false;
-            for (int j = 0; j < parent->childCount() && !partner; ++j) {
+            // The rider takes the first other target with its link number as its track, so with
+            // several riders on one track the track must come before them all.
+            const Node* first = nullptr;
+            int firstAt = 0;
+            for (int j = 0; j < parent->childCount() && !first; ++j) {
                 const Node* o = parent->GetChild(j);
-                partner = o != t && o->GetComponent<TargetPrefab>()->AnimationNumber == p->AnimationNumber &&
-                          o->GetComponentInChildren<TrueTrack>(true) && o->GetComponentInChildren<LineRenderer>(true);
+                if (o != t && o->GetComponent<TargetPrefab>()->AnimationNumber == p->AnimationNumber) {
+                    first = o;
+                    firstAt = j + 1;
+                }
             }
-            if (!partner)
-                out.push_back(at + "follows a track, but no other target with link number " +
-                              std::to_string(p->AnimationNumber) + " carries one");
+            if (!first)
+                out.push_back(at + "follows a track, but no other target has link number " +
+                              std::to_string(p->AnimationNumber));
+            else if (!first->GetComponentInChildren<TrueTrack>(true) || !first->GetComponentInChildren<LineRenderer>(true))
+                out.push_back(at + "follows a track, but the first other target with link number " +
+                              std::to_string(p->AnimationNumber) + " (entry " + std::to_string(firstAt) + ", " +
+                              first->name + ") carries none");
             break;
         }
     }

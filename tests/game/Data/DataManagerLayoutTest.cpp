@@ -139,7 +139,7 @@ TEST_F(DataLayout, EveryShippedLayoutSurvivesAWriteAndReadBack) {
         EXPECT_EQ(second, first) << e.path();
         EXPECT_EQ(dm->GameObjectToData(), written) << e.path();
     }
-    EXPECT_EQ(stages, 20);
+    EXPECT_EQ(stages, 300);
 }
 
 TEST_F(DataLayout, GameObjectToDataLeavesOutWhatIsNotATarget) {

@@ -84,7 +84,8 @@ std::vector<glm::vec3> StageContent::coins_;
 std::set<std::string> StageContent::files_;
 
 const std::set<int> kTemplates = {1,  2,  3,  4,  5,  7,  9,  10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                  25, 26, 27, 29, 30, 31, 33, 34, 35, 36, 37, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51};
+                                  25, 26, 27, 29, 30, 31, 33, 34, 35, 36, 37, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51,
+                                  52, 53};
 constexpr int kRing = 44, kHostage = 48, kZombie = 49, kTrack = 51;
 
 TEST_F(StageContent, OneCoinRowPerStageFile) {
@@ -113,8 +114,15 @@ TEST_F(StageContent, EveryStageReadsWritesBackAndPlaysByTheRules) {
         ASSERT_FALSE(s->targets.empty()) << n;
 
         std::map<int32_t, int> carriers; // link number -> carriers seen so far
-        std::map<int32_t, int> links;
-        for (const Target& t : s->targets) links[t.entry.AnimationNumber]++;
+        std::map<int32_t, int> links, riders;
+        for (const Target& t : s->targets) {
+            links[t.entry.AnimationNumber]++;
+            for (auto move : t.motion.AnimationList_Move)
+                if (int(move) == 5) {
+                    riders[t.entry.AnimationNumber]++;
+                    break;
+                }
+        }
         bool hostage = false;
         for (const Target& t : s->targets) {
             const auto number = t.entry.TemplateNumber();
@@ -150,12 +158,14 @@ TEST_F(StageContent, EveryStageReadsWritesBackAndPlaysByTheRules) {
                 // The rider takes the first other target with its link number: its carrier, placed before it.
                 EXPECT_NE(t.entry.AnimationNumber, 0) << n;
                 EXPECT_EQ(carriers[t.entry.AnimationNumber], 1) << n << ": rider before or without its carrier";
-                EXPECT_EQ(links[t.entry.AnimationNumber], 2) << n << ": link number shared by others";
+                EXPECT_EQ(links[t.entry.AnimationNumber], 1 + riders[t.entry.AnimationNumber])
+                    << n << ": link number shared by others than the track and its riders";
             }
         }
         EXPECT_EQ(d.StageType == 5, hostage) << n;
     }
-    for (int type = 1; type <= 5; ++type) EXPECT_GE(types[type], 2) << "stage type " << type;
+    // The campaign gives every kind of stage a long run.
+    for (int type = 1; type <= 5; ++type) EXPECT_GE(types[type], 50) << "stage type " << type;
     for (int move = 0; move <= 7; ++move) EXPECT_TRUE(moves.count(move)) << "move kind " << move;
     for (int rotate = 0; rotate <= 12; ++rotate) EXPECT_TRUE(rotates.count(rotate)) << "rotate kind " << rotate;
 }

@@ -74,7 +74,7 @@ TEST_F(StageLaunch, AStageTextStartsThatStage) {
 
 TEST_F(StageLaunch, ABadRequestIsRefusedWithAMessageNamingIt) {
     struct Case { const char* args; const char* says; };
-    for (const Case c : {Case{"--stage 99", "stages/99.txt"}, Case{"--stage-text 'StageID_1,nonsense'", "--stage-text"},
+    for (const Case c : {Case{"--stage 999", "stages/999.txt"}, Case{"--stage-text 'StageID_1,nonsense'", "--stage-text"},
                          Case{"--stage 1 --stage-text 'x'", "only one"}}) {
         nlohmann::json d;
         EXPECT_NE(Run(c.args, d), 0) << c.args;

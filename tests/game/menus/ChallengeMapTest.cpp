@@ -17,9 +17,13 @@ std::vector<int> All(int n, int stars) { return std::vector<int>(size_t(n), star
 
 TEST_F(MenusTest, AFreshProfileBuildsTheMapAndStartsMissionOneAtOnce) {
     Start();
-    EXPECT_EQ(map->Dic_BtnMission.size(), 21u);  // 20 missions and the alias of the last
-    EXPECT_EQ(map->Dic_BtnMission.at(21), map->Dic_BtnMission.at(20));
-    EXPECT_EQ(map->Dic_HardMission, (std::vector<int32_t>{5, 10, 15, 20}));
+    const int n = UIChallengePanel::MissionCount();
+    EXPECT_EQ(n, 300);
+    EXPECT_EQ(map->Dic_BtnMission.size(), size_t(n) + 1);  // every mission and the alias of the last
+    EXPECT_EQ(map->Dic_BtnMission.at(n + 1), map->Dic_BtnMission.at(n));
+    std::vector<int32_t> fifth;  // every fifth mission is hard
+    for (int k = 5; k <= n; k += 5) fifth.push_back(k);
+    EXPECT_EQ(map->Dic_HardMission, fifth);
     EXPECT_EQ(Look(1)->sprite, map->Sprtie_PointNewNormal);
     EXPECT_EQ(Number(1), "1");
     EXPECT_EQ(Look(2)->sprite, map->Sprtie_PointUnlockNormal);
@@ -32,6 +36,20 @@ TEST_F(MenusTest, AFreshProfileBuildsTheMapAndStartsMissionOneAtOnce) {
     Frames(1);
     EXPECT_EQ(map->BtnMissionListParent->childCount(), 0);
     EXPECT_EQ(save->playerData.nowHP, 5);  // the tutorial costs no life
+}
+
+TEST_F(MenusTest, TheMissionsClimbTheWholeMapWithoutCrowding) {
+    Start();
+    const int n = UIChallengePanel::MissionCount();
+    // The point parent sits 250 units above the content's bottom; a button is 100 units across.
+    EXPECT_LT(Button(1)->localPosition.y + 250, 600);
+    EXPECT_GT(Button(n)->localPosition.y + 250, UIChallengePanel::max_y - 600);
+    for (int k = 2; k <= n; ++k) {
+        const qv::Vec3 a = Button(k - 1)->localPosition, b = Button(k)->localPosition;
+        EXPECT_GT(b.y, a.y) << k;
+        EXPECT_GE(glm::length(b - a), 100) << "missions " << k - 1 << " and " << k << " overlap";
+        EXPECT_LT(std::abs(b.x), 375 - 50) << k << " leaves the map";
+    }
 }
 
 TEST_F(MenusTest, FourPassedMissionsDressTheMap) {
@@ -65,10 +83,12 @@ TEST_F(MenusTest, FourPassedMissionsDressTheMap) {
 }
 
 TEST_F(MenusTest, EveryMissionPassedPutsTheAvatarOnTheLastThroughTheAlias) {
-    Start(Played(All(20, 2)));
-    for (int k = 1; k <= 20; ++k) EXPECT_EQ(Look(k)->sprite, k % 5 == 0 ? map->Sprtie_PointPassHard : map->Sprtie_PointPassNormal);
-    EXPECT_LT(glm::length(map->PlayerFace->position() - Button(20)->position()), 1e-3f);
-    EXPECT_FLOAT_EQ(map->NowBtnPosY, 300 - Button(20)->localPosition.y);
+    const int n = 300;  // the shipped campaign
+    Start(Played(All(n, 2)));
+    ASSERT_EQ(UIChallengePanel::MissionCount(), n);
+    for (int k = 1; k <= n; ++k) EXPECT_EQ(Look(k)->sprite, k % 5 == 0 ? map->Sprtie_PointPassHard : map->Sprtie_PointPassNormal);
+    EXPECT_LT(glm::length(map->PlayerFace->position() - Button(n)->position()), 1e-3f);
+    EXPECT_FLOAT_EQ(map->NowBtnPosY, 300 - Button(n)->localPosition.y);
 }
 
 TEST_F(MenusTest, ALockedMissionOpensNothingAndTheNextOpensItsPanel) {

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The built-in player on ten missions spread over the campaign, each in a process of its own:
+# every one passes at the first try with at least one star. Then a short range in two processes
+# prints one table in mission order.
+set -euo pipefail
+bin=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+sample=(12 45 78 111 144 177 210 243 276 300)
+for m in "${sample[@]}"; do
+  "$bin" --autoplay --missions "$m-$m" --skill 0.8 --seed 1 </dev/null >"$tmp/$m" 2>&1 &
+done
+wait
+bad=0
+for m in "${sample[@]}"; do
+  line=$(grep "^mission *$m " "$tmp/$m" | head -1 || true)
+  if ! [[ $line =~ stars\ [123]\  && $line =~ tries\ 1$ ]]; then
+    echo "campaign: mission $m not passed at the first try: ${line:-no result}"; tail -3 "$tmp/$m"; bad=1
+  fi
+done
+"$bin" --autoplay --missions 21-24 --skill 0.8 --seed 1 --jobs 2 </dev/null >"$tmp/jobs" 2>&1 || { cat "$tmp/jobs"; exit 1; }
+order=$(grep '^mission' "$tmp/jobs" | awk '{print $2}' | uniq | tr '\n' ' ')
+[ "$order" = "21 22 23 24 " ] || { echo "campaign: --jobs 2 table out of order: $order"; cat "$tmp/jobs"; bad=1; }
+grep -q "^autoplay: [0-9]* of 4 missions passed" "$tmp/jobs" || { echo "campaign: --jobs 2 summary missing"; cat "$tmp/jobs"; bad=1; }
+grep -q "2 processes" "$tmp/jobs" || { echo "campaign: --jobs 2 did not say its processes"; bad=1; }
+[ $bad -eq 0 ] && echo "campaign: ok"
+exit $bad
