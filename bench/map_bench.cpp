@@ -13,9 +13,9 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
-#include "ui/Layout.h"
+#include "ui/LayoutFile.h"
 #include "ui/RectTransform.h"
-#include "ui/UiLayout.h"
+#include "ui/LayoutPass.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -68,7 +68,7 @@ void BM_ScrollMap(benchmark::State& state) {
         state.SkipWithError("content/ui/UIChallengePanel.json lacks the map or its points");
         return;
     }
-    UiLayout layout;
+    LayoutPass layout;
     float y = 0;
     for (auto _ : state) {
         y -= 37;  // a steady drag downwards through the whole map, then round again

@@ -59,6 +59,8 @@ EASE = {
                "of the track at 50 m"),
     236: (130, "the built-in player never loosed its last arrows at the two track riders and the dart "
                "board (the stage hung); back to before tracks"),
+    243: (100, "animals: 12 and 15 points with 7 arrows at both tries after the aim-direction fix; the "
+               "jumping animals at range were out of the good archer's reach"),
     271: (100, "timed: the good archer hit one rider in 40 s at both tries; spinning targets and two "
                "riders at 50-62 m in wind 9 were too much for the time"),
     275: (160, "timed, hard: 30 and 15 points in 40 s; two tracks with riders, a dart board and a shield "
