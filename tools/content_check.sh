@@ -17,6 +17,10 @@ for g in $listed; do
 done
 [ $fail -eq 0 ] || exit 1
 
+# Debian's Pillow (python3-pil) lives with the system's python3, which a developer's own python may hide.
+py=python3
+"$py" -c 'import PIL' 2>/dev/null || py=/usr/bin/python3
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 git ls-files -z | xargs -0 cp --parents -t "$scratch"
@@ -26,7 +30,11 @@ for g in $listed; do
   start=$(date +%s.%N)
   log="$scratch/.log"
   case "$g" in
-    *.py) (cd "$scratch" && python3 "$g") >"$log" 2>&1 ;;
+    # Blender is a content tool few machines have; its models are checked when asked for.
+    tools/models/make_models.py)
+      if [ "${CHECK_MODELS:-0}" != 1 ]; then echo "content-check: $g skipped (CHECK_MODELS=1 runs it)"; continue; fi
+      (cd "$scratch" && bash tools/models/make_models.sh) >"$log" 2>&1 ;;
+    *.py) (cd "$scratch" && "$py" "$g") >"$log" 2>&1 ;;
     *.sh) (cd "$scratch" && bash "$g") >"$log" 2>&1 ;;
   esac || { echo "content-check: $g failed:"; tail -20 "$log"; exit 1; }
   printf 'content-check: %-32s %5.1f s\n' "$g" "$(echo "$(date +%s.%N) - $start" | bc)"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The built-in player on ten missions spread over the campaign, each in a process of its own:
-# every one passes at the first try with at least one star. Then a short range in two processes
-# prints one table in mission order.
+# every one passes at the first try (or within $2 tries) with at least one star. Then a short range
+# in two processes prints one table in mission order.
 set -euo pipefail
 bin=$1
+tries=${2:-1}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 sample=(12 45 78 111 144 177 210 243 276 300)
@@ -14,8 +15,9 @@ wait
 bad=0
 for m in "${sample[@]}"; do
   line=$(grep "^mission *$m " "$tmp/$m" | head -1 || true)
-  if ! [[ $line =~ stars\ [123]\  && $line =~ tries\ 1$ ]]; then
-    echo "campaign: mission $m not passed at the first try: ${line:-no result}"; tail -3 "$tmp/$m"; bad=1
+  passed=$(grep "^mission *$m .*stars [123] .*tries [1-$tries]$" "$tmp/$m" | head -1 || true)
+  if [ -z "$passed" ]; then
+    echo "campaign: mission $m not passed within $tries tries: ${line:-no result}"; tail -3 "$tmp/$m"; bad=1
   fi
 done
 "$bin" --autoplay --missions 21-24 --skill 0.8 --seed 1 --jobs 2 </dev/null >"$tmp/jobs" 2>&1 || { cat "$tmp/jobs"; exit 1; }

@@ -37,7 +37,9 @@ char LevelChar(LogLevel l) {
 }
 } // namespace
 
-void Log(LogLevel level, std::string_view message) {
+void Log(LogLevel level, std::string_view message) { LogTo(level, message, true); }
+
+void LogTo(LogLevel level, std::string_view message, bool console) {
     if (level < g_level) return;
     std::lock_guard lock(g_mutex);
     const char c = LevelChar(level);
@@ -60,7 +62,7 @@ void Log(LogLevel level, std::string_view message) {
         g_capture->messages.emplace_back(message);
         if (g_capture->quiet) return;
     }
-    if (g_stderr && (level >= LogLevel::Warning || g_verbose))
+    if (g_stderr && ((console && level >= LogLevel::Warning) || g_verbose))
         std::fprintf(stderr, "%s: %.*s\n",
                      level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : level == LogLevel::Info ? "info" : "debug",
                      int(message.size()),

@@ -11,6 +11,10 @@ namespace qv {
 enum class LogLevel { Debug, Info, Warning, Error };
 
 void Log(LogLevel level, std::string_view message);
+// As Log, but a line at any level reaches stderr only with SetLogVerbose: for traces the game
+// writes at a high level that a player never needs to read on the console.
+void LogTo(LogLevel level, std::string_view message, bool console);
+inline void LogTrace(LogLevel level, std::string_view m) { LogTo(level, m, false); }
 inline void LogDebug(std::string_view m) { Log(LogLevel::Debug, m); }
 inline void LogInfo(std::string_view m) { Log(LogLevel::Info, m); }
 inline void LogWarning(std::string_view m) { Log(LogLevel::Warning, m); }

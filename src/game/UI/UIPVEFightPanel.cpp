@@ -166,7 +166,7 @@ qv::Vec3 UIPVEFightPanel::Home(qv::Node* n) const {
 // --- stage start ---
 
 void UIPVEFightPanel::PVEStart() {
-    qv::LogError("PVEStart()");
+    qv::LogTrace(qv::LogLevel::Error, "PVEStart()");  // for the log file; the console stays quiet in play
     ShowRedPanelIntervalTime = 0;
     gameObject()->SetActive(true);
 

@@ -70,7 +70,10 @@ TEST_F(TutorialLaunch, ATapOnTheTitleInItsFirstSecondStartsTheTutorialOnce) {
     const fs::path script = dir / "tap.script";
     std::ofstream(script) << "20 click GaGameTitle/ImgBG\n";
     ASSERT_EQ(Run("--headless --frames 200 --script '" + script.string() + "'"), 0) << Stderr();
-    const std::string err = Stderr();
+    // The stage start's trace is in the log file, not on the console.
+    std::ifstream logFile(dir / "data" / "quelvar.log");
+    const std::string err((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Stderr().find("PVEStart()"), std::string::npos) << Stderr();
     int starts = 0;
     for (size_t at = err.find("PVEStart()"); at != std::string::npos; at = err.find("PVEStart()", at + 1)) ++starts;
     EXPECT_EQ(starts, 1) << err;
