@@ -44,6 +44,7 @@ const Clock::time_point kLaunch = Clock::now();
 
 constexpr int kMaxTries = 2;              // a failed mission is tried once more, as a person would
 constexpr long long kStageFrameCap = 60LL * 60 * 5;  // five minutes in one stage means it is stuck
+constexpr int kPlayTapsBeforeStuck = 5;               // a try takes one press; a retry one more
 constexpr int kIdleBeforeDirect = 300;    // frames with no way to the mission before starting it directly
 
 const char* TypeName(int type) {
@@ -168,6 +169,18 @@ public:
         const int shown = UIChallengePanel::_inst ? UIChallengePanel::_inst->NowChooseMission : mission_;
         if (TapSettled(shown == mission_ ? "SMD_BtnPlay" : "SMD_BtnClose", out)) {
             inStage_ = false;
+            // A mission the game refuses to start (its content is broken) would be asked for forever.
+            if (shown == mission_ && settled_.empty() && ++playTaps_ > kPlayTapsBeforeStuck) {  // a real press, not a wait
+                MissionResult r;
+                r.mission = mission_;
+                r.stuck = true;
+                results_.push_back(r);
+                std::cout << FormatMission(r) << std::endl;
+                std::cerr << "autoplay: mission " << mission_ << " did not start after " << kPlayTapsBeforeStuck
+                          << " presses of Play\n";
+                playTaps_ = 0;
+                ++mission_;
+            }
             return true;
         }
 
@@ -281,6 +294,7 @@ private:
     void StartStage(const UIPVEFightPanel&, const _GameManager& gm) {
         inStage_ = true;
         stageFrames_ = 0;
+        playTaps_ = 0;
         archer_.NewStage();
         const int id = gm.NowStageData.StageID;
         if (id != mission_) mission_ = id;  // the game decides what is played (a tutorial, a retry)
@@ -319,6 +333,7 @@ private:
     std::vector<MissionResult> results_;
     std::map<std::string, int> settled_;
     int idle_ = 0, pause_ = 30, resultFrames_ = 0;
+    int playTaps_ = 0;  // presses of Play since the last stage started
     long long stageFrames_ = 0;
     bool inStage_ = false, wantDirect_ = false, tutorial_ = false;
     int reading_ = 0, moneyAtStart_ = 0, watching_ = 0, lingered_ = 0;

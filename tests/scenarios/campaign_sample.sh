@@ -25,5 +25,12 @@ order=$(grep '^mission' "$tmp/jobs" | awk '{print $2}' | uniq | tr '\n' ' ')
 [ "$order" = "21 22 23 24 " ] || { echo "campaign: --jobs 2 table out of order: $order"; cat "$tmp/jobs"; bad=1; }
 grep -q "^autoplay: [0-9]* of 4 missions passed" "$tmp/jobs" || { echo "campaign: --jobs 2 summary missing"; cat "$tmp/jobs"; bad=1; }
 grep -q "2 processes" "$tmp/jobs" || { echo "campaign: --jobs 2 did not say its processes"; bad=1; }
+# A mission the game refuses to start (its map is missing) is reported STUCK and the run goes on.
+src=$(cd "$(dirname "$0")/../.." && pwd)
+cp -r "$src/content" "$tmp/content"
+sed -i 's/StageMap_1,/StageMap_9,/' "$tmp/content/stages/2.txt"
+"$bin" --autoplay --missions 1-3 --skill 0.8 --seed 1 --content "$tmp/content" --data-dir "$tmp/broken" </dev/null >"$tmp/broken.out" 2>&1 || true
+grep -q "^mission  2 .*STUCK" "$tmp/broken.out" && grep -q "^mission  3 " "$tmp/broken.out" ||
+  { echo "campaign: a mission that cannot start should be STUCK and the run go on"; cat "$tmp/broken.out"; bad=1; }
 [ $bad -eq 0 ] && echo "campaign: ok"
 exit $bad
