@@ -55,6 +55,11 @@ TYPE_TURNS = (1, 3, 4, 2, 5)   # arrows, timed, animals, zombies, hostages
 
 # Missions moved back along the curve: mission -> (missions back, why).
 EASE = {
+    65: (40, "animals: 5 and 7 points with 6 arrows at both tries in the full run at skill 0.8"),
+    160: (60, "timed: 0 and 15 points in 41 s at both tries in the full run at skill 0.8"),
+    180: (60, "animals: 15 and 20 points with 8 arrows at both tries in the full run at skill 0.8"),
+    211: (80, "hostages: a hostage shot at the first try and the mission not passed in the full run"),
+    212: (80, "arrows: 20 and 30 points with 8 arrows at both tries in the full run at skill 0.8"),
     203: (100, "timed: 15 points in 41 s at both tries; the good archer keeps missing the two riders "
                "of the track at 50 m"),
     236: (130, "the built-in player never loosed its last arrows at the two track riders and the dart "
