@@ -14,6 +14,7 @@
 #include "components/MeshFilter.h"
 #include "core/Time.h"
 #include "platform/Platform.h"
+#include "components/CameraMapping.h"
 #include "render/CameraMath.h"
 
 namespace qv::app::autoplay {
@@ -116,18 +117,6 @@ std::optional<float> RayTriangles(Vec3 o, Vec3 d, const std::vector<Vec3>& vs, c
     return best;
 }
 
-CameraParams ParamsOf(bool physical, float fov, Vec2 sensor, float focal, Vec2 shift, float nearClip, float farClip) {
-    CameraParams p;
-    p.physical = physical;
-    p.fieldOfView = fov;
-    p.sensorSize = sensor;
-    p.focalLength = focal;
-    p.lensShift = shift;
-    p.nearClip = nearClip;
-    p.farClip = farClip;
-    return p;
-}
-
 } // namespace
 
 float Shape::Extent() const {
@@ -156,20 +145,15 @@ bool ShotModel::Capture(const Node* root) {
     const Player* p = Player::_inst;
     if (!p || !p->WorldCamera || !p->AimCamera || !p->MagnifierMass || !p->Ga_AimToWorld || !p->Ga_ArrowBorn) return false;
     auto take = [](const Camera& c, Cam& out) {
-        out.physical = c.usePhysicalProperties;
-        out.fov = c.fieldOfView;
-        out.sensor = c.sensorSize;
-        out.focal = c.focalLength;
-        out.nearClip = c.nearClipPlane;
-        out.farClip = c.farClipPlane;
+        out.params = CameraParamsOf(c);
         out.pos = c.node()->position();
         out.rot = c.node()->rotation();
     };
     take(*p->WorldCamera, world_);
     take(*p->AimCamera, scope_);
     // The aim is taken at full draw: the world view zoomed to the scope's magnification.
-    world_.sensor.x = DataManager::_inst ? DataManager::_inst->GetMagnifierDistance() : 36.0f;
-    scope_.focal = kFullDrawFocal;
+    world_.params.sensorSize.x = DataManager::_inst ? DataManager::_inst->GetMagnifierDistance() : 36.0f;
+    scope_.params.focalLength = kFullDrawFocal;
     magnifier_ = p->MagnifierMass->position();
     eye_ = p->Ga_AimToWorld->position();
     bornDistance_ = glm::length(p->Ga_ArrowBorn->localPosition * p->Ga_AimToWorld->lossyScale());
@@ -266,10 +250,9 @@ Vec3 ShotModel::VelocityOf(const TargetPrefab* t) const {
 
 Flight ShotModel::FlightFor(Vec2 shift, float windBelief) const {
     const Vec2 inner = glm::clamp(shift, Vec2(-0.3f), Vec2(0.3f));
-    const CameraParams scope = ParamsOf(scope_.physical, scope_.fov, scope_.sensor, scope_.focal, -inner,
-                                        scope_.nearClip, scope_.farClip);
-    const CameraParams world = ParamsOf(world_.physical, world_.fov, world_.sensor, world_.focal, shift - inner,
-                                        world_.nearClip, world_.farClip);
+    CameraParams scope = scope_.params, world = world_.params;
+    scope.lensShift = -inner;
+    world.lensShift = shift - inner;
     const Vec3 m = WorldToScreenPoint(scope, scope_.pos, scope_.rot, magnifier_, screenW_, screenH_);
     const Vec3 cube = ScreenToWorldPoint(world, world_.pos, world_.rot, {m.x, m.y, 200}, screenW_, screenH_);
     Vec3 dir = cube - eye_;

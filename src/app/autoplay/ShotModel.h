@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Math.h"
+#include "render/CameraMath.h"
 #include "scene/Node.h"
 
 class TargetPrefab;
@@ -73,9 +74,7 @@ private:
     float ValueOf(TargetPrefab* t, const std::vector<const Shape*>& touched) const;
 
     struct Cam {
-        bool physical = true;
-        float fov = 60, focal = 50, nearClip = 0.3f, farClip = 1000;
-        Vec2 sensor{36, 24};
+        CameraParams params;  // the camera as captured; each flight sets its own lens shift
         Vec3 pos{0};
         Quat rot{1, 0, 0, 0};
     };
