@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "Autoplay.h"
 
@@ -160,8 +161,9 @@ int RunAutoplayJobs(const Options& o, int count) {
         }
     }
     std::printf("autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                "autoplay: %d processes, one mission each, %.0f s wall\n",
-                total.passed, total.missions, total.stars, 3 * total.missions, total.coins, slots, seconds);
+                "autoplay: %d processes, one mission each, %.0f s wall on %u cores\n",
+                total.passed, total.missions, total.stars, 3 * total.missions, total.coins, slots, seconds,
+                std::thread::hardware_concurrency());
     std::fflush(stdout);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
