@@ -58,6 +58,7 @@ EASE = {
     65: (40, "animals: 5 and 7 points with 6 arrows at both tries in the full run at skill 0.8"),
     160: (60, "timed: 0 and 15 points in 41 s at both tries in the full run at skill 0.8"),
     180: (60, "animals: 15 and 20 points with 8 arrows at both tries in the full run at skill 0.8"),
+    131: (50, "timed: 10 points in 43 s at both tries in the full run at skill 0.8"),
     211: (80, "hostages: a hostage shot at the first try and the mission not passed in the full run"),
     212: (80, "arrows: 20 and 30 points with 8 arrows at both tries in the full run at skill 0.8"),
     203: (100, "timed: 15 points in 41 s at both tries; the good archer keeps missing the two riders "
@@ -70,6 +71,7 @@ EASE = {
                "riders at 50-62 m in wind 9 were too much for the time"),
     275: (160, "timed, hard: 30 and 15 points in 40 s; two tracks with riders, a dart board and a shield "
                "at 55 m; back to before tracks"),
+    280: (120, "timed, hard: 0 and 30 points in 40 s at both tries in the full run at skill 0.8"),
 }
 
 
