@@ -207,9 +207,6 @@ TEST(Model, SkinsAndColourMapsComeThroughInTheGamesFrame) {
     const ModelSkin& skin = model->skins[0];
     EXPECT_EQ(skin.jointPaths, (std::vector<std::string>{"Figure/Hip", "Figure/Hip/Knee"}));
     ASSERT_EQ(skin.inverseBind.size(), 2u);
-    EXPECT_NEAR(skin.inverseBind[1][3].y, -1.0f, 1e-6f);
-    // Mirroring X keeps a matrix that takes +X to -X: a joint off to the side would show it.
-    EXPECT_NEAR(skin.inverseBind[1][0].x, 1.0f, 1e-6f);
 
     const ModelNode* body = nullptr;
     for (const auto& n : model->nodes)
@@ -243,7 +240,16 @@ TEST(Model, SkinsAndColourMapsComeThroughInTheGamesFrame) {
     const Node* root = skinned;
     for (int i = 0; i < r->jointRoot; ++i) root = root->parent();
     EXPECT_EQ(root, holder) << "the joint paths start at the node the model was built under";
-    EXPECT_TRUE(root->Find(r->jointPaths[1]));
+    // In the bind pose each joint's frame times its inverse bind matrix is no move at all: the
+    // matrices are mirrored the same way as the nodes (Knee stands aside, at -0.25 in our X).
+    for (size_t j = 0; j < 2; ++j) {
+        const Node* joint = root->Find(r->jointPaths[j]);
+        ASSERT_TRUE(joint) << r->jointPaths[j];
+        const glm::mat4 m = joint->localToWorldMatrix() * r->inverseBind[j];
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) EXPECT_NEAR(m[col][row], col == row ? 1.0f : 0.0f, 1e-5f) << r->jointPaths[j];
+    }
+    EXPECT_NEAR(root->Find(r->jointPaths[1])->position().x, -0.25f, 1e-5f);
     EXPECT_EQ(skinned->GetComponent<MeshFilter>()->mesh.texture, part.texture);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A tiny skinned, textured model written byte by byte: Figure > {Skin, Hip > Knee}. Skin is a
 // 1 x 1 quad in glTF's XY plane (both sides drawn, normals towards -Z) whose lower edge follows Hip (at the origin)
-// and whose upper edge follows Knee (bind pose at y = 1); its material is white times a 2 x 2
+// and whose upper edge follows Knee (bind pose at x = 0.25, y = 1); its material is white times a 2 x 2
 // image of kSkinRed.
 #include <cstdint>
 #include <cstring>
@@ -34,7 +34,7 @@ inline std::string SkinnedGlb(const std::filesystem::path& scratchPng, std::uint
     const float weights[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     const std::uint16_t indices[] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
     const float ibm[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,   // Hip: at the origin
-                         1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}; // Knee: up by 1
+                         1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.25f, -1, 0, 1}; // Knee: up by 1, aside by 0.25
     std::vector<std::pair<std::size_t, std::size_t>> views; // offset, length
     auto view = [&](const void* p, std::size_t n) {
         views.emplace_back(bin.size(), n);
@@ -56,7 +56,7 @@ inline std::string SkinnedGlb(const std::filesystem::path& scratchPng, std::uint
                        ",\"byteLength\":" + std::to_string(len) + "}";
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
 "nodes":[{"name":"Figure","children":[1,2]},{"name":"Skin","mesh":0,"skin":0},{"name":"Hip","children":[3]},
-{"name":"Knee","translation":[0,1,0]}],
+{"name":"Knee","translation":[0.25,1,0]}],
 "skins":[{"joints":[2,3],"inverseBindMatrices":5}],
 "meshes":[{"primitives":[{"attributes":{"POSITION":0,"NORMAL":6,"TEXCOORD_0":1,"JOINTS_0":2,"WEIGHTS_0":3},"indices":4,"material":0}]}],
 "materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,1,1,1],"baseColorTexture":{"index":0}}}],
