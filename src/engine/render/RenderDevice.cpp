@@ -550,6 +550,10 @@ void RenderDevice::Render(const FrameDesc& frame) {
     }
 
     if (scene) m.ResolveScene(frame.width, frame.height); // the UI stays sharp: drawn after, single-sampled
+    // The UI's samplers read unit 1 as a colour texture; the shadow map's depth comparison is not one.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
