@@ -81,6 +81,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     if (!m.sky.prog) return fail(err);
     m.ui.prog = CompileProgram(shaders::kUiVs, shaders::kUiFs, &err);
     if (!m.ui.prog) return fail(err);
+    m.shadow.prog = CompileProgram(shaders::kShadowVs, shaders::kShadowFs, &err);
+    if (!m.shadow.prog) return fail(err);
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.mesh.viewProj = loc(m.mesh.prog, "uViewProj");
@@ -94,6 +96,15 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     m.mesh.look = loc(m.mesh.prog, "uLook");
     m.mesh.fogColor = loc(m.mesh.prog, "uFogColor");
     m.mesh.fog = loc(m.mesh.prog, "uFog");
+    m.mesh.shadowTaps = loc(m.mesh.prog, "uShadowTaps");
+    m.mesh.shadowMap = loc(m.mesh.prog, "uShadowMap");
+    m.mesh.shadowMatrix = loc(m.mesh.prog, "uShadowMatrix");
+    m.mesh.shadowTexel = loc(m.mesh.prog, "uShadowTexel");
+    m.mesh.skinned = loc(m.mesh.prog, "uSkinned");
+    m.mesh.joints = loc(m.mesh.prog, "uJoints");
+    m.shadow.viewProj = loc(m.shadow.prog, "uViewProj");
+    m.shadow.skinned = loc(m.shadow.prog, "uSkinned");
+    m.shadow.joints = loc(m.shadow.prog, "uJoints");
     m.simple.viewProj = loc(m.simple.prog, "uViewProj");
     m.simple.tex = loc(m.simple.prog, "uTex");
     m.sky.invViewProj = loc(m.sky.prog, "uInvViewProj");
@@ -168,7 +179,9 @@ RenderDevice::~RenderDevice() {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
+        if (g.skinVbo) glDeleteBuffers(1, &g.skinVbo);
     }
+    m.DestroyLook();
     for (auto& [id, t] : m.targets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.depth);
@@ -249,6 +262,21 @@ MeshHandle RenderDevice::CreateMesh(const MeshData& mesh, const std::string& nam
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, c));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
+    if (!mesh.joints.empty()) {
+        std::vector<glm::vec4> skin;
+        skin.reserve(mesh.joints.size() * 2);
+        for (std::size_t i = 0; i < mesh.joints.size(); ++i) {
+            skin.push_back(mesh.joints[i]);
+            skin.push_back(mesh.weights[i]);
+        }
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(glm::vec4)), skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(14);
+        glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4), nullptr);
+        glEnableVertexAttribArray(15);
+        glVertexAttribPointer(15, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4), (void*)sizeof(glm::vec4));
+    }
     // Per-instance attributes 4..13 read the frame's instance buffer; pointers are set per draw.
     for (GLuint a = 4; a <= 13; ++a) {
         glEnableVertexAttribArray(a);
@@ -267,6 +295,7 @@ void RenderDevice::DestroyMesh(MeshHandle h) {
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
     glDeleteBuffers(1, &it->second.ibo);
+    if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
     impl_->meshes.erase(it);
     std::erase_if(impl_->primitiveCache, [h](const auto& kv) { return kv.second == h; });
 }
@@ -480,7 +509,19 @@ void RenderDevice::Render(const FrameDesc& frame) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The sun's shadows are fitted to the first camera that draws the world into the window (the
+    // player's view); every lit pass of the frame reads the same map.
+    const LookSettings look = LookOf(m.quality);
+    m.shadowMap.active = false;
+    if (look.shadowSize > 0)
+        for (std::size_t idx : order)
+            if (!frame.cameras[idx].target && frame.cameras[idx].clearToSky) {
+                m.DrawShadowMap(frame.cameras[idx], look);
+                break;
+            }
+    const GLuint scene = m.SceneFramebuffer(frame.width, frame.height, look);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
@@ -493,7 +534,7 @@ void RenderDevice::Render(const FrameDesc& frame) {
     for (std::size_t idx : order) {
         const CameraPass& pass = frame.cameras[idx];
         int w = frame.width, h = frame.height;
-        GLuint fbo = 0;
+        GLuint fbo = scene;
         if (pass.target) {
             auto it = m.targets.find(pass.target.id);
             if (it == m.targets.end()) continue; // a destroyed target: nothing to draw into
@@ -508,6 +549,11 @@ void RenderDevice::Render(const FrameDesc& frame) {
         ++m.stats.cameraPasses;
     }
 
+    if (scene) m.ResolveScene(frame.width, frame.height); // the UI stays sharp: drawn after, single-sampled
+    // The UI's samplers read unit 1 as a colour texture; the shadow map's depth comparison is not one.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);

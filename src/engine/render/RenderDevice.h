@@ -28,8 +28,10 @@ struct FrameDesc {
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
 };
 
-// How much the renderer does per pixel. Low is the plain look (direct colour, no fog); Medium
-// and High add a soft highlight shoulder and distance fog.
+// How much the renderer does per pixel. Low is the plain look (direct colour, no fog). Medium
+// lights in linear space with a filmic tone map, distance fog and the sun's shadows (a 1024-texel
+// map, one 2 x 2 filtered tap); High doubles the map, filters nine taps and multisamples the
+// scene four times.
 enum class RenderQuality { Low, Medium, High };
 // "low", "medium", "high"; false for anything else.
 bool ParseRenderQuality(const std::string& text, RenderQuality& out);

@@ -20,12 +20,6 @@ Mode ModeOf(const std::string& shading) {
     return kLit; // "Lit/Diffuse", "Lit/DiffuseTint" and names this renderer does not know
 }
 
-struct Instance {
-    glm::mat4 world;
-    glm::vec3 n0, n1, n2;
-    glm::vec4 color, tint, uv;
-};
-
 struct Batch {
     std::uint32_t mesh;
     Mode mode;
@@ -34,20 +28,9 @@ struct Batch {
     std::size_t first, count;
 };
 
-void SetInstancePointers(std::size_t base) {
-    const auto stride = GLsizei(sizeof(Instance));
-    auto at = [&](std::size_t off) { return reinterpret_cast<void*>(base * sizeof(Instance) + off); };
-    for (int c = 0; c < 4; ++c)
-        glVertexAttribPointer(GLuint(4 + c), 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, world) + sizeof(glm::vec4) * std::size_t(c)));
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n0)));
-    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n1)));
-    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n2)));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
-    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uv)));
+bool Blended(const DrawItem& it, Mode mode) {
+    return mode == kParticle || it.color.w < 1.0f || (bool(it.texture) && !it.surfaceTexture);
 }
-
-bool Blended(const DrawItem& it, Mode mode) { return mode == kParticle || it.color.w < 1.0f || bool(it.texture); }
 
 } // namespace
 
@@ -90,10 +73,14 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     glDepthFunc(GL_LEQUAL);
 
     // --- meshes: opaque batches first, then blended ones far to near ---
-    std::vector<std::size_t> opaque, blended;
+    std::vector<std::size_t> opaque, blended, skinned;
     for (std::size_t i = 0; i < pass.items.size(); ++i) {
         const DrawItem& it = pass.items[i];
         if (!meshes.count(it.mesh.id)) continue;
+        if (it.joints) { // drawn one by one after the opaque batches
+            skinned.push_back(i);
+            continue;
+        }
         (Blended(it, ModeOf(it.shading)) ? blended : opaque).push_back(i);
     }
     auto keyOf = [&](std::size_t i) {
@@ -105,15 +92,14 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     for (std::size_t i : blended) eyeZ[i] = (pass.view * pass.items[i].world[3]).z;
     std::stable_sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) { return eyeZ[a] < eyeZ[b]; });
 
-    std::vector<Instance> instances;
+    std::vector<MeshInstance> instances;
     instances.reserve(opaque.size() + blended.size());
     std::vector<Batch> batches;
     std::size_t mergeFloor = 0; // batches before this index are closed
     auto add = [&](const std::vector<std::size_t>& list) {
         for (std::size_t i : list) {
             const DrawItem& it = pass.items[i];
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
-            instances.push_back({it.world, nm[0], nm[1], nm[2], it.color, it.tint, it.uvRect});
+            instances.push_back(InstanceOf(it));
             const auto [mode, meshId, tex, mirrored] = keyOf(i);
             if (batches.size() > mergeFloor && batches.back().mesh == meshId && batches.back().mode == Mode(mode) &&
                 batches.back().texture == tex && batches.back().mirrored == mirrored)
@@ -127,9 +113,9 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     mergeFloor = batches.size(); // blended items never join an opaque batch
     add(blended);
 
-    if (!instances.empty()) {
+    if (!instances.empty() || !skinned.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
         glUseProgram(mesh.prog);
         glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(mesh.tex, 0);
@@ -144,6 +130,7 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         glUniform3f(mesh.fogColor, horizon.x, horizon.y, horizon.z);
         // Fog only where targets are specks anyway: past 40 units, reaching half at about 270.
         glUniform2f(mesh.fog, 40.0f, 0.003f);
+        BindLook(LookOf(quality));
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE0);
@@ -151,14 +138,15 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const Batch& bt = batches[b];
             const bool isBlended = bt.first >= opaqueInstances;
-            if (isBlended) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
+            if (isBlended && !skinned.empty()) {
+                DrawSkinned(pass, skinned);
+                skinned.clear();
+                lastMode = -1;
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                             GL_STREAM_DRAW);
             }
+            SetBlending(isBlended);
             if (int(bt.mode) != lastMode) glUniform1i(mesh.mode, bt.mode);
             lastMode = bt.mode;
             // The view mirrors Z, so outward faces appear clockwise on screen.
@@ -167,12 +155,13 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
             const GlMesh& gm = meshes[bt.mesh];
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            SetInstancePointers(bt.first);
+            SetMeshInstancePointers(bt.first);
             glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(bt.count));
             ++stats.drawCalls;
             stats.meshInstances += int(bt.count);
             stats.triangles += int(bt.count) * gm.indexCount / 3;
         }
+        DrawSkinned(pass, skinned);
         glDepthMask(GL_TRUE);
     }
 

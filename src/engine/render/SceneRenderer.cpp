@@ -58,6 +58,26 @@ std::uint64_t HashMesh(const Mesh& m) {
 
 } // namespace
 
+namespace {
+// Each joint's pose as it stands now, relative to the mesh's node: the mesh's vertices are in its
+// bind pose, which the inverse bind matrix takes into the joint's frame. A joint node that went
+// missing holds its part in the bind pose.
+std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRenderer& skin, const glm::mat4& meshWorld) {
+    const Node* root = skin.node();
+    for (int i = 0; i < skin.jointRoot && root->parent(); ++i) root = root->parent();
+    const glm::mat4 toMesh = glm::inverse(meshWorld);
+    auto out = std::make_shared<std::vector<glm::mat4>>();
+    const std::size_t n = std::min(skin.jointPaths.size(), std::size_t(kMaxJoints));
+    out->reserve(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Node* joint = root->Find(skin.jointPaths[j]);
+        const glm::mat4 ibm = j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f);
+        out->push_back(joint ? toMesh * joint->localToWorldMatrix() * ibm : glm::mat4(1.0f));
+    }
+    return out;
+}
+} // namespace
+
 struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
@@ -141,6 +161,7 @@ SceneRenderer::SceneRenderer(RenderDevice& device, std::string fontPath)
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [hash, e] : meshes_) device_.DestroyMesh(e.handle);
+    for (auto& [image, e] : modelTextures_) device_.DestroyTexture(e.handle);
     for (auto& [name, t] : targets_) device_.DestroyRenderTarget(t);
 }
 
@@ -223,8 +244,25 @@ MeshHandle SceneRenderer::MeshFor(const MeshFilter& f, glm::mat4& shape) {
     return TrianglesFor(f);
 }
 
+TextureHandle SceneRenderer::ModelTexture(const std::shared_ptr<const Bitmap>& image) {
+    auto it = modelTextures_.find(image.get());
+    if (it != modelTextures_.end() && !it->second.image.expired()) return it->second.handle;
+    if (it != modelTextures_.end()) device_.DestroyTexture(it->second.handle); // an old image's address reused
+    const TextureHandle h = device_.CreateTexture(*image, true);
+    modelTextures_[image.get()] = {image, h};
+    return h;
+}
+
 void SceneRenderer::SweepMeshes() {
     std::erase_if(filters_, [](const auto& kv) { return kv.second.life.expired(); });
+    for (auto it = modelTextures_.begin(); it != modelTextures_.end();) {
+        if (it->second.image.expired()) {
+            device_.DestroyTexture(it->second.handle);
+            it = modelTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > kSweepEvery) {
             device_.DestroyMesh(it->second.handle);
@@ -338,6 +376,13 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
             it.shading = r->material.shader;
             if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
+            if (f->mesh.texture && f->mesh.shared) {
+                it.texture = ModelTexture(f->mesh.texture);
+                it.surfaceTexture = true;
+            }
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && !skin->jointPaths.empty() && f->mesh.shared &&
+                                                                    !f->mesh.shared->joints.empty())
+                it.joints = JointMatrices(*skin, it.world);
             // What a camera draws into its target (an earlier camera this frame, by depth).
             if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
             it.layer = n->layer;

@@ -13,7 +13,9 @@
 //                      clear: an off-screen target stays transparent where nothing is drawn);
 //                      targetTexture names an off-screen target made on demand at the frame's size
 //   MeshRenderer, SkinnedMeshRenderer + MeshFilter   meshes with their material (colour, shading,
-//                      "_TintColor"); authored triangles are uploaded once per distinct mesh
+//                      "_TintColor"); authored triangles are uploaded once per distinct mesh, a
+//                      model's colour map once per image; a skinned renderer's joint nodes pose
+//                      its vertices
 //   SpriteRenderer     a quad of the sprite's pixel size / 100 world units, colour × texture
 //   LineRenderer       a polyline (local points go through the node's transform)
 //   Light              the first enabled one is the directional light along its node's +Z
@@ -105,6 +107,12 @@ private:
     std::unordered_map<const void*, EmitterEntry> emitters_;
     std::map<std::string, RenderTargetHandle> targets_;
     std::map<std::string, TextureHandle> sprites_; // {} where the sprite could not be loaded
+    struct ModelTextureEntry {
+        std::weak_ptr<const Bitmap> image; // the model's; dropped with it
+        TextureHandle handle;
+    };
+    std::unordered_map<const Bitmap*, ModelTextureEntry> modelTextures_;
+    TextureHandle ModelTexture(const std::shared_ptr<const Bitmap>& image);
     std::map<std::string, bool> warned_;
 };
 
