@@ -49,7 +49,9 @@ public:
     void DestroyMesh(MeshHandle mesh);
 
     // --- textures ---
-    TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
+    // Cached by path and kind; {} and an error line on failure. Interface sprites (drawn upright, at
+    // about their own size) skip the mipmaps: no chain to build at start-up, one sample a pixel.
+    TextureHandle LoadTexture(const std::string& pngPath, bool mipmapped = true);
     TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
     void UpdateTexture(TextureHandle tex, const Bitmap& image);
     void DestroyTexture(TextureHandle tex);
@@ -75,6 +77,10 @@ public:
     void SetQuality(RenderQuality q);
     RenderQuality Quality() const;
     RenderQuality DefaultQuality() const;
+
+    // On (the default): items outside a camera's view are left out and opaque batches draw near
+    // to far, so hidden pixels are not shaded. Off draws every item, in batch order.
+    void SetSubmissionWork(bool on);
 
     const RenderStats& Stats() const; // of the last Render
     void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)
