@@ -78,8 +78,9 @@ public:
     RenderQuality Quality() const;
     RenderQuality DefaultQuality() const;
 
-    // On (the default): items outside a camera's view are left out and opaque batches draw near
-    // to far, so hidden pixels are not shaded. Off draws every item, in batch order.
+    // On (the default): items outside a camera's view are left out, opaque batches draw near to
+    // far with the sky after them, so hidden pixels are not shaded, and small blended meshes in a
+    // row share a draw call. Off draws every item on its own, in batch order, the sky first.
     void SetSubmissionWork(bool on);
 
     const RenderStats& Stats() const; // of the last Render

@@ -88,7 +88,7 @@ struct RenderDevice::Impl {
     TextureHandle softDot;
     MeshProgram mesh;
     RenderQuality quality = RenderQuality::Medium;
-    bool submissionWork = true; // culling and near-to-far order of opaque batches
+    bool submissionWork = true; // see RenderDevice::SetSubmissionWork
     SimpleProgram simple;
     SkyProgram sky;
     UiProgram ui;
