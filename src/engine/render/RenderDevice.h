@@ -51,7 +51,9 @@ public:
     void DestroyMesh(MeshHandle mesh);
 
     // --- textures ---
-    TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
+    // Cached by path and kind; {} and an error line on failure. Interface sprites (drawn upright, at
+    // about their own size) skip the mipmaps: no chain to build at start-up, one sample a pixel.
+    TextureHandle LoadTexture(const std::string& pngPath, bool mipmapped = true);
     TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
     void UpdateTexture(TextureHandle tex, const Bitmap& image);
     void DestroyTexture(TextureHandle tex);
@@ -77,6 +79,11 @@ public:
     void SetQuality(RenderQuality q);
     RenderQuality Quality() const;
     RenderQuality DefaultQuality() const;
+
+    // On (the default): items outside a camera's view are left out, opaque batches draw near to
+    // far with the sky after them, so hidden pixels are not shaded, and small blended meshes in a
+    // row share a draw call. Off draws every item on its own, in batch order, the sky first.
+    void SetSubmissionWork(bool on);
 
     const RenderStats& Stats() const; // of the last Render
     void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)

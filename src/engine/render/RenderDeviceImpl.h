@@ -12,10 +12,23 @@
 
 namespace qv {
 
+// Vertex of meshes: position, normal, colour, uv (attributes 0-3).
+struct MeshVertex {
+    glm::vec3 p, n;
+    glm::vec4 c;
+    glm::vec2 uv;
+};
+
 struct GlMesh {
+    static constexpr std::size_t kSmall = 24; // meshes up to this many vertices keep a CPU copy
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLuint skinVbo = 0; // joints and weights, only for skinned meshes
     GLsizei indexCount = 0;
+    glm::vec3 center{0.0f}; // a sphere around every vertex, for culling and ordering
+    float radius = 0.0f;
+    // Small meshes' vertices and triangles: blended ones are drawn many to a call from them.
+    std::vector<MeshVertex> smallVerts;
+    std::vector<std::uint32_t> smallIdx;
 };
 struct GlTexture {
     GLuint tex = 0;
@@ -74,9 +87,8 @@ struct SkyProgram {
     GLint invViewProj = -1, camPos = -1, top = -1, bottom = -1;
 };
 struct UiProgram {
-    static constexpr int kUnits = 8; // textures one UI draw call can sample
     GLuint prog = 0;
-    GLint viewport = -1;
+    GLint viewport = -1, tex = -1;
 };
 
 // One mesh instance as the mesh program reads it (attributes 4..13).
@@ -97,12 +109,11 @@ struct WorldVertex {
     glm::vec2 uv;
     glm::vec4 color;
 };
-// Vertex of UI quads; `unit` picks one of the batch's textures.
+// Vertex of UI quads.
 struct UiVertex {
     glm::vec2 pos;
     glm::vec2 uv;
     glm::vec4 color;
-    float unit;
 };
 
 struct RenderDevice::Impl {
@@ -119,6 +130,7 @@ struct RenderDevice::Impl {
     TextureHandle softDot;
     MeshProgram mesh;
     RenderQuality quality = RenderQuality::Medium;
+    bool submissionWork = true; // see RenderDevice::SetSubmissionWork
     SimpleProgram simple;
     SkyProgram sky;
     UiProgram ui;
@@ -127,6 +139,7 @@ struct RenderDevice::Impl {
     MsaaTarget msaa;
     GLuint emptyVao = 0;                  // for the full-screen sky triangle
     GLuint instanceVbo = 0;
+    GLuint streamVao = 0, streamVbo = 0, streamIbo = 0; // small blended meshes in world space
     GLuint worldVao = 0, worldVbo = 0;    // lines and billboards
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIboQuads = 0;
@@ -135,6 +148,7 @@ struct RenderDevice::Impl {
 
     // Returns 0 (white) for unknown handles so a stale handle draws plain rather than crashing.
     GLuint ResolveTexture(TextureHandle h);
+    TextureHandle MakeTexture(const Bitmap& image, int filter); // 0 nearest, 1 linear, 2 mipmapped
     void DrawPass(const CameraPass& pass, int targetW, int targetH, bool firstIntoTarget);
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
     // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
@@ -151,5 +165,7 @@ struct RenderDevice::Impl {
 };
 
 GLuint CompileProgram(const char* vs, const char* fs, std::string* error);
+// Points attributes 0-3 at MeshVertex in the bound array buffer; 4-13 become per instance.
+void MeshAttributes();
 
 } // namespace qv

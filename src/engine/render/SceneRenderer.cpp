@@ -81,6 +81,7 @@ std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRen
 struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
+    std::vector<const MeshFilter*> sources; // per item: the filter it may merge by, or null
     std::vector<std::pair<int, Polyline>> lines; // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
     const Light* light = nullptr;
@@ -157,7 +158,13 @@ VAlign VOf(Text::Anchor a) {
 } // namespace
 
 SceneRenderer::SceneRenderer(RenderDevice& device, std::string fontPath)
-    : device_(device), fontPath_(std::move(fontPath)) {}
+    : device_(device), fontPath_(std::move(fontPath)), still_(device) {}
+
+void SceneRenderer::SetSubmissionWork(bool on) {
+    submissionWork_ = on;
+    device_.SetSubmissionWork(on);
+    if (!on) still_.Clear();
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [hash, e] : meshes_) device_.DestroyMesh(e.handle);
@@ -199,13 +206,13 @@ RenderTargetHandle SceneRenderer::TargetFor(const std::string& name, int w, int 
     return it->second;
 }
 
-TextureHandle SceneRenderer::SpriteTexture(const std::string& name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+TextureHandle SceneRenderer::SpriteTexture(const std::string& name, bool inWorld) {
+    if (auto it = sprites_.find({name, inWorld}); it != sprites_.end()) return it->second;
     TextureHandle tex;
     Assets* assets = Assets::Current();
-    if (auto path = assets ? assets->SpritePath(name) : std::nullopt) tex = device_.LoadTexture(path->string());
-    else LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
-    sprites_[name] = tex;
+    if (auto path = assets ? assets->SpritePath(name) : std::nullopt) tex = device_.LoadTexture(path->string(), inWorld);
+    else if (!sprites_.count({name, !inWorld})) LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
+    sprites_[{name, inWorld}] = tex;
     return tex;
 }
 
@@ -352,7 +359,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             g.lines.emplace_back(n->layer, std::move(pl));
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
             if (sr->sprite.empty()) continue;
-            const TextureHandle tex = SpriteTexture(sr->sprite);
+            const TextureHandle tex = SpriteTexture(sr->sprite, true);
             if (!tex) continue;
             const glm::ivec2 ts = device_.TextureSize(tex);
             DrawItem it;
@@ -363,6 +370,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.texture = tex;
             it.layer = n->layer;
             g.items.push_back(std::move(it));
+            g.sources.push_back(nullptr);
         } else if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<SkinnedMeshRenderer*>(c)) {
             auto* r = static_cast<Renderer*>(c);
             const MeshFilter* f = n->GetComponent<MeshFilter>();
@@ -387,6 +395,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
             it.layer = n->layer;
             g.items.push_back(std::move(it));
+            // A rig bends skinned meshes, so their pose is not the node's alone.
+            g.sources.push_back(dynamic_cast<MeshRenderer*>(c) ? f : nullptr);
         }
     }
     for (int i = 0; i < n->childCount(); ++i) Gather(n->GetChild(i), g);
@@ -430,6 +440,7 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         if (!cam->targetTexture.empty()) targetOf(cam);
     for (auto& [index, name] : g.targetTextures)
         if (RenderTargetHandle t = Target(name)) g.items[index].texture = device_.TargetTexture(t);
+    if (submissionWork_) still_.Apply(g.items, g.sources);
     for (const Camera* cam : g.cameras) {
         CameraPass& p = f.cameras.emplace_back();
         p.depth = cam->depth;

@@ -180,38 +180,24 @@ inline constexpr const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aUnit;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vUnit;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vUnit = int(aUnit + 0.5);
     gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// GLSL 330 cannot index sampler arrays by a varying, hence the chain.
+// One texture per draw call: software rasterisers run every arm of a branch on a varying, so a
+// chain choosing among several textures would sample all of them for every pixel.
 inline constexpr const char* kUiFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-flat in int vUnit;
-uniform sampler2D uTex[8];
+uniform sampler2D uTex;
 out vec4 fragColor;
-void main() {
-    vec4 t;
-    if (vUnit == 0) t = texture(uTex[0], vUv);
-    else if (vUnit == 1) t = texture(uTex[1], vUv);
-    else if (vUnit == 2) t = texture(uTex[2], vUv);
-    else if (vUnit == 3) t = texture(uTex[3], vUv);
-    else if (vUnit == 4) t = texture(uTex[4], vUv);
-    else if (vUnit == 5) t = texture(uTex[5], vUv);
-    else if (vUnit == 6) t = texture(uTex[6], vUv);
-    else t = texture(uTex[7], vUv);
-    fragColor = vColor * t;
-}
+void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
 
 } // namespace qv::shaders
