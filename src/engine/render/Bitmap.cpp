@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "core/Log.h"
 
@@ -30,10 +31,22 @@ Bitmap LoadImageFile(const std::string& path) {
     Bitmap img;
     int w = 0, h = 0, channels = 0;
     // The header's size is checked before decoding: a few bytes may claim gigabytes of pixels.
+    // Our largest sprite is well under a megapixel; 16 megapixels are 64 MB decoded.
     constexpr int kMaxSide = 8192;
-    if (stbi_info(path.c_str(), &w, &h, &channels) && (w > kMaxSide || h > kMaxSide)) {
+    constexpr long long kMaxPixels = 4096LL * 4096;
+    constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > kMaxFileBytes) {
+        LogError("cannot read image " + path + ": the file is " + std::to_string(bytes) + " bytes, more than " +
+                 std::to_string(kMaxFileBytes));
+        return img;
+    }
+    if (stbi_info(path.c_str(), &w, &h, &channels) &&
+        (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)) {
         LogError("cannot read image " + path + ": it claims " + std::to_string(w) + "x" + std::to_string(h) +
-                 " pixels, more than " + std::to_string(kMaxSide) + " a side");
+                 " pixels, more than " + std::to_string(kMaxSide) + " a side or " + std::to_string(kMaxPixels) +
+                 " in all");
         return img;
     }
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
