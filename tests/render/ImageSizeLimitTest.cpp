@@ -28,3 +28,25 @@ TEST(ImageFile, AHugeClaimedSizeIsRefusedBeforeDecoding) {
     }
     std::filesystem::remove(path);
 }
+
+// A chunk whose length runs past the end of the file would have its buffer grown to that length
+// first; such files, and files that are not PNG at all, are refused from their bytes.
+TEST(ImageFile, ChunksClaimingMoreThanTheFileAndOtherFormatsAreRefused) {
+    const std::string path = (std::filesystem::temp_directory_path() / "quelvar-chunks.png").string();
+    const std::string signature = "\x89PNG\r\n\x1a\n";
+    const std::string header = signature + std::string("\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0\0\0\0\0", 25);
+    struct Case { std::string bytes; const char* reason; };
+    const Case cases[] = {
+        {header + std::string("\x7f\xff\xff\xf9IDAT\x78\xda\0\0\0\0\0\0", 16), "chunk \"IDAT\" claims 2147483641 bytes, 4 remain"},
+        {header.substr(0, 26), "chunk \"IHDR\" claims 13 bytes, 6 remain"},
+        {header, "ends inside a chunk header"},
+        {"BM" + std::string(60, '\0'), "not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        qv::LogCapture log;
+        EXPECT_TRUE(qv::LoadImageFile(path).Empty()) << c.reason;
+        EXPECT_TRUE(log.Contains(path) && log.Contains(c.reason)) << testing::PrintToString(log.lines);
+    }
+    std::filesystem::remove(path);
+}
