@@ -153,7 +153,13 @@ std::optional<double> ReadClipDuration(const std::string& path, std::string* err
     if (!in) return Fail(error, "cannot open the file");
     const std::optional<std::vector<unsigned char>> read = ReadAll(in);
     if (!read) return Fail(error, "cannot read the file");
-    std::vector<unsigned char> bytes = std::move(*read);
+    return ClipDurationOfBytes(std::move(*read), error);
+}
+
+std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std::string* error) {
+    if (bytes.size() > kMaxClipBytes)
+        return Fail(error, "the clip is " + std::to_string(bytes.size()) + " bytes, more than the " +
+                               std::to_string(kMaxClipBytes) + " a clip may have");
     std::optional<double> seconds;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         seconds = OggDuration(bytes, error);

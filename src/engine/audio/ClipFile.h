@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -21,5 +22,7 @@ constexpr double kMaxClipSeconds = 600;
 // Nothing, with the reason in `error`, when it is neither, is cut short or damaged, or is beyond
 // the limits above. Every clip passes here before it is decoded.
 std::optional<double> ReadClipDuration(const std::string& path, std::string* error = nullptr);
+// The same for a clip's bytes already in memory.
+std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std::string* error = nullptr);
 
 } // namespace qv
