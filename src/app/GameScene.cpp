@@ -35,7 +35,7 @@ bool BuildGameScene(Scene& scene, const Options& o, std::string& error) {
         return false;
     }
     g_assets = std::make_unique<Assets>(dir);
-    SetDumpSection("frame", [] { return nlohmann::json(Time::frameCount); });
+    SetDumpSection("frame", [] { return nlohmann::json(Time::frameCount()); });
     SetDumpSection("nodes", [&scene] {
         nlohmann::json kids = nlohmann::json::array();
         for (int i = 0; i < scene.Root()->childCount(); ++i) kids.push_back(NodeTree(scene.Root()->GetChild(i)));

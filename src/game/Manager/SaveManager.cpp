@@ -98,7 +98,7 @@ void SaveManager::Update() {
         return;
     }
     // The wall clock is read about once a second, not every frame.
-    checkTime += qv::Time::deltaTime;
+    checkTime += qv::Time::deltaTime();
     if (checkTime >= 1.0f) {
         checkTime = 0;
         GetMinDValue(playerData.DateTimeHPRecoveTime, qv::platform::LocalNow());

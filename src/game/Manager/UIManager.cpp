@@ -271,7 +271,7 @@ void UIManager::Update() {
     if (ConfigureManager::debugEnabled && qv::Input::GetKeyDown("F12") && UIMainMenuPanel::_inst)
         UIMainMenuPanel::_inst->gameObject()->SetActive(false);
 
-    if (WaitingPanelShowTime > 0) WaitingPanelShowTime -= qv::Time::deltaTime;
+    if (WaitingPanelShowTime > 0) WaitingPanelShowTime -= qv::Time::deltaTime();
     else SetWaitingPanel(false);
 
     // The flash covers everything but an open popup.
