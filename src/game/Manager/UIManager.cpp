@@ -92,15 +92,11 @@ void UIManager::Fields(qv::FieldVisitor& v) {
 void UIManager::Awake() {
     if (_inst && _inst != this) qv::LogError("a second UIManager was created");
     _inst = this;
-    SaveManager::showEffCoin = [] {
-        if (UIManager::_inst) UIManager::_inst->ShowEffCoin();
-    };
 }
 
 void UIManager::OnDestroy() {
     if (_inst != this) return;
     _inst = nullptr;
-    SaveManager::showEffCoin = nullptr;
 }
 
 bool UIManager::TallScreen(float widthPixels, float heightPixels) {
