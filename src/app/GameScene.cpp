@@ -53,7 +53,7 @@ bool ComposeScene(Scene& scene, const Options& o, std::string& error) {
         {"store", BuildStore},            // the preference store and the debug switch, before anything reads them
         {"language", BuildLanguage},      // the string tables: after the store (a stored choice), before any screen
         {"physics", BuildPhysics},        // before any collider or body is created
-        {"ui", BuildUi},                  // the canvas, event system and sprite sizes every screen uses
+        {"ui", BuildUi},                  // the canvas and event system every screen uses
         {"data", BuildData},              // tunables, stages, equipment and the asset lists the managers read
         {"soundworld", BuildSoundWorld},  // voices and world maps, which the match rig points at
         {"match", BuildMatch},            // the rig; finds WorldParent and TargetParent made above
