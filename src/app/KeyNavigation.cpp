@@ -28,7 +28,7 @@ bool SpansWindow(const Rect& r, const Rect& w) {
 // The centre (pixels) of the best button for the names, among those a press can reach: above the
 // topmost layer that covers the whole window, and the top-most thing at their own centre.
 bool Target(const std::vector<std::string>& names, Vec2& centre) {
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     if (!es) return false;
     const LayoutPass& layout = es->Layout();
     const auto& items = layout.items();

@@ -495,7 +495,7 @@ void ModelAnimation::Update() {
     if (loop.empty()) return;
     for (const auto& c : model->clips)
         if (c.name == loop && c.length > 0) {
-            time = std::fmod(time + Time::deltaTime * speed, c.length);
+            time = std::fmod(time + Time::deltaTime() * speed, c.length);
             if (time < 0) time += c.length;
             Sample(loop, time);
         }

@@ -3,7 +3,7 @@
 //
 //   SceneRenderer sr(*device);                 // the device's GL context must be current
 //   host.Frame(events, dt);
-//   sr.Update(scene, Time::deltaTime);         // particle effects
+//   sr.Update(scene, Time::deltaTime());         // particle effects
 //   sr.Render(scene, drawableW, drawableH);    // BuildFrame + RenderDevice::Render
 //   window->Swap();
 //
