@@ -218,12 +218,20 @@ TEST(Model, ShippedModelsAllLoad) {
     EXPECT_LE(bytes, 2u << 20) << "models are kept to 2 MB in all";
 
     // A still model draws as one mesh per top node, its parts' colours carried by the vertices;
-    // the scope's see-through lens stays a part of its own, so it still blends.
+    // the scope's see-through lens stays a part of its own, so it still blends. A bow's top
+    // nodes are its riser and the two limbs, which the draw turns on their own.
     std::string error;
     auto bow = assets.GetModel("Bow_1", error);
     ASSERT_TRUE(bow) << error;
-    ASSERT_EQ(bow->roots.size(), 1u);
-    const ModelNode& top = bow->nodes[size_t(bow->roots[0])];
+    std::vector<std::string> tops;
+    int riser = bow->roots.front();
+    for (int r : bow->roots) {
+        tops.push_back(bow->nodes[size_t(r)].name);
+        if (tops.back() == "Riser") riser = r;
+    }
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops, (std::vector<std::string>{"LimbBottom", "LimbTop", "Riser"}));
+    const ModelNode& top = bow->nodes[size_t(riser)];
     EXPECT_TRUE(top.children.empty());
     ASSERT_EQ(top.parts.size(), 1u);
     const MeshData& m = *top.parts[0].mesh;
