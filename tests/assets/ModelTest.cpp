@@ -1,5 +1,6 @@
 #include "assets/Model.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,46 @@ TEST(Model, PrefabsBuildNamedModelsAndNameTheFileThatFails) {
     for (auto& p : problems) EXPECT_EQ(p.Text().find("Tiny.glb"), std::string::npos) << p.Text();
 }
 
+TEST(Model, AFilterNamingAPartTakesItsTrianglesSizedAsTheirOwn) {
+    LogCapture log;
+    TempContent c;
+    c.Write("models/Tiny.glb", c.Tiny());
+    // A shatter set's piece: the part's triangles, stretched twice along X, collide and draw as
+    // the filter's own; a part or file that is not there is named with the prefab's node.
+    c.Write("prefabs/Piece.json", R"({"name": "Piece", "children": [{"name": "Chip", "components": [
+        {"type": "MeshFilter", "kind": "Triangles", "model": "Tiny#Box", "size": [2, 1, 1]},
+        {"type": "MeshRenderer"}, {"type": "MeshCollider", "convex": true}]}]})");
+    c.Write("prefabs/Wrong.json", R"({"name": "Wrong", "children": [
+        {"name": "A", "components": [{"type": "MeshFilter", "kind": "Triangles", "model": "Tiny#Nothing"}]},
+        {"name": "B", "components": [{"type": "MeshFilter", "kind": "Triangles", "model": "Gone#Box"}]},
+        {"name": "C", "components": [{"type": "MeshFilter", "kind": "Triangles", "model": "TinyBox"}]}]})");
+    Assets assets(c.dir);
+    Scene scene;
+    Node* piece = assets.Instantiate("Piece", nullptr, &scene);
+    ASSERT_TRUE(piece);
+    const Mesh& m = piece->Find("Chip")->GetComponent<MeshFilter>()->mesh;
+    ASSERT_EQ(m.vertices.size(), 24u);  // a flat-shaded box: four corners a face
+    ASSERT_EQ(m.indices.size(), 36u);
+    float lo = 1e9f, hi = -1e9f;
+    for (const Vec3& v : m.vertices) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    EXPECT_NEAR(lo, 0.8f, 1e-4f);
+    EXPECT_NEAR(hi, 1.2f, 1e-4f);
+    EXPECT_TRUE(m.Check().empty());
+
+    auto problems = assets.CheckAll();
+    auto has = [&](const std::string& node, const std::string& words) {
+        for (auto& p : problems)
+            if (p.Text().find("Wrong.json") != std::string::npos && p.Text().find(node) != std::string::npos &&
+                p.Text().find(words) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("Wrong/A", "no node Nothing"));
+    EXPECT_TRUE(has("Wrong/B", "no model \"Gone\""));
+    EXPECT_TRUE(has("Wrong/C", "TinyBox is not loaded"));
+    for (auto& p : problems) EXPECT_EQ(p.Text().find("Piece.json"), std::string::npos) << p.Text();
+}
+
 TEST(Model, ShippedModelsAllLoad) {
     Assets assets(fs::path(QUELVAR_SOURCE_DIR) / "content");
     const auto names = assets.ModelNames();
@@ -179,12 +220,20 @@ TEST(Model, ShippedModelsAllLoad) {
     EXPECT_LE(bytes, 2u << 20) << "models are kept to 2 MB in all";
 
     // A still model draws as one mesh per top node, its parts' colours carried by the vertices;
-    // the scope's see-through lens stays a part of its own, so it still blends.
+    // the scope's see-through lens stays a part of its own, so it still blends. A bow's top
+    // nodes are its riser and the two limbs, which the draw turns on their own.
     std::string error;
     auto bow = assets.GetModel("Bow_1", error);
     ASSERT_TRUE(bow) << error;
-    ASSERT_EQ(bow->roots.size(), 1u);
-    const ModelNode& top = bow->nodes[size_t(bow->roots[0])];
+    std::vector<std::string> tops;
+    int riser = bow->roots.front();
+    for (int r : bow->roots) {
+        tops.push_back(bow->nodes[size_t(r)].name);
+        if (tops.back() == "Riser") riser = r;
+    }
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops, (std::vector<std::string>{"LimbBottom", "LimbTop", "Riser"}));
+    const ModelNode& top = bow->nodes[size_t(riser)];
     EXPECT_TRUE(top.children.empty());
     ASSERT_EQ(top.parts.size(), 1u);
     const MeshData& m = *top.parts[0].mesh;

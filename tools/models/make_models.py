@@ -259,24 +259,28 @@ def export(name):
 # --- bows ---
 
 def bow(i):
+    """Top-level parts: "Riser" (grip, rest and plate below it) and the two limbs, each a node
+    hinged where it leaves the riser, so the game can flex them about X with the draw. The
+    string's ends are the limbs' tips, tied at (0, +-STRING_TIP_Y, STRING_TIP_Z + recurve)."""
     wood, trim = TIERS[i], TRIM[i]
     metal = 0.7 if i >= 4 else 0.0
     compound = i >= 4
-    root = empty("Bow")
     riser_h = 0.30 + 0.02 * (i % 3)
     # Riser: thick at the grip, thinner towards the limb pockets, bellied towards the player.
     ys = [-riser_h / 2 + riser_h * k / 8 for k in range(9)]
     path = [(y, -0.012 * math.cos(math.pi * y / riser_h)) for y in ys]
     widths = [0.036 + 0.012 * math.cos(math.pi * y / riser_h) for y in ys]
     thicks = [0.05 + 0.03 * math.exp(-(y / 0.07) ** 2) for y in ys]
-    obj("Riser", *slab(path, widths, thicks), wood, root, metal=metal)
+    root = obj("Riser", *slab(path, widths, thicks), wood, metal=metal)
     obj("Grip", *tube([(0, -0.07, -0.012), (0, 0.0, -0.016), (0, 0.05, -0.012)], [0.026, 0.03, 0.026], 12), trim, root)
     # The arrow rest: a small shelf on the archer's left of the riser, above the grip.
-    obj("Rest", *box((-0.026, 0.07, -0.004), (0.018, 0.008, 0.03)), trim, root, metal=0.5)
+    # The nocked arrow's shaft (0.03 up, 0.03 to the left of the bow's origin) lies on it.
+    obj("Rest", *box((-0.026, 0.018, -0.004), (0.018, 0.008, 0.03)), trim, root, metal=0.5)
     if i in (1, 3, 5):  # a sight window cut-out look: a contrasting plate
         obj("Plate", *box((0.024, 0.11, -0.006), (0.004, 0.06, 0.024)), trim, root)
     # Limbs: taper from the pockets to the tips, sweep back towards the archer, and (recurves)
-    # curl forward again near the tips.
+    # curl forward again near the tips. Points are given in the bow's frame and shifted into
+    # the hinge's, which sits on the limb's root.
     recurve = 0.0 if compound else 0.03 + 0.01 * (i % 2)
     y0 = riser_h / 2 - 0.015
     for side, name in ((1, "LimbTop"), (-1, "LimbBottom")):
@@ -288,18 +292,18 @@ def bow(i):
             z = STRING_TIP_Z * t * t * 1.6 + recurve * max(0.0, (t - 0.75) / 0.25) ** 2
             if k == n:
                 z = STRING_TIP_Z + recurve
-            path.append((side * y, z))
+            path.append((side * (y - y0), z))
             widths.append((0.05 - 0.002 * i) * (1 - 0.6 * t))
             thicks.append(0.02 * (1 - 0.45 * t))
         if side < 0:
             path.reverse(), widths.reverse(), thicks.reverse()
-        obj(name, *slab(path, widths, thicks), wood if not compound else TIERS[i], root, metal=metal)
-        tip = (0, side * STRING_TIP_Y, STRING_TIP_Z + recurve)
+        hinge = obj(name, *slab(path, widths, thicks), wood if not compound else TIERS[i], at=(0, side * y0, 0), metal=metal)
+        tip = (0, side * (STRING_TIP_Y - y0), STRING_TIP_Z + recurve)
         if compound:
-            obj("Cam", *tube([(-0.012, tip[1], tip[2]), (0.012, tip[1], tip[2])], [0.045, 0.045], 14), trim, root,
+            obj("Cam", *tube([(-0.012, tip[1], tip[2]), (0.012, tip[1], tip[2])], [0.045, 0.045], 14), trim, hinge,
                 metal=0.8)
         else:
-            obj("Nock", *ellipsoid(tip, (0.014, 0.014, 0.014), 8, 6), trim, root)
+            obj("Nock", *ellipsoid(tip, (0.014, 0.014, 0.014), 8, 6), trim, hinge)
     export("Bow_%d" % (i + 1))
 
 
@@ -533,7 +537,180 @@ def boss():
         "#c9a86a", root)
     for z in (0.03, depth - 0.03):
         obj("Band", *tube([(0, 0, z - 0.008), (0, 0, z + 0.008)], [r * 1.01, r * 1.01], 40, caps=False), "#8a6a3a", root)
+    # The printed paper face pinned on the straw, just behind the scoring bands.
+    segs = 40
+    face = obj("PrintedFace", *disc((0, 0, 0.003), 1.0, segs), "#ffffff", root, smooth=False)
+    uv = face.data.uv_layers.new(name="UVMap")
+    for loop in face.data.loops:
+        x, y, _ = face.data.vertices[loop.vertex_index].co  # Blender's X is the game's -X: a mirror, round alike
+        uv.data[loop.index].uv = (0.5 + 0.5 * x, 0.5 + 0.5 * y)
+    bsdf = face.data.materials[0].node_tree.nodes["Principled BSDF"]
+    tex = face.data.materials[0].node_tree.nodes.new("ShaderNodeTexImage")
+    tex.image = printed_face(128)
+    face.data.materials[0].node_tree.links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
     export("Boss")
+
+
+def printed_face(size):
+    """The target face as a picture: ten bands in five colours, thin dark lines between them."""
+    colours = [rgba(c) for c in ("#f4f1e8", "#222222", "#2f7fd0", "#d8322e", "#f4c430")]
+    line = rgba("#555555")
+    px = []
+    for j in range(size):
+        for i in range(size):
+            d = math.hypot((i + 0.5) / size * 2 - 1, (j + 0.5) / size * 2 - 1) * 10  # 0 centre, 10 the rim
+            band = min(int(d), 9)
+            c = colours[4 - band // 2] if d < 10 else colours[0]
+            if d < 10 and abs(d - round(d)) < 0.06 and round(d) > 0:
+                c = line
+            px.extend(c)
+    img = bpy.data.images.new("Face", size, size, alpha=False)
+    img.pixels = px
+    img.file_format = "PNG"
+    img.pack()
+    return img
+
+
+# --- the eagle: facing +X, its middle at the origin, wings along Z (as its scoring boxes) ---
+
+def lathe(profile, segs=20, axis=lambda x, y, z: (x, y, z)):
+    """Turns (radius, height) points about Y; a point of radius 0 is one vertex (a closed
+    pole). `axis` moves the result (the plates stand up, facing the player)."""
+    verts, rings = [], []
+    for rad, y in profile:
+        if rad <= 0:
+            rings.append([len(verts)])
+            verts.append(axis(0.0, y, 0.0))
+            continue
+        ring = []
+        for s in range(segs):
+            t = 2 * math.pi * s / segs
+            ring.append(len(verts))
+            verts.append(axis(rad * math.cos(t), y, rad * math.sin(t)))
+        rings.append(ring)
+    faces = []
+    for a, b in zip(rings, rings[1:]):
+        if len(a) == 1 and len(b) == 1:
+            continue
+        if len(a) == 1:
+            faces += [(a[0], b[(s + 1) % segs], b[s]) for s in range(segs)]
+        elif len(b) == 1:
+            faces += [(a[s], a[(s + 1) % segs], b[0]) for s in range(segs)]
+        else:
+            faces += [(a[s], a[(s + 1) % segs], b[(s + 1) % segs], b[s]) for s in range(segs)]
+    return verts, faces
+
+
+def sheet(outline, thick, y=0.0):
+    """A flat plate in the XZ plane through the (x, z) outline, `thick` through Y."""
+    n = len(outline)
+    verts = [(x, y + thick / 2, z) for x, z in outline] + [(x, y - thick / 2, z) for x, z in outline]
+    faces = [tuple(range(n)), tuple(reversed(range(n, 2 * n)))]
+    faces += [(k, (k + 1) % n, n + (k + 1) % n, n + k) for k in range(n)]
+    return verts, faces
+
+
+def eagle():
+    brown, dark, white, gold = "#5a3a22", "#3a2414", "#f4f1ea", "#f2b42a"
+    root = empty("Eagle")
+    obj("Body", *ellipsoid((0, 0, 0), (0.46, 0.19, 0.2), 16, 10), brown, root)
+    obj("Neck", *limb((0.3, 0.04, 0), (0.5, 0.1, 0), 0.14, 0.12, 12), white, root)
+    head = empty("HeadNode", root, (0.55, 0.12, 0))
+    obj("Head", *ellipsoid((0, 0, 0), (0.17, 0.14, 0.13), 12, 8), white, head)
+    obj("Beak", *tube([(0.12, 0.0, 0), (0.2, -0.01, 0), (0.26, -0.06, 0)], [0.045, 0.03, 0.004], 8), gold, head)
+    for side in (-1, 1):
+        obj("Eye", *ellipsoid((0.08, 0.04, side * 0.1), (0.022, 0.022, 0.015), 6, 4), "#1a1a1a", head)
+        obj("Foot", *tube([(-0.05, -0.15, side * 0.07), (-0.2, -0.2, side * 0.08), (-0.3, -0.2, side * 0.08)],
+                          [0.03, 0.022, 0.012], 6), gold, root)
+    obj("Tail", *sheet([(-0.38, -0.06), (-0.72, -0.16), (-0.76, -0.05), (-0.74, 0.05), (-0.72, 0.16), (-0.38, 0.06)],
+                       0.03), white, root)
+    wings = []
+    for side in (-1, 1):
+        # A broad wing with fingered tips; its hinge is on the body's shoulder.
+        hinge = empty("Wing%s" % ("L" if side < 0 else "R"), root, (0.05, 0.05, side * 0.16))
+        edge = [(0.2, 0.0), (0.24, 0.35), (0.16, 0.8), (0.02, 1.18), (-0.06, 1.2), (-0.1, 1.08), (-0.16, 1.1),
+                (-0.2, 0.96), (-0.26, 0.9), (-0.24, 0.6), (-0.28, 0.3), (-0.2, 0.0)]
+        obj("Wing", *sheet([(x, side * z) for x, z in edge], 0.04), brown, hinge)
+        tips = [(0.06, 0.82), (0.02, 1.18), (-0.06, 1.2), (-0.1, 1.08), (-0.16, 1.1), (-0.2, 0.96), (-0.26, 0.9),
+                (-0.2, 0.82)]
+        obj("Primaries", *sheet([(x, side * z) for x, z in tips], 0.046), dark, hinge)
+        wings.append((hinge, side))
+    # A slow wingbeat: 0.8 s, the wings sweeping up and down about the body's long axis.
+    frames = 24
+    for f in range(0, frames + 1, 3):
+        ph = 2 * math.pi * f / frames
+        for hinge, side in wings:
+            key(hinge, f, rot=(side * 22 * math.sin(ph), 0, 0))
+        key(root, f, loc=(0, -0.03 * math.sin(ph), 0))
+        key(head, f, rot=(0, 0, 3 * math.sin(ph)))
+    clip("Fly", [root, head] + [h for h, s in wings], frames)
+    export("Animal_26")
+
+
+# --- bottles and plates (what the shot shatters; the shapes match their scoring shapes) ---
+
+BOTTLES = {1: ("#2e8b57", 0.16, 0.55), 2: ("#8b4a1c", 0.14, 0.6), 3: ("#9ec9e0", 0.18, 0.5)}
+PLATES = {14: ("#f4f1e8", "#2f7fd0", 0.35), 15: ("#f4f1e8", "#d8322e", 0.32), 16: ("#f2e6c8", "#8a6a3a", 0.38),
+          17: ("#e8f0f4", "#3a9a8a", 0.3), 18: ("#f4f1e8", "#f4c430", 0.34), 19: ("#f28c1a", "#f4f1e8", 0.3),
+          20: ("#f4f1e8", "#8a3ad0", 0.36)}
+
+
+def bottle(n):
+    glass, R, body = BOTTLES[n]
+    root = empty("Bottle")
+    profile = [(0, 0.0), (R * 0.9, 0.0), (R, 0.03), (R, body), (R * 0.93, body + 0.04), (R * 0.62, body + 0.09),
+               (R * 0.42, body + 0.13), (R * 0.38, body + 0.2), (R * 0.38, body + 0.3), (R * 0.45, body + 0.31),
+               (R * 0.45, body + 0.33), (0, body + 0.33)]
+    obj("Glass", *lathe(profile, 20), glass, root, metal=0.2)
+    obj("Cap", *lathe([(0, body + 0.305), (R * 0.44, body + 0.305), (R * 0.44, body + 0.35), (0, body + 0.35)], 12),
+        "#d8b24a", root, metal=0.7)
+    obj("Label", *lathe([(R * 1.02, body * 0.3), (R * 1.02, body * 0.6)], 20), "#f2ead0", root)
+    export("Bottle_%d" % n)
+
+
+def plate(n):
+    face, rim, R = PLATES[n]
+    cy = R + 0.05
+    # Turned about the Y of the lathe, then stood up: the lathe's height runs towards the player.
+    up = lambda x, y, z: (x, cy + z, 0.02 - y)
+    root = empty("Plate")
+    body = [(0, 0.0), (R * 0.5, 0.0), (R * 0.55, 0.008), (R * 0.95, 0.03), (R, 0.04), (R * 0.97, 0.045),
+            (R * 0.8, 0.036), (R * 0.7, 0.02), (0, 0.02)]
+    obj("Dish", *lathe(body, 32, up), face, root)
+    band = [(R * 0.985, 0.0415), (R * 0.965, 0.0465), (R * 0.8, 0.0375), (R * 0.78, 0.034)]
+    obj("Rim", *lathe(band, 32, up), rim, root)
+    obj("Centre", *lathe([(R * 0.2, 0.021), (0, 0.0215)], 16, up), rim, root)
+    export("Plate_%d" % n)
+
+
+# --- shatter pieces: unit-sized shards the shatter sets scale and colour ---
+
+def shards():
+    """Top-level pieces, each about 1 across: curved glass shards, a plate's wedge, a chunk.
+    The shatter sets name them ("Shards#Curved") and give each its own size and colour."""
+    white = "#ffffff"
+    # A piece of a thin curved wall (a bottle's glass, a balloon's skin).
+    arc = [(math.cos(a) * 0.5 - 0.35, math.sin(a) * 0.5) for a in (-0.9, -0.45, 0.0, 0.45, 0.9)]
+    top, bottom = [0.5, 0.35, 0.55, 0.3, 0.45], [-0.45, -0.3, -0.5, -0.35, -0.4]
+    verts, faces = [], []
+    for k, (x, z) in enumerate(arc):
+        for y, t in ((bottom[k], 0.0), (top[k], 0.0), (bottom[k], 0.12), (top[k], 0.12)):
+            verts.append((x - t, y, z))
+    for k in range(len(arc) - 1):
+        a, b = 4 * k, 4 * (k + 1)
+        faces += [(a, b, b + 1, a + 1), (a + 2, a + 3, b + 3, b + 2), (a, a + 2, b + 2, b), (a + 1, b + 1, b + 3, a + 3)]
+    faces += [(0, 1, 3, 2), (4 * 4, 4 * 4 + 2, 4 * 4 + 3, 4 * 4 + 1)]
+    obj("Curved", verts, faces, white, smooth=False)
+    # A flat wedge with a broken edge (plates, boards, faces).
+    edge = [(0.0, -0.5), (0.5, -0.3), (0.42, 0.05), (0.5, 0.35), (0.1, 0.5), (-0.2, 0.3), (-0.5, 0.42), (-0.35, 0.0)]
+    verts, faces = sheet(edge, 1.0)
+    obj("Wedge", [(x, z, y) for x, y, z in verts], faces, white, smooth=False)  # thin along Z
+    # A rough chunk (fruit, wood): an eight-cornered stone.
+    corners = [(-0.5, -0.42, -0.46), (0.46, -0.5, -0.4), (-0.4, 0.5, -0.5), (0.5, 0.38, -0.44),
+               (-0.44, -0.5, 0.4), (0.4, -0.36, 0.5), (-0.5, 0.46, 0.38), (0.38, 0.5, 0.46)]
+    obj("Chunk", corners, [(0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)],
+        white, smooth=False)
+    export("Shards")
 
 
 def fixture():
@@ -563,6 +740,12 @@ def main():
     for n in sorted(ANIMALS):
         reset(); animal(n)
     reset(); boss()
+    reset(); eagle()
+    for n in sorted(BOTTLES):
+        reset(); bottle(n)
+    for n in sorted(PLATES):
+        reset(); plate(n)
+    reset(); shards()
 
 
 main()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the prefab files the catalogue finds by name, built from primitives:
+"""Writes the prefab files the catalogue finds by name, built from primitives (which collide)
+and the models of tools/models (which draw, where a target has one):
 
   content/prefabs/targets/Target_<n>.json    every target template the stages use
   content/prefabs/chips/ChipsFor<n>.json     shatter sets of the breakable targets
@@ -184,8 +185,10 @@ def make_bottles():
                   height=0.04, segments=12),
             shape("Label", "Cylinder", "#f2ead0", (0, body * 0.45, 0), collide=False, radius=radius * 1.02,
                   height=body * 0.3, segments=20),
-            mass((0, body / 2, 0)), rail(0.5, 0.4),
         ]
+        for p in parts:
+            hide_drawing(p)  # the modelled bottle draws instead; the shapes still collide
+        parts += [node("Figure", model="Bottle_%d" % n), mass((0, body / 2, 0)), rail(0.5, 0.4)]
         TARGETS[n] = target(n, parts, fragile=True)
         CHIPS[n] = ([glass, glass, "#f2ead0"], (0, body / 2 + 0.1, 0), (radius, body / 2 + 0.1, radius))
 
@@ -276,8 +279,10 @@ def make_plates():
                   innerRadius=radius * 0.8, segments=32),
             shape("Centre", "Disc", rim, (0, cy, -0.022), (-90, 0, 0), collide=False, radius=radius * 0.2,
                   segments=16),
-            mass((0, cy, 0)), rail(0.5, 0.3),
         ]
+        for p in parts:
+            hide_drawing(p)  # the modelled plate draws instead; the shapes still collide
+        parts += [node("Figure", model="Plate_%d" % n), mass((0, cy, 0)), rail(0.5, 0.3)]
         TARGETS[n] = target(n, parts, fragile=True)
         CHIPS[n] = ([face, face, rim], (0, cy, 0), (radius, radius, 0.03))
 
@@ -298,11 +303,12 @@ def animal(number, head, body, limbs, extra_groups=(), centre=(0, 1, 0), rail_wi
     if number in MODELLED_ANIMALS:  # tools/models draws these; the boxes stay as the scoring shapes
         for g in groups:
             hide_drawing(g)
-        figure = [node("Figure", comps=[{"type": "ModelAnimation", "loop": "Walk"}], model="Animal_%d" % number)]
+        loop = "Fly" if number == 26 else "Walk"
+        figure = [node("Figure", comps=[{"type": "ModelAnimation", "loop": loop}], model="Animal_%d" % number)]
     TARGETS[number] = target(number, groups + figure + [mass(centre), rail(rail_width, 0.6)], animal=True)
 
 
-MODELLED_ANIMALS = (21, 22, 23, 24, 25, 27)
+MODELLED_ANIMALS = (21, 22, 23, 24, 25, 26, 27)
 
 
 def make_animals():
@@ -500,6 +506,9 @@ def make_track():
 
 # --- shatter sets ---
 
+CURVED_CHIPS = (1, 2, 3, 46, 47)
+
+
 def chips_set(number, colors, centre, extent, pieces=9):
     rnd = random.Random(number)  # the same pieces every run
     kids = []
@@ -510,9 +519,15 @@ def chips_set(number, colors, centre, extent, pieces=9):
         size = [rnd.uniform(0.4, 1.0) * base for _ in range(3)]
         if extent[2] < 0.1:  # pieces of something flat are flat
             size[2] = max(0.02, 2 * extent[2] * 0.8)
-        kind = "Box" if i % 3 else "Cone"
-        comps = [mesh(kind, size=size) if kind == "Box" else mesh(kind, radius=size[0] / 2, height=size[1],
-                                                                 segments=5),
+        # The unit shards of tools/models, sized here: a thin shape for something flat, curved
+        # glass for bottles and balloons, rough chunks for the rest, and every third piece a chip
+        # of another kind.
+        main = "Wedge" if extent[2] < 0.1 else "Curved" if number in CURVED_CHIPS else "Chunk"
+        other = "Wedge" if main != "Wedge" else "Chunk"
+        if other == "Chunk" and main == "Wedge":
+            size[2] = min(size)  # a chunk of a flat thing is no thicker than the thing
+        comps = [{"type": "MeshFilter", "kind": "Triangles", "model": "Shards#" + (main if i % 3 else other),
+                  "size": r(size)},
                  paint(colors[i % len(colors)]),
                  {"type": "MeshCollider", "convex": True},
                  {"type": "Rigidbody", "mass": 1, "drag": 0, "angularDrag": 0, "useGravity": True}]
@@ -564,7 +579,9 @@ def bow(i):
     recurve = 0.0 if i >= 4 else 0.03 + 0.01 * (i % 2)  # as tools/models/make_models.py bends the tips
     string = shape("String", "Cylinder", "#e8e4d8", (0, 0, STRING_TIP_Z + recurve), collide=False,
                    layer=MODEL_LAYER, radius=0.003, height=2 * STRING_TIP_Y, segments=6)
-    return node("Bow_%d" % (i + 1), layer=MODEL_LAYER,
+    # Degrees the limbs bend at full draw: the long recurves most, the cammed compounds little.
+    limbs = {"type": "BowLimbs", "flex": [7, 8, 7, 9, 3, 4][i]}
+    return node("Bow_%d" % (i + 1), layer=MODEL_LAYER, comps=[limbs],
                 children=[node("Bow", layer=MODEL_LAYER, model="Bow_%d" % (i + 1), children=[string])])
 
 

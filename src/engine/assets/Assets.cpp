@@ -6,6 +6,9 @@
 
 #include <stb_image.h>
 
+#include "assets/Model.h"
+#include "assets/Prefab.h"
+#include "components/MeshFilter.h"
 #include "context/Engine.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
@@ -29,6 +32,24 @@ fs::path ExeDir() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? fs::path() : exe.parent_path();
+}
+
+// A MeshFilter naming one modelled part ("Shards#Wedge": the node Wedge of models/Shards.glb)
+// with no triangles of its own gets the part's triangles as its own, scaled by its size, so the
+// part draws and collides like authored triangles (a shatter set's pieces are sized and
+// coloured one by one). Flat-shaded: the scaled part's normals would lean wrong.
+std::string TakeModelPart(const Model& model, const std::string& part, Mesh& into) {
+    for (const ModelNode& n : model.nodes) {
+        if (n.name != part) continue;
+        if (n.parts.empty()) return "model " + model.file + ": node " + part + " has no triangles";
+        const MeshData& m = *n.parts.front().mesh;
+        into.vertices.clear();
+        into.normals.clear();
+        for (const auto& v : m.positions) into.vertices.push_back(v * into.size);
+        into.indices.assign(m.indices.begin(), m.indices.end());
+        return "";
+    }
+    return "model " + model.file + " has no node " + part;
 }
 
 // Files below dir with the extension, sorted so that duplicates resolve the same way everywhere.
@@ -213,6 +234,20 @@ Node* Assets::Template(const std::string& name, Scene* scene) {
     };
     // Cached before its references resolve, so templates may refer to themselves or each other.
     o.onBuilt = [this, scene, name](Node* root) { CacheFor(*scene).templates[name] = root; };
+    o.onRead = [this, path](Node* root) {
+        for (MeshFilter* f : root->GetComponentsInChildren<MeshFilter>(true)) {
+            Mesh& m = f->mesh;
+            const auto hash = m.model.find('#');
+            if (m.kind != PrimitiveKind::Triangles || hash == std::string::npos || m.shared || !m.vertices.empty()) continue;
+            std::string error;
+            if (auto model = GetModel(m.model.substr(0, hash), error)) error = TakeModelPart(*model, m.model.substr(hash + 1), m);
+            if (error.empty()) continue;
+            const std::string below = PathFrom(root, f->node());
+            ContentProblem p{path->string(), below.empty() ? root->name : root->name + "/" + below, "MeshFilter.model", error};
+            LogError(p.Text());
+            problems_.push_back(std::move(p));
+        }
+    };
     Node* root = LoadPrefabFile(*scene, *path, problems_, nullptr, o);
     if (!root) {
         LogError("missing template \"" + name + "\": " + path->string() + " has no node tree");

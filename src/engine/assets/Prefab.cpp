@@ -37,6 +37,7 @@ public:
                        [&](const Json& v, const RefBase& r, std::string& e) { return Resolve(v, r, e); },
                        [&](const std::string& f, const std::string& m) { Report(p.path, type + "." + f, m); });
         }
+        if (options_.onRead) options_.onRead(root_);
         if (parent && parent != scene_.AssetRoot()) root_->SetParent(parent, false);
         return root_;
     }

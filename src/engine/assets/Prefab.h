@@ -37,6 +37,8 @@ struct PrefabLoadOptions {
     // Called with the root once the tree and its components exist, before references are
     // resolved, so a catalogue can cache a template that refers to itself.
     std::function<void(Node*)> onBuilt;
+    // Called with the root once every component's fields are read and references resolved.
+    std::function<void(Node*)> onRead;
     // Builds the model a node names ("model": "Hand" for models/Hand.glb) below that node; returns
     // an error text, empty on success. When unset a "model" key is a problem.
     std::function<std::string(const std::string& name, Node* under)> buildModel;

@@ -16,7 +16,8 @@ std::vector<std::string> Mesh::Check() const {
     if (kind == PrimitiveKind::Annulus && !(innerRadius < radius))
         out.push_back("innerRadius must be smaller than radius");
     if (kind != PrimitiveKind::Triangles) return out;
-    if (!model.empty() && !shared) out.push_back("model part " + model + " is not loaded (parts come from a node's \"model\")");
+    // A "<model>#<node>" part is taken once the prefab is read (and reported there if it is not).
+    if (!model.empty() && !shared && vertices.empty() && model.find('#') == std::string::npos) out.push_back("model part " + model + " is not loaded (parts come from a node's \"model\")");
     if (indices.size() % 3 != 0)
         out.push_back("indices: " + std::to_string(indices.size()) + " is not a multiple of 3");
     for (size_t i = 0; i < indices.size(); ++i)

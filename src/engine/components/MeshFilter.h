@@ -35,7 +35,9 @@ struct Mesh {
     std::vector<int> indices;
     std::vector<Vec3> normals;
     // A modelled part (Triangles kind with no vertices of its own): the triangles a model file
-    // gave, shared by every copy of the node, and where they came from ("Hand.glb#Palm").
+    // gave, shared by every copy of the node, and where they came from ("Hand.glb#Palm"). A
+    // prefab may instead name a part as "<model>#<node>": its triangles, scaled by size, become
+    // this mesh's own vertices.
     std::shared_ptr<const MeshData> shared;
     std::string model;
     std::shared_ptr<const Bitmap> texture; // the model's colour map for `shared` (its uvs), or null

@@ -33,6 +33,7 @@ const char* const kDrawState = "BowDraw";
 const qv::Vec3 kAimHome{0, 6.8f, 0};
 constexpr float kRestZ = 4.138f;
 constexpr float kTravel = -2.098f;  // drawn Z minus rest Z
+constexpr float kTipToNock = 0.88f;  // a modelled arrow's length from its tip (its node) to its nock
 
 float OpenBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->OpenBowTime : 0.0f; }
 float HandBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->HandBowTime : 0.0f; }
@@ -155,7 +156,7 @@ void Player::UpdateHandLatch() {
         }
         break;
     default:
-        if (AnimatorTime >= 0.9f && a->enabled()) {
+        if (AnimatorTime >= kNocked && a->enabled()) {
             Ani_X = 1;
             ArrowToFinger = 0;
             a->SetEnabled(false);
@@ -422,6 +423,18 @@ void Player::SetBow() {
     qv::Node* mesh = Mount(Mesh_Bow, SaveManager::_inst->playerData.NowChooseBow, Ga_Bow->Find("Bow"));
     if (BowHand* hand = ShootAnimator ? ShootAnimator->gameObject()->GetComponent<BowHand>() : nullptr)
         hand->AdoptModelString(mesh);
+    // The waiting arrow lies nocked on the string, which the hand holds: every arrow drawn from
+    // the template keeps that distance to the hand.
+    if (!Ga_Finger) return;
+    const float nocked = Ga_Finger->position().z + kTipToNock;
+    for (qv::Node* arrow : {ArrowPrefab ? ArrowPrefab->gameObject() : nullptr, NowArrow ? NowArrow->gameObject() : nullptr}) {
+        if (!arrow) continue;
+        qv::Vec3 p = arrow->position();
+        p.z = nocked;
+        arrow->SetPosition(p);
+    }
+    // An arrow already waiting keeps to the hand from where it now lies.
+    if (NowArrow && ArrowToFinger != 0) ArrowToFinger = ArrowToFinger_0 = kTipToNock;
 }
 
 void Player::SetArrow() {

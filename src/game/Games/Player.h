@@ -43,6 +43,7 @@ public:
     // Bow poses in Ga_Aim's space; the zoom follows the bow's Z between them.
     static inline const qv::Vec3 kBowRest{0.45f, -0.66f, 4.138f};
     static inline const qv::Vec3 kBowDrawn{0.3525f, -0.48f, 2.04f};
+    static constexpr float kNocked = 0.9f;  // the hand clip's time at which the arrow is on the string
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;

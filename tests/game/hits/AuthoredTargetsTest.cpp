@@ -3,6 +3,7 @@
 #include "game/hits/HitsFixture.h"
 
 #include "Games/Chips.h"
+#include "components/MeshFilter.h"
 #include "components/Renderer.h"
 
 namespace {
@@ -56,6 +57,14 @@ TEST_F(AuthoredTargets, ABottleShattersIntoFallingPiecesThatGoAfterTwoSeconds) {
     ASSERT_NE(set, nullptr);
     auto* chips = set->GetComponent<Chips>();
     ASSERT_FALSE(chips->ChipList.empty());
+    // The pieces are the modelled shards, each sized on its own, drawing and colliding as its own
+    // triangles (a mesh collider on a shared model part would collide with nothing).
+    for (const auto& ref : chips->ChipList) {
+        const qv::Mesh& m = ref->GetComponent<qv::MeshFilter>()->mesh;
+        EXPECT_EQ(m.model.rfind("Shards#", 0), 0u) << ref->name;
+        EXPECT_GE(m.vertices.size(), 8u) << ref->name;
+        EXPECT_EQ(m.indices.size() % 3, 0u) << ref->name;
+    }
     qv::Node* piece = chips->ChipList.front().get();
     const float startY = piece->position().y;
     Frames(30);

@@ -134,6 +134,31 @@ TEST_F(DrawTest, AMountedBowShowsOneStringThatBendsWithTheHand) {
         auto end = [&](int i) { return at->TransformPoint(line->GetPosition(i)); };
         struct { const char* model; } c{model};
 
+        // The arrow waiting in Stay lies nocked: its nock (the modelled arrow's back end) at the hand.
+        Frame();
+        ASSERT_TRUE(player->NowArrow) << model;
+        std::string error;
+        auto arrowModel = assets->GetModel("Arrow_1", error);
+        ASSERT_TRUE(arrowModel) << error;
+        float tipToNock = 0;  // the arrow's node is its tip, 0.465 ahead of the model's origin
+        for (const auto& n : arrowModel->nodes)
+            for (const auto& part : n.parts)
+                for (const auto& v : part.mesh->positions) tipToNock = std::max(tipToNock, 0.465f - v.z);
+        auto expectNocked = [&](const char* when) {
+            ASSERT_TRUE(player->NowArrow) << model << when;
+            EXPECT_NEAR(player->NowArrow->gameObject()->position().z - tipToNock, player->Ga_Finger->position().z, 0.01f)
+                << model << when;
+        };
+        expectNocked("");
+
+        // The string's ends ride on the limb tips, which the draw bends back towards the archer
+        // (in the bow's own space: the whole bow travels too).
+        const qv::Vec3 restTop = line->GetPosition(0), restBottom = line->GetPosition(2);
+        auto tipOf = [&](const char* limb, const qv::Vec3& end) {
+            return player->Mesh_Bow->Find(std::string("Bow/") + limb)->InverseTransformPoint(at->TransformPoint(end));
+        };
+        const qv::Vec3 topOnLimb = tipOf("LimbTop", restTop), bottomOnLimb = tipOf("LimbBottom", restBottom);
+
         // Through the draw the nock is the hand's, behind the line between the tips.
         float deepest = 0;
         Draw(200, -1, [&](int) {
@@ -142,11 +167,30 @@ TEST_F(DrawTest, AMountedBowShowsOneStringThatBendsWithTheHand) {
             EXPECT_NEAR(end(1).z, hand.z, 1e-4) << c.model;
             EXPECT_LT(end(1).z, end(0).z) << c.model;
             deepest = std::max(deepest, end(0).z - end(1).z);
+            EXPECT_NEAR(glm::distance(tipOf("LimbTop", line->GetPosition(0)), topOnLimb), 0.0f, 1e-4) << c.model;
+            EXPECT_NEAR(glm::distance(tipOf("LimbBottom", line->GetPosition(2)), bottomOnLimb), 0.0f, 1e-4) << c.model;
         });
         ASSERT_EQ(player->playerState, PlayerState::Aim) << c.model;
-        EXPECT_GT(deepest, 0.1f) << c.model << ": the string bends as the hand nocks";
+        EXPECT_GT(deepest, 0.06f) << c.model << ": the string bends as the hand nocks";
+        EXPECT_LT(end(1).z, end(0).z - 0.06f) << c.model << ": and the hand holds it drawn at full draw";
+        for (const auto& [rest, now] : {std::pair{restTop, line->GetPosition(0)}, {restBottom, line->GetPosition(2)}}) {
+            EXPECT_LT(now.z, rest.z - 0.02f) << c.model << ": the limbs flex back at full draw";
+            EXPECT_NEAR(std::abs(now.y), std::abs(rest.y), 0.02f) << c.model;
+        }
+        // While the arrow flies the clip alone poses the hand, so the next arrow, drawn when the
+        // shot ends, lies nocked at the hand again.
         Frame({Up()});
+        ASSERT_EQ(player->playerState, PlayerState::WaitForEnd) << c.model;
+        Frames(60);
         player->playerState = PlayerState::Stay;
+        Frames(2);
+        expectNocked(" after a shot");
+
+        // Back at rest the limbs straighten again.
+        player->StageReset();
+        Frame();
+        EXPECT_NEAR(glm::distance(line->GetPosition(0), restTop), 0.0f, 1e-4) << c.model;
+        EXPECT_NEAR(glm::distance(line->GetPosition(2), restBottom), 0.0f, 1e-4) << c.model;
         Frames(2);
     }
 }
