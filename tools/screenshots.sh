@@ -26,13 +26,14 @@ for shape in 540x960: 1080x2400:-tall 1920x1080:-wide; do
             --now "2026-03-01 12:00:00" --out "$OUT/stage-type-$type$SUFFIX.png" 2>/dev/null | tail -n 1
     done
 done
-# Smaller files: 256 colours wherever they keep the picture looking right, else the full colours;
-# the best zlib settings and no extra chunks either way. The palette first tried is median cut's
-# for the broad areas with an octree's picks for the small distinct colours (no dither: flat
-# colour compresses well); where that shifts a colour or bands a sky, libimagequant's dithered
-# one. "Looking right": 99.9 % of the pixels of the slightly blurred picture (so a dither's
-# speckle averages out) within MAX_SPREAD of the original on every channel. Debian's Pillow
-# (python3-pil) lives with the system's python3, which a developer's own python may hide.
+# Smaller files. A picture with a side over 1500 pixels (the tall and the wide shapes) is written
+# at 1/SHRINK of its size (default 2; SHRINK=1 keeps every pixel), which shows the shape's layout
+# as well at a quarter of the bytes. Then libimagequant's dithered 256-colour palette wherever it
+# keeps the picture looking right, else the full colours; the best zlib settings and no extra
+# chunks either way. (A flat palette without dither bands the skies.) "Looking right": 99.9 % of
+# the pixels of the slightly blurred picture (so the dither's speckle averages out) within
+# MAX_SPREAD of the original on every channel. Debian's Pillow (python3-pil) lives with the
+# system's python3, which a developer's own python may hide.
 py=${PYTHON:-python3}
 "$py" -c 'import PIL' 2>/dev/null || py=/usr/bin/python3
 "$py" - "$OUT" <<'PY'
@@ -40,7 +41,8 @@ import os, sys
 from concurrent.futures import ProcessPoolExecutor
 from PIL import Image, ImageChops, ImageFilter
 
-MAX_SPREAD = 10
+MAX_SPREAD = 12
+SHRINK = max(1, int(os.environ.get("SHRINK", "2")))
 
 
 def spread(a, b):
@@ -56,23 +58,21 @@ def spread(a, b):
     return worst
 
 
-def flat(rgb):
-    broad = rgb.quantize(192, method=Image.Quantize.MEDIANCUT).getpalette()[:192 * 3]
-    small = rgb.quantize(64, method=Image.Quantize.FASTOCTREE).getpalette()[:64 * 3]
-    palette = Image.new("P", (1, 1))
-    palette.putpalette(broad + small)
-    return rgb.quantize(palette=palette, dither=Image.Dither.NONE)
-
-
 def compact(path):
     with Image.open(path) as im:
         im.load()
         rgb = im.convert("RGB")  # the window is opaque
-    for make in (flat, lambda im: im.quantize(256, method=Image.Quantize.LIBIMAGEQUANT)):
-        small = make(rgb)
-        if spread(rgb, small.convert("RGB")) <= MAX_SPREAD:
-            small.save(path, optimize=True)
-            return os.path.getsize(path), None
+    if max(rgb.size) > 1500 and SHRINK > 1:
+        rgb = rgb.resize((rgb.width // SHRINK, rgb.height // SHRINK), Image.Resampling.LANCZOS)
+    try:  # from RGBA: Pillow's libimagequant path garbles some RGB pictures (a resized one)
+        small = rgb.convert("RGBA").quantize(256, method=Image.Quantize.LIBIMAGEQUANT)
+        small.putpalette(small.getpalette("RGB"))  # opaque: no alpha table
+        small.info.pop("transparency", None)
+    except ValueError:  # a Pillow built without libimagequant
+        small = rgb.quantize(256, method=Image.Quantize.MEDIANCUT)
+    if spread(rgb, small.convert("RGB")) <= MAX_SPREAD:
+        small.save(path, optimize=True)
+        return os.path.getsize(path), None
     rgb.save(path, optimize=True)
     return os.path.getsize(path), os.path.basename(path)
 
