@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,25 +14,13 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "Autoplay.h"
 
 extern char** environ;
 
 namespace qv::app {
-
-std::vector<std::pair<int, int>> SplitMissions(int first, int last, int jobs) {
-    std::vector<std::pair<int, int>> pieces;
-    const int count = last - first + 1;
-    jobs = std::max(1, std::min(jobs, count));
-    int start = first;
-    for (int j = 0; j < jobs; ++j) {
-        const int size = count / jobs + (j < count % jobs ? 1 : 0);
-        pieces.emplace_back(start, start + size - 1);
-        start += size;
-    }
-    return pieces;
-}
 
 bool ReadSummary(const std::string& line, JobSummary& s) {
     int passed = 0, missions = 0, stars = 0, of = 0, coins = 0;
@@ -48,7 +37,7 @@ bool ReadSummary(const std::string& line, JobSummary& s) {
 namespace {
 
 struct Job {
-    std::pair<int, int> range;
+    int mission = 0;
     std::filesystem::path dir, out, err;
     pid_t pid = -1;
     int status = -1;
@@ -93,18 +82,14 @@ int RunAutoplayJobs(const Options& o, int count) {
     }
     self[n] = 0;
 
-    const auto started = std::chrono::steady_clock::now();
-    std::vector<Job> jobs;
-    for (const auto& range : SplitMissions(first, last, o.jobs)) {
-        Job job;
-        job.range = range;
-        const std::string name = std::to_string(range.first) + "-" + std::to_string(range.second);
+    char skill[32];
+    std::snprintf(skill, sizeof skill, "%g", double(o.skill));
+    auto spawn = [&](Job& job) {
+        const std::string name = std::to_string(job.mission);
         job.dir = root / name;
         job.out = root / (name + ".out");
         job.err = root / (name + ".err");
         std::filesystem::create_directories(job.dir);
-        char skill[32];
-        std::snprintf(skill, sizeof skill, "%g", double(o.skill));
         std::vector<std::string> args = {self, "--autoplay", "--missions", name, "--skill", skill,
                                          "--seed", std::to_string(o.seed), "--data-dir", job.dir.string()};
         if (!o.contentDir.empty()) args.insert(args.end(), {"--content", o.contentDir});
@@ -119,17 +104,47 @@ int RunAutoplayJobs(const Options& o, int count) {
         const int rc = posix_spawn(&job.pid, self, &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         if (rc != 0) {
-            std::cerr << "quelvar: --jobs: cannot start a process for missions " << name << "\n";
+            std::cerr << "quelvar: --jobs: cannot start a process for mission " << name << "\n";
             job.pid = -1;
         }
-        jobs.push_back(std::move(job));
+    };
+
+    // Missions take unequal time, so each process plays one and the next mission goes to
+    // whichever slot frees first. Every mission starts from the same profile (the ones before
+    // it passed) in a process of its own, so its row does not depend on the number of processes
+    // or on which missions shared one: it is the row `--missions K` alone prints.
+    const auto started = std::chrono::steady_clock::now();
+    const int slots = std::max(1, std::min(o.jobs, last - first + 1));
+    std::vector<Job> jobs(size_t(last - first + 1));
+    for (int k = first; k <= last; ++k) jobs[size_t(k - first)].mission = k;
+    size_t next = 0;
+    int running = 0;
+    while (next < jobs.size() || running > 0) {
+        while (running < slots && next < jobs.size()) {
+            Job& job = jobs[next++];
+            spawn(job);
+            if (job.pid > 0) ++running;
+        }
+        if (running == 0) continue;
+        int status = 0;
+        const pid_t done = waitpid(-1, &status, 0);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            break;  // no children left to wait for
+        }
+        for (Job& job : jobs)
+            if (job.pid == done && job.status == -1) {
+                job.status = status;
+                --running;
+                std::error_code gone;
+                std::filesystem::remove_all(job.dir, gone);  // its table row is in job.out
+                break;
+            }
     }
-    for (Job& job : jobs)
-        if (job.pid > 0) waitpid(job.pid, &job.status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::cout << "autoplay: missions " << first << "-" << last << ", skill " << o.skill << ", seed " << o.seed
-              << ", headless, " << jobs.size() << " processes" << std::endl;
+              << ", headless, " << slots << " processes" << std::endl;
     JobSummary total;
     bool failed = false;
     for (const Job& job : jobs) {
@@ -142,13 +157,13 @@ int RunAutoplayJobs(const Options& o, int count) {
         const bool ok = job.pid > 0 && WIFEXITED(job.status) && WEXITSTATUS(job.status) == 0 && summary;
         if (!ok) {
             failed = true;
-            std::cerr << "quelvar: --jobs: missions " << job.range.first << "-" << job.range.second
-                      << " did not finish cleanly:\n" << Slurp(job.err);
+            std::cerr << "quelvar: --jobs: mission " << job.mission << " did not finish cleanly:\n" << Slurp(job.err);
         }
     }
     std::printf("autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                "autoplay: %zu processes, %.0f s wall\n",
-                total.passed, total.missions, total.stars, 3 * total.missions, total.coins, jobs.size(), seconds);
+                "autoplay: %d processes, one mission each, %.0f s wall on %u cores\n",
+                total.passed, total.missions, total.stars, 3 * total.missions, total.coins, slots, seconds,
+                std::thread::hardware_concurrency());
     std::fflush(stdout);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

@@ -1,17 +1,12 @@
 #pragma once
-// `quelvar --autoplay --jobs N`: the mission range cut into N pieces in order, each played by a
-// process of its own with its own data folder (a profile that has passed the missions before
-// its piece), and the pieces' tables printed as one, in mission order.
+// `quelvar --autoplay --jobs N`: up to N processes at a time, each playing one mission of the
+// range in its own data folder (a profile that has passed the missions before it), handed out
+// in order as processes finish; their rows are printed as one table, in mission order.
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "Options.h"
 
 namespace qv::app {
-
-// N contiguous pieces of first..last, as even as they go (fewer when there are fewer missions).
-std::vector<std::pair<int, int>> SplitMissions(int first, int last, int jobs);
 
 struct JobSummary {
     int passed = 0, missions = 0, stars = 0, coins = 0;

@@ -5,17 +5,6 @@
 
 using namespace qv::app;
 
-TEST(AutoplayJobs, TheRangeIsCutIntoContiguousPiecesInMissionOrder) {
-    struct Case { int first, last, jobs; std::vector<std::pair<int, int>> pieces; };
-    for (const Case& c : {Case{1, 300, 8, {{1, 38}, {39, 76}, {77, 114}, {115, 152}, {153, 189}, {190, 226},
-                                           {227, 263}, {264, 300}}},
-                          Case{21, 24, 2, {{21, 22}, {23, 24}}},
-                          Case{5, 7, 8, {{5, 5}, {6, 6}, {7, 7}}},   // never an empty piece
-                          Case{9, 9, 1, {{9, 9}}}}) {
-        EXPECT_EQ(SplitMissions(c.first, c.last, c.jobs), c.pieces) << c.first << "-" << c.last << " in " << c.jobs;
-    }
-}
-
 TEST(AutoplayJobs, PieceSummariesAddUpAndOtherLinesAreNotSummaries) {
     JobSummary s;
     EXPECT_TRUE(ReadSummary("autoplay: 37 of 38 missions passed, 90 stars of 114, 4210 coins", s));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built-in player on ten missions spread over the campaign, each in a process of its own:
 # every one passes at the first try (or within $2 tries) with at least one star. Then a short range
-# in two processes prints one table in mission order.
+# in two and in three processes prints one table in mission order, the same both times.
 set -euo pipefail
 bin=$1
 tries=${2:-1}
@@ -25,6 +25,14 @@ order=$(grep '^mission' "$tmp/jobs" | awk '{print $2}' | uniq | tr '\n' ' ')
 [ "$order" = "21 22 23 24 " ] || { echo "campaign: --jobs 2 table out of order: $order"; cat "$tmp/jobs"; bad=1; }
 grep -q "^autoplay: [0-9]* of 4 missions passed" "$tmp/jobs" || { echo "campaign: --jobs 2 summary missing"; cat "$tmp/jobs"; bad=1; }
 grep -q "2 processes" "$tmp/jobs" || { echo "campaign: --jobs 2 did not say its processes"; bad=1; }
+# A mission's row is the same however many processes share the range, and the same as when it is
+# played alone.
+"$bin" --autoplay --missions 21-24 --skill 0.8 --seed 1 --jobs 3 </dev/null >"$tmp/jobs3" 2>&1 || { cat "$tmp/jobs3"; exit 1; }
+"$bin" --autoplay --missions 23 --skill 0.8 --seed 1 </dev/null >"$tmp/alone" 2>&1 || { cat "$tmp/alone"; exit 1; }
+diff <(grep '^mission' "$tmp/jobs") <(grep '^mission' "$tmp/jobs3") >/dev/null ||
+  { echo "campaign: the table changed with the number of processes"; diff <(grep '^mission' "$tmp/jobs") <(grep '^mission' "$tmp/jobs3"); bad=1; }
+diff <(grep '^mission 23 ' "$tmp/jobs") <(grep '^mission 23 ' "$tmp/alone") >/dev/null ||
+  { echo "campaign: mission 23 in --jobs differs from mission 23 alone"; grep '^mission 23 ' "$tmp/jobs" "$tmp/alone"; bad=1; }
 # A mission the game refuses to start (its map is missing) is reported STUCK and the run goes on.
 src=$(cd "$(dirname "$0")/../.." && pwd)
 cp -r "$src/content" "$tmp/content"

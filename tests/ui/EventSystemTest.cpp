@@ -140,3 +140,47 @@ TEST_F(Routing, HandlersThatChangeTheScreenAreSeenAtOnce) {
     Move({370, 0});
     EXPECT_FALSE(events->IsPointerOverWidget());
 }
+
+TEST_F(UiFixture, FindWidgetsMatchesWholeNamesAtTheEndOfThePath) {
+    // Canvas/Panel/BtnPlay, Canvas/Other/BtnPlay (hidden), Canvas/Panel/Sub/Deep and a name with a slash in it.
+    Node* panel = Widget("Panel", canvas, {0, 0}, {300, 300});
+    Node* play = Widget("BtnPlay", panel, {0, 0}, {50, 50});
+    Node* other = Widget("Other", canvas, {0, 0}, {300, 300});
+    Node* hiddenPlay = Widget("BtnPlay", other, {0, 0}, {50, 50});
+    other->SetActive(false);
+    Node* sub = Widget("Sub", panel, {0, 0}, {50, 50});
+    Node* deep = Widget("Deep", sub, {0, 0}, {10, 10});
+    Node* slashed = Widget("A/B", panel, {0, 0}, {10, 10});
+    scene.CreateNode("NoRect", panel);  // not a widget: never found
+
+    struct Case {
+        const char* path;
+        bool includeInactive;
+        std::vector<Node*> found;
+    };
+    const std::vector<Case> cases = {
+        {"BtnPlay", false, {play}},
+        {"BtnPlay", true, {play, hiddenPlay}},
+        {"Panel/BtnPlay", false, {play}},
+        {"Canvas/Panel/BtnPlay", false, {play}},
+        {"/Canvas/Panel/BtnPlay", false, {}},  // nothing lies above the top
+        {"Root/Canvas/Panel/BtnPlay", false, {}},
+        {"tnPlay", false, {}},                 // part of a name is no match
+        {"anel/BtnPlay", false, {}},
+        {"Sub/Deep", false, {deep}},
+        {"Panel/Deep", false, {}},             // the path is read whole, not skipping a level
+        {"B", false, {slashed}},               // a node's name is matched as its path reads
+        {"Panel/A/B", false, {slashed}},
+        {"NoRect", false, {}},
+        {"Other", true, {other}},
+        {"Other", false, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FindWidgets(scene.Root(), c.path, c.includeInactive), c.found) << c.path;
+        for (Node* n : c.found) {
+            const std::string p = NodePath(n);
+            EXPECT_TRUE(p == c.path || p.ends_with(std::string("/") + c.path)) << p << " for " << c.path;
+        }
+    }
+    EXPECT_TRUE(FindWidgets(scene.Root(), "").empty());
+}

@@ -15,7 +15,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 START_COINS = 2000   # a new profile's coins (SaveManager's default for PlayerMoney)
@@ -118,12 +117,19 @@ def totals(table):
     return n, passed, three
 
 
+WALL = re.compile(r"^autoplay: (\d+) processes, one mission each, (\d+) s wall on (\d+) cores", re.M)
+
+
 def run_game(game, skill, jobs, seed, count):
     cmd = [game, "--autoplay", "--missions", "1-%d" % count, "--skill", str(skill), "--jobs", str(jobs),
            "--seed", str(seed)]
-    start = time.time()
-    text = subprocess.run(cmd, check=False, capture_output=True, text=True).stdout
-    return text, time.time() - start
+    return subprocess.run(cmd, check=False, capture_output=True, text=True).stdout
+
+
+def wall_note(text):
+    """"; W s wall on P processes (C cores)" from the run's own last line, or "" when it has none."""
+    m = WALL.search(text)
+    return "; %s s wall on %s processes (a %s-core machine)" % (m.group(2), m.group(1), m.group(3)) if m else ""
 
 
 def main(argv):
@@ -144,10 +150,9 @@ def main(argv):
     count = len(rows)
     if tables:
         texts = [open(p, encoding="utf-8").read() for p in tables]
-        walls = [None, None]
     else:
-        (t8, w8), (t5, w5) = run_game(game, 0.8, jobs, seed, count), run_game(game, 0.5, jobs, seed, count)
-        texts, walls = [t8, t5], [w8, w5]
+        # One run after the other: each already uses `jobs` processes.
+        texts = [run_game(game, 0.8, jobs, seed, count), run_game(game, 0.5, jobs, seed, count)]
     good, weak = read_table(texts[0]), read_table(texts[1])
     items = shop_items()
     by_curve = afford(items, curve_earnings(rows))
@@ -164,15 +169,14 @@ def main(argv):
           "`EASE` table, with its reason." % count, "",
           "Goals: at skill 0.8 every mission passes within two tries and at least 40 % get three stars; at "
           "skill 0.5 the pass rate falls as the missions rise.", ""]
-    for name, table, wall in (("0.8", good, walls[0]), ("0.5", weak, walls[1])):
+    for name, table, text in (("0.8", good, texts[0]), ("0.5", weak, texts[1])):
         n, passed, three = totals(table)
         md.append("## Skill %s" % name)
         md.append("")
         md.append("%d of %d missions passed, three stars on %d (%d %%)%s%s." %
                   (passed, n, three, round(100.0 * three / max(1, n)),
-                   "; %.0f s wall on %d processes" % (wall, jobs) if wall else "",
-                   "" if n == count else "; the run was cut short: %d of %d missions played, each process "
-                   "from the start of its piece" % (n, count)))
+                   wall_note(text),
+                   "" if n == count else "; the run was cut short: %d of %d missions played" % (n, count)))
         md.append("")
         md.append(stretch_md(table, count))
         md.append("")

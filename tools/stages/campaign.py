@@ -23,7 +23,9 @@ every fifth mission is hard and stands HARD_STEP further along (capped at 1). Fr
                   they show themselves 2.6 -> 1.4 s
   zombies         4 + 6 t of them, walking at 2.2 + 2.0 t, the share that sways 0.3 -> 0.8
   stars           shares of the stage's best score: 0.35 / 0.6 / 0.8 (hard: 0.4 / 0.65 / 0.85)
-                  (timed score stages: 0.25 / 0.45 / 0.65, hard 0.3 / 0.5 / 0.7)
+                  (timed score stages: 0.25 / 0.45 / 0.65, hard 0.3 / 0.5 / 0.7); on animal and
+                  zombie stages past t 0.2 the second and third shares fall by 0.2 and 0.35 for
+                  each unit of t (0.44 / 0.52 at t 1), the first star's share stays
 
 Stage types take turns so that each appears 55 to 57 times and hard missions fall on every type.
 World maps take stretches of 20 missions in the order of MAP_ORDER (meadow and snowfield by
@@ -58,6 +60,7 @@ EASE = {
     65: (40, "animals: 5 and 7 points with 6 arrows at both tries in the full run at skill 0.8"),
     160: (60, "timed: 0 and 15 points in 41 s at both tries in the full run at skill 0.8"),
     180: (60, "animals: 15 and 20 points with 8 arrows at both tries in the full run at skill 0.8"),
+    131: (50, "timed: 10 points in 43 s at both tries in the full run at skill 0.8"),
     211: (80, "hostages: a hostage shot at the first try and the mission not passed in the full run"),
     212: (80, "arrows: 20 and 30 points with 8 arrows at both tries in the full run at skill 0.8"),
     203: (100, "timed: 15 points in 41 s at both tries; the good archer keeps missing the two riders "
@@ -70,6 +73,7 @@ EASE = {
                "riders at 50-62 m in wind 9 were too much for the time"),
     275: (160, "timed, hard: 30 and 15 points in 40 s; two tracks with riders, a dart board and a shield "
                "at 55 m; back to before tracks"),
+    280: (120, "timed, hard: 0 and 30 points in 40 s at both tries in the full run at skill 0.8"),
 }
 
 
@@ -102,14 +106,28 @@ def r1(v):
     return round(v, 1)
 
 
-def star_shares(m, timed=False):
+# Late animals jump and walk at range and late zombies sway and hurry: the good archer's share of
+# the best falls there faster than on boards, and with the shares of the start it ended most of
+# them on one or two stars, short of the coins the economy is built on. Only the second and third
+# stars come down, so what passing takes is unchanged.
+STAR_EASE_FROM, STAR_EASE = 0.2, (0.2, 0.35)
+
+
+def star_shares(m, timed=False, eased_t=0.0):
     if timed:  # every target moves and the clock runs between shots: a lower share of the best
-        return (0.3, 0.5, 0.7) if is_hard(m) else (0.25, 0.45, 0.65)
-    return (0.4, 0.65, 0.85) if is_hard(m) else (0.35, 0.6, 0.8)
+        a, b, c = (0.3, 0.5, 0.7) if is_hard(m) else (0.25, 0.45, 0.65)
+    else:
+        a, b, c = (0.4, 0.65, 0.85) if is_hard(m) else (0.35, 0.6, 0.8)
+    x = max(0.0, eased_t - STAR_EASE_FROM)
+    if x:
+        b -= STAR_EASE[0] * x
+        c -= STAR_EASE[1] * x
+    return (a, b, c)
 
 
-def stars_of(m, best, timed=False):
-    a, b, c = star_shares(m, timed)
+def stars_of(m, best, timed=False, eased_t=0.0):
+    """The three thresholds; eased_t is the curve's t on stage types whose upper stars ease."""
+    a, b, c = star_shares(m, timed, eased_t)
     s1 = max(5, int(best * a))
     s2 = max(s1 + 5, int(best * b))
     s3 = max(s2 + 5, int(best * c))
@@ -287,7 +305,7 @@ def animal_stage(m, t, rng):
         out.append(target(a, (x, 0, z), mot=mot))
     n = len([p for p in out if not p.startswith("Target_%d_" % TRACK)])
     best = 10 * n
-    return 4, n + 2, stars_of(m, best), 0, out
+    return 4, n + 2, stars_of(m, best, eased_t=t), 0, out
 
 
 def zombie_stage(m, t, rng):
@@ -302,7 +320,7 @@ def zombie_stage(m, t, rng):
         else:
             mot = zombie(speed, x_jitter=r1(1.5 * t))
         out.append(target(ZOMBIE, (x, 0, z), mot=mot))
-    return 2, 0, stars_of(m, 10 * count), 0, out
+    return 2, 0, stars_of(m, 10 * count, eased_t=t), 0, out
 
 
 def hostage_stage(m, t, rng):

@@ -1,5 +1,7 @@
 #include "ui/EventSystem.h"
 
+#include <string_view>
+
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -138,17 +140,33 @@ std::string NodePath(const Node* n) {
     return path;
 }
 
+namespace {
+
+// Whether "/" + NodePath(n) ends with "/" + path, read from n upward without building the path:
+// the built-in player asks for several widgets every frame, over a tree of thousands of nodes.
+bool PathEndsWith(const Node* n, std::string_view path) {
+    size_t left = path.size() + 1;  // characters of "/" + path still to match, from the end
+    auto charAt = [&](size_t i) { return i == 0 ? '/' : path[i - 1]; };
+    for (; n && n->parent(); n = n->parent()) {
+        const std::string& name = n->name;
+        for (size_t i = name.size(); i-- > 0;) {
+            if (name[i] != charAt(--left)) return false;
+            if (left == 0) return true;
+        }
+        if (charAt(--left) != '/') return false;
+        if (left == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::vector<Node*> FindWidgets(Node* root, const std::string& path, bool includeInactive) {
     std::vector<Node*> out;
     if (!root || path.empty()) return out;
-    const std::string tail = "/" + path;
     auto walk = [&](auto& self, Node* n) -> void {
         if (!includeInactive && !n->activeInHierarchy()) return;
-        if (GetRect(n)) {
-            const std::string p = NodePath(n);
-            if (p == path || (p.size() > tail.size() && p.compare(p.size() - tail.size(), tail.size(), tail) == 0))
-                out.push_back(n);
-        }
+        if (PathEndsWith(n, path) && GetRect(n)) out.push_back(n);
         for (int i = 0; i < n->childCount(); ++i) self(self, n->GetChild(i));
     };
     walk(walk, root);
