@@ -207,9 +207,9 @@ TEST_F(Scenario, TheKeyboardAndAControllerPlayAMissionPauseAndResume) {
 
 // The dump's framed button, "" when no frame is up.
 std::string Focus(const json& dump) {
-    const json& f = dump["ui"]["focus"];
-    if (!f.is_object() || !f["framed"].get<bool>()) return "";
-    return f["path"];
+    const json& ui = dump.at("ui");
+    if (!ui.contains("focus") || !ui["focus"].value("framed", false)) return "";
+    return ui["focus"].at("path");
 }
 
 TEST_F(Scenario, TheDpadAndArrowsWalkTheMenusWithAFrameThatFollowsThePopups) {
