@@ -73,17 +73,19 @@ screenshots: build
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
 
-# Each libFuzzer target for FUZZ_SECONDS, FUZZ_JOBS workers at once; what it finds goes to
-# build/fuzz/found/<target>/ (fix it, then keep the input in fuzz/corpus/<target>/).
+# Builds only the libFuzzer targets (clang, ASan, UBSan) in build/fuzz, then runs each for
+# FUZZ_SECONDS or FUZZ_RUNS inputs, FUZZ_JOBS targets at a time (one process each). What they
+# find goes to build/fuzz/found/<target>/ (fix it, then keep the input in fuzz/corpus/<target>/).
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 1000000000
 FUZZ_JOBS ?= 1
 FUZZ_BUILD ?= build/fuzz
 fuzz:
-	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVAR_FUZZ=ON -DQUELVAR_BENCH=OFF >/dev/null
+	@mkdir -p $(FUZZ_BUILD)
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVAR_FUZZ=ON -DQUELVAR_BENCH=OFF >$(FUZZ_BUILD)/configure.log 2>&1 \
+		|| { cat $(FUZZ_BUILD)/configure.log; exit 1; }
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
-	@for t in $(FUZZ_BUILD)/fuzz_*; do n=$${t##*/fuzz_}; mkdir -p $(FUZZ_BUILD)/work/$$n $(FUZZ_BUILD)/found/$$n fuzz/corpus/$$n; \
-	  echo "== $$n"; (cd $(FUZZ_BUILD)/found/$$n && ASAN_OPTIONS=detect_leaks=0 $(CURDIR)/$$t -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) \
-	    -max_len=65536 $(CURDIR)/$(FUZZ_BUILD)/work/$$n $(CURDIR)/fuzz/corpus/$$n 2>&1 | grep -E "^#[0-9]+.*DONE|ERROR|SUMMARY" | tail -3) || exit 1; done
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_JOBS=$(FUZZ_JOBS) bash tools/fuzz.sh $(FUZZ_BUILD)
 
 clean:
 	rm -rf build

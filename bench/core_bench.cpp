@@ -35,7 +35,7 @@ class Spinner : public qv::Component {
     QV_COMPONENT(Spinner)
 public:
     float angle = 0;
-    void Update() override { angle += qv::Time::deltaTime * 90.0f; }
+    void Update() override { angle += qv::Time::deltaTime() * 90.0f; }
 };
 
 void BM_UpdatePhase(benchmark::State& state) {

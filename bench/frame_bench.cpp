@@ -18,6 +18,8 @@
 
 #include "GameHost.h"
 #include "core/Log.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
 
 namespace fs = std::filesystem;
 using qv::app::GameHost;
@@ -55,7 +57,8 @@ std::string MoverStage(int targets) {
 
 // One headless game in a scratch data folder, started straight into a stage.
 struct Game {
-    explicit Game(Options o) {
+    // warmFrames: played at once, through the ready/go sequence, so that everything moves.
+    explicit Game(Options o, int warmFrames = 240) {
         qv::SetLogLevel(qv::LogLevel::Warning);
         std::string tmpl = (fs::temp_directory_path() / "quelvar-bench-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) std::abort();
@@ -73,7 +76,7 @@ struct Game {
             std::fprintf(stderr, "frame_bench: %s\n", error.c_str());
             std::abort();
         }
-        for (int i = 0; i < 240; ++i) Frame();   // through the ready/go sequence: everything moves
+        for (int i = 0; i < warmFrames; ++i) Frame();
     }
     ~Game() {
         host.reset();
@@ -114,6 +117,41 @@ void ShippedStage(benchmark::State& state) {
     Play(state, [&] { Options o; o.stage = int(state.range(0)); return o; }, 300);
 }
 BENCHMARK(ShippedStage)->DenseRange(1, 20)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The start of mission M in a game that has already run: the launcher that --stage M adds is
+// held back for the game's first second (its first frames start every component), then lets
+// the mission begin. Its first 4 s of frames, the one that builds the stage among them: reports
+// the longest (x_goal: it over 2 ms) and which frame it was.
+void StageStart(benchmark::State& state) {
+    const int mission = int(state.range(0));
+    double longest = 0, total = 0;
+    int longestAt = -1, n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Options o;
+        o.stage = mission;
+        Game game(o, 0);
+        qv::Node* launcher = game.host->scene().FindAnywhere("StageLauncher");
+        if (!launcher) std::abort();
+        launcher->SetActive(false);
+        for (int i = 0; i < 60; ++i) game.Frame();
+        launcher->SetActive(true);
+        state.ResumeTiming();
+        for (int i = 0; i < 240; ++i) {
+            const double t0 = CpuNs();
+            game.Frame();
+            const double us = (CpuNs() - t0) / 1e3;
+            total += us;
+            ++n;
+            if (us > longest) longest = us, longestAt = i;
+        }
+    }
+    state.counters["longest_us"] = longest;
+    state.counters["longest_at"] = longestAt;
+    state.counters["x_goal"] = longest / 2000;
+    state.counters["mean_us"] = total / n;
+}
+BENCHMARK(StageStart)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void MovingTargets(benchmark::State& state) {
     const int n = int(state.range(0));

@@ -47,7 +47,7 @@ public:
             ++shots;
             return;
         }
-        a->localPosition.z += 150 * qv::Time::deltaTime;
+        a->localPosition.z += 150 * qv::Time::deltaTime();
     }
 };
 

@@ -1,16 +1,9 @@
 #include "FuzzTarget.h"
 #include "audio/ClipFile.h"
 
-#include <cstdio>
-#include <unistd.h>
-
 QV_FUZZ_TARGET(sound_file) {
-    static const std::string path = "/tmp/quelvar-fuzz-clip-" + std::to_string(getpid()) + ".ogg";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    // The bytes as ReadClipDuration hands them on once it has read the file.
     std::string why;
-    (void)qv::ReadClipDuration(path, &why);
+    (void)qv::ClipDurationOfBytes(std::vector<unsigned char>(data, data + size), &why);
     return 0;
 }

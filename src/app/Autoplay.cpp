@@ -62,7 +62,7 @@ bool Open(const Ref<Node>& n) { return n && n->activeInHierarchy(); }
 
 bool WidgetCentre(const std::string& path, Vec2& centre) {
     std::string why;
-    return GameHost::resolveClick && GameHost::resolveClick(path, centre, why);
+    return ResolveClick(path, centre, why);
 }
 
 // The person at the screen: taps through the title, the map and the mission panel, hands the

@@ -116,7 +116,7 @@ bool WriteProfile(const std::string& dir, int lives) {
 
 std::vector<std::string> CheckScreenLayout(float minPixels, Font* font) {
     std::vector<std::string> out;
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     if (!es) return {"no event system"};
     es->InvalidateLayout();
     const LayoutPass& layout = es->Layout();

@@ -19,8 +19,6 @@
 
 namespace qv::app {
 
-std::function<bool(const std::string&, Vec2&, std::string&)> GameHost::resolveClick;
-
 GameHost::GameHost(const Options& options) : options_(options) {}
 
 GameHost::~GameHost() {
@@ -126,8 +124,8 @@ bool ScriptPlayer::EventsFor(long long frame, std::vector<InputEvent>& events, s
         case ScriptEvent::Click: {
             // A click is a press this frame and a release the next, at the widget's centre.
             Vec2 centre;
-            std::string why = "clicks need the widget system";
-            if (!GameHost::resolveClick || !GameHost::resolveClick(e.text, centre, why)) {
+            std::string why;
+            if (!ResolveClick(e.text, centre, why)) {
                 error = name_ + ": line " + std::to_string(e.line) + ": click " + e.text + ": " + why;
                 return false;
             }

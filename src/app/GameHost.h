@@ -7,6 +7,7 @@
 
 #include "Options.h"
 #include "Script.h"
+#include "context/Engine.h"
 #include "input/Gamepad.h"
 #include "input/Input.h"
 #include "scene/Scene.h"
@@ -23,17 +24,19 @@ public:
     // One frame: the given input events, then the scene's frame of realDelta seconds.
     void Frame(const std::vector<InputEvent>& events, float realDelta);
     Scene& scene() { return *scene_; }
+    Engine& engine() { return engine_; }
     const Options& options() const { return options_; }
 
-    // The pointer position (pixels) of the centre of the one active widget whose path is
-    // `path` or ends with "/path"; false with a message listing candidates otherwise.
-    static std::function<bool(const std::string& path, Vec2& centre, std::string& error)> resolveClick;
-
 private:
+    Engine engine_;  // first: everything below lives in it, and it is current while the host lives
     Options options_;
     std::unique_ptr<Scene> scene_;
     std::vector<InputEvent> keyCarry_;  // the release of a button that Escape or Enter pressed
 };
+
+// The pointer position (pixels) of the centre of the one active widget of the current scene whose
+// path is `path` or ends with "/path"; false with a message listing candidates otherwise.
+bool ResolveClick(const std::string& path, Vec2& centre, std::string& error);
 
 // Assembles the game's scene; defined by the composition root (GameScene.cpp).
 bool BuildGameScene(Scene& scene, const Options& options, std::string& error);

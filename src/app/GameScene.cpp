@@ -35,7 +35,7 @@ bool BuildGameScene(Scene& scene, const Options& o, std::string& error) {
         return false;
     }
     g_assets = std::make_unique<Assets>(dir);
-    SetDumpSection("frame", [] { return nlohmann::json(Time::frameCount); });
+    SetDumpSection("frame", [] { return nlohmann::json(Time::frameCount()); });
     SetDumpSection("nodes", [&scene] {
         nlohmann::json kids = nlohmann::json::array();
         for (int i = 0; i < scene.Root()->childCount(); ++i) kids.push_back(NodeTree(scene.Root()->GetChild(i)));
@@ -53,7 +53,7 @@ bool ComposeScene(Scene& scene, const Options& o, std::string& error) {
         {"store", BuildStore},            // the preference store and the debug switch, before anything reads them
         {"language", BuildLanguage},      // the string tables: after the store (a stored choice), before any screen
         {"physics", BuildPhysics},        // before any collider or body is created
-        {"ui", BuildUi},                  // the canvas, event system and sprite sizes every screen uses
+        {"ui", BuildUi},                  // the canvas and event system every screen uses
         {"data", BuildData},              // tunables, stages, equipment and the asset lists the managers read
         {"soundworld", BuildSoundWorld},  // voices and world maps, which the match rig points at
         {"match", BuildMatch},            // the rig; finds WorldParent and TargetParent made above

@@ -39,7 +39,7 @@ bool SpansWindow(const Rect& r, const Rect& w) {
 // The centre (pixels) of the best button for the names, among those a press can reach: above the
 // topmost layer that covers the whole window, and the top-most thing at their own centre.
 bool Target(const std::vector<std::string>& names, Vec2& centre) {
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     if (!es) return false;
     const LayoutPass& layout = es->Layout();
     const auto& items = layout.items();
@@ -149,7 +149,7 @@ void PlaceEdge(Node* edge, Vec2 centre, Vec2 size) {
 
 std::vector<FocusTarget> ReachableTargets() {
     std::vector<FocusTarget> out;
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     if (!es) return out;
     const LayoutPass& layout = es->Layout();
     const Rect window = CanvasSizedRect();
@@ -185,7 +185,7 @@ int NearestInDirection(const std::vector<FocusTarget>& targets, const Rect& from
 }
 
 void AddKeyNavigation(std::vector<InputEvent>& events, std::vector<InputEvent>& next) {
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     if (!es) return;
     const size_t n = events.size();
     for (size_t i = 0; i < n; ++i)
@@ -207,7 +207,7 @@ void AddKeyNavigation(std::vector<InputEvent>& events, std::vector<InputEvent>& 
 }
 
 void ShowFocusFrame(Scene& scene) {
-    EventSystem* es = EventSystem::current;
+    EventSystem* es = EventSystem::Current();
     Node* frame = scene.Root()->Find("FocusFrame");
     if (!es || (!es->focusShown && !frame)) return;  // never shown: nothing in the scene for it
     int at = -1;

@@ -52,7 +52,7 @@ int RunScreenshot(const Options& o) {
     });
     // Effects advance with the frames, so a burst started by the script is where it would be on screen.
     const bool ran = PlayFrames(host, script, o.script, o.frames,
-                                [&](long long) { scene.Update(host.scene(), Time::deltaTime); }, error);
+                                [&](long long) { scene.Update(host.scene(), Time::deltaTime()); }, error);
     if (!ran) {
         SetScreenCapturer(nullptr);
         AttachRenderQuality(nullptr);

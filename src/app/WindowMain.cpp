@@ -75,7 +75,7 @@ void KeepPlace(const Window& window, const Place& windowed) {
 // A player who looks away finds the stage paused: the pause panel is up when they come back.
 void PauseStage() {
     UIPVEFightPanel* fight = UIPVEFightPanel::_inst;
-    if (fight && fight->BtnReturnMenu && fight->BtnReturnMenu->activeInHierarchy() && Time::timeScale > 0)
+    if (fight && fight->BtnReturnMenu && fight->BtnReturnMenu->activeInHierarchy() && Time::timeScale() > 0)
         fight->ShowPause(0);
 }
 } // namespace
@@ -120,7 +120,6 @@ int RunWindow(const Options& given, const FrameSource& source) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());
         return device->Screenshot(path);
     });
-    AdsMananger::captureScreen = [](const std::string& path) { return CaptureScreen(path); }; // the debug key A
 
     ScriptPlayer player(script.events, o.script);
     std::vector<PlatformEvent> platformEvents;
@@ -163,20 +162,19 @@ int RunWindow(const Options& given, const FrameSource& source) {
 
         // --- draw and present ---
         const int w = window->DrawableWidth(), h = window->DrawableHeight();
-        scene.Update(host.scene(), Time::deltaTime);
+        scene.Update(host.scene(), Time::deltaTime());
         scene.Render(host.scene(), w, h);
         window->Swap();
 
         // Vsync paces the loop; where the driver has none, sleep to the game's frame rate.
-        if (Time::targetFrameRate > 0) {
+        if (Time::targetFrameRate() > 0) {
             const auto next = now + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / Time::targetFrameRate));
+                                        std::chrono::duration<double>(1.0 / Time::targetFrameRate()));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
         }
     }
     if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
     KeepPlace(*window, windowed);
-    AdsMananger::captureScreen = nullptr;
     SetScreenCapturer(nullptr);
     AttachRenderQuality(nullptr);
     LogInfo("window closed");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -139,6 +140,53 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
 
     Result clean = Run("check-content --content " + Quote(Content()));
     EXPECT_EQ(clean.status, 0) << clean.out;
+}
+
+// What the game would refuse or lose at run time, each broken in one copy of the content: bad
+// tunables, no player rig, an image and a clip that do not decode, a stage's map and sky gone.
+TEST_F(DataTools, CheckContentReportsWhatTheGameWouldRefuseAtRunTime) {
+    const fs::path c = dir / "content";
+    fs::copy(Content(), c, fs::copy_options::recursive);
+    auto rewrite = [&](const fs::path& f, const std::function<std::string(std::string)>& change) {
+        std::ifstream in(f, std::ios::binary);
+        const std::string s(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << change(s);
+    };
+    auto replace = [](std::string from, std::string to) {
+        return [from, to](std::string s) {
+            const size_t at = s.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) s.replace(at, from.size(), to);
+            return s;
+        };
+    };
+    rewrite(c / "tunables.json", replace("\"Basic_HP\": 5", "\"Basic_HP\": \"five\""));
+    rewrite(c / "tunables.json", replace("\"HP_Recover_Time\": 20", "\"HP_Recover_Time\": 3000000000"));
+    rewrite(c / "sprites/btn_blue.png", [](std::string s) { return s.substr(0, 100); });
+    rewrite(c / "audio/shejian.ogg", [](std::string s) { return s.substr(0, s.size() - 300); });
+    fs::remove(c / "prefabs/rig/MatchRig.json");
+    fs::remove(c / "prefabs/worlds/WorldMap_2.json");
+    fs::remove(c / "prefabs/sky/SkyBox_3.json");
+
+    Result r = Run("check-content --content " + Quote(c.string()));
+    EXPECT_EQ(r.status, 1);
+    const std::string expected[] = {
+        "tunables.json: key \"Basic_HP\" must be a 32-bit integer, not \"five\"",
+        "tunables.json: key \"HP_Recover_Time\" must be a 32-bit integer, not 3000000000",
+        "sprites/btn_blue.png",
+        "prefabs: no MatchRig",
+        "audio/shejian.ogg: unreadable (truncated",
+        "stages/8.txt: position 3: StageMap 2 has no world map WorldMap_2",
+        "stages/3.txt: position 2: StageType 3 has no sky SkyBox_3",
+    };
+    for (const std::string& e : expected) EXPECT_NE(r.out.find(e), std::string::npos) << e << "\n" << r.out;
+
+    // A rig that is there but holds no player.
+    fs::copy_file(fs::path(Content()) / "prefabs/rig/MatchRig.json", c / "prefabs/rig/MatchRig.json");
+    rewrite(c / "prefabs/rig/MatchRig.json", replace("\"type\": \"Player\"", "\"type\": \"Transform\""));
+    Result noPlayer = Run("check-content --content " + Quote(c.string()));
+    EXPECT_NE(noPlayer.out.find("MatchRig.json: no node with a Player component"), std::string::npos) << noPlayer.out;
 }
 
 } // namespace

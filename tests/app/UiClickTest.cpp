@@ -76,21 +76,21 @@ TEST_F(HeadlessUi, ClickFindsTheOneActiveWidgetByPathOrTail) {
 
     Vec2 centre;
     std::string error;
-    ASSERT_TRUE(GameHost::resolveClick("BtnPlay", centre, error)) << error;
+    ASSERT_TRUE(ResolveClick("BtnPlay", centre, error)) << error;
     // Canvas (75, -150) on a 540-wide window: 0.72 px per unit, origin at the screen's centre.
     EXPECT_NEAR(centre.x, 270 + 75 * 0.72f, 1e-3);
     EXPECT_NEAR(centre.y, 585 - 150 * 0.72f, 1e-3);
-    ASSERT_TRUE(GameHost::resolveClick("UIMainMenuPanel/BtnClose", centre, error)) << error;
+    ASSERT_TRUE(ResolveClick("UIMainMenuPanel/BtnClose", centre, error)) << error;
 
-    EXPECT_FALSE(GameHost::resolveClick("BtnClose", centre, error));
+    EXPECT_FALSE(ResolveClick("BtnClose", centre, error));
     EXPECT_EQ(error, "2 active widgets match \"BtnClose\": UIRoot/UIMainMenuPanel/BtnClose, UIRoot/UIShopPanel/BtnClose");
-    EXPECT_FALSE(GameHost::resolveClick("BtnHidden", centre, error));
+    EXPECT_FALSE(ResolveClick("BtnHidden", centre, error));
     EXPECT_EQ(error, "no active widget matches \"BtnHidden\" (inactive: UIRoot/UIShopPanel/BtnHidden)");
-    EXPECT_FALSE(GameHost::resolveClick("Play", centre, error));  // a tail is whole names only
+    EXPECT_FALSE(ResolveClick("Play", centre, error));  // a tail is whole names only
     EXPECT_EQ(error, "no active widget matches \"Play\"");
 
     // The runner's click: a press at the centre, the release a frame later, delivered to the listener.
-    ASSERT_TRUE(GameHost::resolveClick("BtnPlay", centre, error));
+    ASSERT_TRUE(ResolveClick("BtnPlay", centre, error));
     host->Frame({{InputEvent::PointerDown, centre, ""}}, 1 / 60.0f);
     host->Frame({{InputEvent::PointerUp, centre, ""}}, 1 / 60.0f);
     EXPECT_EQ(clicks, 1);

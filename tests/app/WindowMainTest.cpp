@@ -85,12 +85,12 @@ TEST_F(WindowRuns, LosingFocusPausesTheStageAndMinimisingMutesUntilRestored) {
     const int status = RunWindow(o, [&](long long frame, std::vector<InputEvent>&, std::string&) {
         UIPVEFightPanel* fight = UIPVEFightPanel::_inst;
         const bool playing = fight && fight->BtnReturnMenu && fight->BtnReturnMenu->activeInHierarchy();
-        if (lostAt < 0 && playing && Time::timeScale > 0) {
+        if (lostAt < 0 && playing && Time::timeScale() > 0) {
             Push(SDL_WINDOWEVENT_FOCUS_LOST);
             lostAt = frame;
         }
         if (lostAt >= 0 && frame == lostAt + 3) {
-            paused = Time::timeScale == 0 && fight && fight->GaWatchVideoForHelp &&
+            paused = Time::timeScale() == 0 && fight && fight->GaWatchVideoForHelp &&
                      fight->GaWatchVideoForHelp->activeInHierarchy();
             Push(SDL_WINDOWEVENT_MINIMIZED);
         }
@@ -107,5 +107,5 @@ TEST_F(WindowRuns, LosingFocusPausesTheStageAndMinimisingMutesUntilRestored) {
     EXPECT_TRUE(paused);
     EXPECT_TRUE(muted);
     EXPECT_TRUE(unmuted);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
 }

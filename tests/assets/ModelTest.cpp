@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "SkinnedGlb.h"
 #include "assets/Assets.h"
 #include "components/Animator.h"
 #include "components/MeshFilter.h"
 #include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "render/Bitmap.h"
 #include "render/MeshOfFilter.h"
 #include "scene/Scene.h"
 
@@ -193,4 +195,69 @@ TEST(Model, ShippedModelsAllLoad) {
     const ModelNode& s = scope->nodes[size_t(scope->roots[0])];
     ASSERT_EQ(s.parts.size(), 2u);
     EXPECT_LT(s.parts[1].color.a, 1.0f);
+}
+
+TEST(Model, SkinsAndColourMapsComeThroughInTheGamesFrame) {
+    TempContent c;
+    ASSERT_TRUE(qvtest::WriteSkinnedGlb(c.dir / "models/Skinned.glb"));
+    std::string error;
+    auto model = LoadModel(c.dir / "models/Skinned.glb", error);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->skins.size(), 1u);
+    const ModelSkin& skin = model->skins[0];
+    EXPECT_EQ(skin.jointPaths, (std::vector<std::string>{"Figure/Hip", "Figure/Hip/Knee"}));
+    ASSERT_EQ(skin.inverseBind.size(), 2u);
+
+    const ModelNode* body = nullptr;
+    for (const auto& n : model->nodes)
+        if (n.name == "Skin") body = &n;
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->parts.size(), 1u) << "a skinned model is not merged into one still mesh";
+    const ModelPart& part = body->parts[0];
+    EXPECT_EQ(part.skin, 0);
+    const MeshData& mesh = *part.mesh;
+    ASSERT_EQ(mesh.joints.size(), 4u);
+    ASSERT_EQ(mesh.weights.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(mesh.joints[i].x, mesh.positions[i].y > 0.5f ? 1.0f : 0.0f) << "vertex " << i;
+        EXPECT_NEAR(mesh.weights[i].x, 1.0f, 1e-6f);
+    }
+    ASSERT_TRUE(part.texture);
+    EXPECT_EQ(part.texture->width, 2);
+    EXPECT_EQ(part.texture->rgba[0], qvtest::kSkinRed[0]);
+    EXPECT_EQ(part.texture->rgba[1], qvtest::kSkinRed[1]);
+    EXPECT_EQ(part.texture->rgba[3], 255);
+
+    Scene scene;
+    Node* holder = scene.CreateNode("Holder");
+    BuildModel(scene, model, holder);
+    Node* skinned = holder->Find("Figure/Skin");
+    ASSERT_TRUE(skinned);
+    auto* r = skinned->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_TRUE(r) << "a skinned part draws through a skinned renderer";
+    EXPECT_FALSE(skinned->GetComponent<MeshRenderer>());
+    EXPECT_EQ(r->jointPaths, skin.jointPaths);
+    const Node* root = skinned;
+    for (int i = 0; i < r->jointRoot; ++i) root = root->parent();
+    EXPECT_EQ(root, holder) << "the joint paths start at the node the model was built under";
+    // In the bind pose each joint's frame times its inverse bind matrix is no move at all: the
+    // matrices are mirrored the same way as the nodes (Knee stands aside, at -0.25 in our X).
+    for (size_t j = 0; j < 2; ++j) {
+        const Node* joint = root->Find(r->jointPaths[j]);
+        ASSERT_TRUE(joint) << r->jointPaths[j];
+        const glm::mat4 m = joint->localToWorldMatrix() * r->inverseBind[j];
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) EXPECT_NEAR(m[col][row], col == row ? 1.0f : 0.0f, 1e-5f) << r->jointPaths[j];
+    }
+    EXPECT_NEAR(root->Find(r->jointPaths[1])->position().x, -0.25f, 1e-5f);
+    EXPECT_EQ(skinned->GetComponent<MeshFilter>()->mesh.texture, part.texture);
+}
+
+TEST(Model, ASkinThatNamesAMissingJointIsRefusedByFile) {
+    TempContent c;
+    ASSERT_TRUE(qvtest::WriteSkinnedGlb(c.dir / "models/Bent.glb", 7));
+    std::string error;
+    EXPECT_FALSE(LoadModel(c.dir / "models/Bent.glb", error));
+    EXPECT_NE(error.find("Bent.glb"), std::string::npos) << error;
+    EXPECT_NE(error.find("joint"), std::string::npos) << error;
 }

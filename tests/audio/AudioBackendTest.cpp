@@ -135,6 +135,16 @@ TEST_F(MixerBackendTest, MoreVoicesThanChannelsAllPlay) {
     EXPECT_TRUE(mixer->IsPlaying(again));
 }
 
+TEST_F(MixerBackendTest, AClipCutShortIsRefusedNamingItsFile) {
+    WriteWav("tone.wav", 0.5);
+    std::filesystem::resize_file(ClipPath("tone.wav"), 2000); // its header still claims 0.5 s
+    auto mixer = qv::MixerAudioBackend::Open(dir());
+    ASSERT_NE(mixer, nullptr);
+    qv::LogCapture log;
+    EXPECT_EQ(mixer->Play("tone", false, 1.0f), -1);
+    EXPECT_TRUE(log.Contains(ClipPath("tone.wav") + ": truncated")) << (log.lines.empty() ? "" : log.lines[0]);
+}
+
 TEST_F(MixerBackendTest, OnlyOneMixerAtATime) {
     auto first = qv::MixerAudioBackend::Open(dir());
     ASSERT_NE(first, nullptr);

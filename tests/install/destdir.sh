@@ -11,7 +11,7 @@ root=$scratch/root
 fail() { echo "install_destdir: $*" >&2; exit 1; }
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
-for f in bin/quelvar share/quelvar/tunables.json share/applications/$app.desktop \
+for f in bin/quelvar libexec/quelvar/quelvar-game share/quelvar/tunables.json share/applications/$app.desktop \
          share/metainfo/$app.metainfo.xml share/man/man6/quelvar.6 share/icons/hicolor/scalable/apps/quelvar.svg; do
   [ -f "$root/usr/$f" ] || fail "missing /usr/$f"
 done
@@ -41,4 +41,5 @@ cd "$build"
 DESTDIR=$root cmake -P "$src/dist/uninstall.cmake" >/dev/null
 left=$(find "$root" -type f | head -5)
 [ -z "$left" ] || fail "uninstall left files: $left"
+[ ! -d "$root/usr/libexec/quelvar" ] || fail "uninstall left the game's folder /usr/libexec/quelvar"
 echo "install_destdir: ok"

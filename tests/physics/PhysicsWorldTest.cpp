@@ -411,6 +411,56 @@ TEST_F(Physics, SweepThatStartsInsideAShapeStillReportsIt) {
     EXPECT_EQ(Count("begin Arrow Mover"), 1u);
 }
 
+
+TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
+    // Moving targets are static shapes placed anew each step; the steps refresh only the bounds
+    // of what moves by itself, so a stale bound would let an arrow through the new place or stop
+    // it at the old one. Each case: where the board ends up, after how many steps of sliding.
+    struct Case {
+        float endX;
+        int slideSteps;
+        bool scaled;   // also grows to twice its size on the way
+    };
+    const Case cases[] = {{6, 1, false}, {6, 30, false}, {-9, 12, true}, {0.5f, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("to x " + std::to_string(c.endX) + " in " + std::to_string(c.slideSteps) + " steps");
+        PhysicsWorld w;
+        const ShapeId moving = w.AddShape(Box({1, 1, 0.1f}, &board), {0, 0, 20}, kIdentity, glm::vec3(1));
+        Node zone{"Zone"};
+        ShapeDesc zoneDesc = Box({1, 1, 1}, &zone);
+        zoneDesc.isTrigger = true;
+        const ShapeId trig = w.AddShape(zoneDesc, {0, 0, 6}, kIdentity, glm::vec3(1));
+        BodyDesc bd;
+        bd.isKinematic = true;
+        bd.user = &arrowNode;
+        const BodyId arrow = w.AddBody(bd, {c.endX, 0, 0}, kIdentity);
+        w.AddShape(Ball(0.05f, &arrowNode), {c.endX, 0, 0}, kIdentity, glm::vec3(1), arrow);
+        bd.user = &ball;
+        const BodyId stray = w.AddBody(bd, {0, 0, 0}, kIdentity);   // flies where the board was
+        w.AddShape(Ball(0.05f, &ball), {0, 0, 0}, kIdentity, glm::vec3(1), stray);
+        w.Step();
+        for (int i = 1; i <= c.slideSteps; ++i) {
+            const float x = c.endX * float(i) / float(c.slideSteps);
+            const glm::vec3 scale(c.scaled ? 1 + float(i) / float(c.slideSteps) : 1);
+            w.SetShapePose(moving, {x, 0, 20}, kIdentity, scale);
+            w.SetShapePose(trig, {x, 0, 6}, kIdentity, glm::vec3(1));
+            w.Step();
+        }
+        std::set<std::pair<void*, void*>> begins, stays;
+        for (int step = 1; step <= 10; ++step) {
+            w.SetBodyPose(arrow, {c.endX, 0, 3.f * float(step)}, kIdentity);
+            w.SetBodyPose(stray, {0, 0, 3.f * float(step)}, kIdentity);
+            w.Step();
+            for (const PhysicsEvent& e : w.Events())
+                (e.kind == PhysicsEvent::ContactBegin ? begins : stays).insert({e.selfUser, e.otherUser});
+        }
+        EXPECT_TRUE(begins.count({&arrowNode, &board}));
+        EXPECT_TRUE(stays.count({&zone, &arrowNode}));
+        const bool strayCrosses = std::fabs(c.endX) < 0.5f * (c.scaled ? 2 : 1) + 0.05f;
+        EXPECT_EQ(begins.count({&ball, &board}) != 0, strayCrosses);
+        EXPECT_EQ(stays.count({&zone, &ball}) != 0, std::fabs(c.endX) < 0.55f);
+    }
+}
 // --- dynamic bodies ------------------------------------------------------------------------
 
 TEST_F(Physics, DynamicBodiesFallWithGravityAndDrag) {

@@ -182,7 +182,7 @@ TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
     f.ui.push_back(qv::UIQuad::Rect({100, 420}, {200, 470}, {1, 0, 0, 1}));
     f.ui.push_back(qv::UIQuad::Rect({150, 420}, {250, 470}, {0, 0, 1, 1}));
     renderer_->Render(f);
-    EXPECT_LE(renderer_->Stats().drawCalls, 2);
+    EXPECT_LE(renderer_->Stats().drawCalls, 4); // one per texture: the three and the plain white
     EXPECT_EQ(renderer_->Stats().uiQuads, 302);
     const qv::Bitmap img = renderer_->ReadPixels();
     EXPECT_EQ(At(img, 120, 440), glm::ivec4(255, 0, 0, 255));

@@ -304,10 +304,10 @@ TEST_F(Lifecycle, FixedStepsCatchUpWithScaledTime) {
     }
 
     steps = 0;
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     Frames(120);
     EXPECT_EQ(steps, 0) << "time scale 0 stops physics";
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
 }
 
 } // namespace

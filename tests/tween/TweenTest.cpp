@@ -277,11 +277,11 @@ TEST_F(Tweens, TimeScaleZeroHoldsTweensAndTimers) {
     DelayTimer(0.5f, Note("timer"));
     DOLocalMoveX(n, 1, 1).SetEase(Ease::Linear);
     Frames(15);
-    Time::timeScale = 0;
+    Time::SetTimeScale(0);
     Frames(300);
     EXPECT_TRUE(done.empty());
     EXPECT_NEAR(n->localPosition.x, 0.25f, 1e-5f);
-    Time::timeScale = 1;
+    Time::SetTimeScale(1);
     Frames(14);
     EXPECT_TRUE(done.empty());
     Frames(1);

@@ -1,7 +1,11 @@
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
 
 #include "UiFixture.h"
+#include "assets/Assets.h"
 #include "core/Log.h"
+#include "render/Bitmap.h"
 #include "render/Text.h"
 #include "scene/Node.h"
 #include "tween/Tween.h"
@@ -10,6 +14,7 @@
 
 using namespace qv;
 using qvtest::UiFixture;
+namespace fs = std::filesystem;
 
 namespace {
 using WidgetTest = UiFixture;
@@ -111,7 +116,15 @@ TEST_F(WidgetTest, TweensOfColourAlphaGroupsAndRectangles) {
 }
 
 TEST_F(WidgetTest, NativeSizeComesFromTheSprite) {
-    Image::spriteSize = [](const std::string& name) { return name == "Point" ? Vec2(64, 48) : Vec2(0); };
+    // The catalogue answers the size from the sprite's file.
+    const fs::path dir = fs::temp_directory_path() / ("quelvar-native-size-" + std::to_string(getpid()));
+    fs::create_directories(dir / "sprites");
+    Bitmap point;
+    point.width = 64;
+    point.height = 48;
+    point.rgba.assign(64 * 48 * 4, 255);
+    ASSERT_TRUE(WritePng((dir / "sprites" / "Point.png").string(), point));
+    Assets assets(dir);
     Node* panel = Widget("Panel", canvas, {0, 0}, {400, 400}, false);
     Node* b = Widget("Btn", panel, {0, 0}, {10, 10});
     auto* rt = GetRect(b);
@@ -128,7 +141,7 @@ TEST_F(WidgetTest, NativeSizeComesFromTheSprite) {
     img->SetNativeSize();
     EXPECT_EQ(rt->size(), Vec2(64, 48));
     EXPECT_TRUE(log.Contains("no size known for sprite \"Nope\""));
-    Image::spriteSize = nullptr;
+    fs::remove_all(dir);
 }
 
 TEST_F(WidgetTest, ASliderKeepsToItsRangeAndStepsAndFollowsThePointer) {

@@ -13,171 +13,39 @@ Run from anywhere: python3 tools/menus/make_menus.py [--layouts-only]
 The mission points come from make_map.py, which draws the path they sit on, so the two agree.
 Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
-import json
 import math
 import os
-import random
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
-UI_LAYER = 5
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, ".."))
+from ui_kit import (CONTENT, Canvas, bleed, btn, circle, ellipse, everything, hexc, image, label, node,  # noqa: E402
+                    outline, pic, polygon, radial_outline, rect, ring, rrect, rrect_ring, rt, segment, sprite_path,
+                    star_points, stretch, union, vgrad, write_json)
 
 # The map's geometry, points and tile art come from make_map.py (all missions).
-sys.path.insert(0, HERE)
 from make_map import MAP_H, MAP_W, POINTS_OFFSET, TILE_H, hard, mission_points, tile_sprites  # noqa: E402
 SIDE_W = 900            # a mirrored tile beside the map, for windows up to 2550 units wide
-
-# --- PNG writing ---
-
-
-def write_png(path, w, h, rows):
-    """rows: list of h bytearrays of w * 4 RGBA bytes, top row first."""
-    raw = bytearray()
-    for r in rows:
-        raw.append(0)
-        raw += r
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def hexc(s, a=1.0):
-    s = s.lstrip("#")
-    return (int(s[0:2], 16) / 255, int(s[2:4], 16) / 255, int(s[4:6], 16) / 255, a)
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
-
-
-def cover(d):
-    return max(0.0, min(1.0, 0.5 - d))
-
-
-def sd_round_rect(x, y, cx, cy, hw, hh, r):
-    qx = abs(x - cx) - (hw - r)
-    qy = abs(y - cy) - (hh - r)
-    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-
-
-def sd_circle(x, y, cx, cy, r):
-    return math.hypot(x - cx, y - cy) - r
-
-
-def sd_ellipse(x, y, cx, cy, rx, ry):
-    # Not exact, but smooth enough for soft shapes.
-    k = math.hypot((x - cx) / rx, (y - cy) / ry)
-    return (k - 1) * min(rx, ry)
-
-
-def sd_segment(x, y, ax, ay, bx, by, r):
-    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
-    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - dx * t, py - dy * t) - r
-
-
-def sd_polygon(x, y, pts):
-    d = float("inf")
-    inside = False
-    n = len(pts)
-    for i in range(n):
-        ax, ay = pts[i]
-        bx, by = pts[(i + 1) % n]
-        d = min(d, sd_segment(x, y, ax, ay, bx, by, 0))
-        if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-            inside = not inside
-    return -d if inside else d
-
-
-def star_points(cx, cy, r_out, r_in, n=5, turn=-90):
-    pts = []
-    for i in range(n * 2):
-        a = math.radians(turn + i * 180 / n)
-        r = r_out if i % 2 == 0 else r_in
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-class Canvas:
-    """Straight-alpha RGBA floats; y grows downwards as in the file."""
-
-    def __init__(self, w, h, fill=(0.0, 0.0, 0.0, 0.0)):
-        self.w, self.h = w, h
-        self.px = [fill] * (w * h)
-
-    def blend(self, i, col, c):
-        sa = col[3] * c
-        if sa <= 0:
-            return
-        dst = self.px[i]
-        da = dst[3]
-        oa = sa + da * (1 - sa)
-        if oa <= 0:
-            return
-        self.px[i] = tuple((col[k] * sa + dst[k] * da * (1 - sa)) / oa for k in range(3)) + (oa,)
-
-    def shape(self, sd, fill, box=None, grad=None):
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
-        x0, y0 = max(0, int(x0) - 2), max(0, int(y0) - 2)
-        x1, y1 = min(self.w, int(x1) + 3), min(self.h, int(y1) + 3)
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                c = cover(sd(x + 0.5, y + 0.5))
-                if c > 0:
-                    self.blend(y * self.w + x, grad(x + 0.5, y + 0.5) if grad else fill, c)
-
-    def rows(self):
-        out = []
-        for y in range(self.h):
-            r = bytearray()
-            for x in range(self.w):
-                p = self.px[y * self.w + x]
-                r += bytes(max(0, min(255, int(round(v * 255)))) for v in p)
-            out.append(r)
-        return out
-
-    def save(self, folder, name):
-        write_png(os.path.join(CONTENT, "sprites", folder, name + ".png"), self.w, self.h, self.rows())
-
-
-def vgrad(top, bottom, h, y0=0):
-    def g(x, y):
-        t = max(0.0, min(1.0, (y - y0) / max(1, h)))
-        return mix(top, bottom, t)
-    return g
 
 
 # --- small sprites ---
 
 
-def save_canvas(c, folder, name):
-    c.save(folder, name)
-
-
-def disc_button(name, top, bottom, rim, size=100, ring=None, lock=False):
+def disc_button(name, top, bottom, rim, size=100, ring_colour=None, lock=False):
     c = Canvas(size, size)
     m = size / 2
-    c.shape(lambda x, y: sd_circle(x, y, m, m + 4, m - 6), hexc("#000000", 0.3))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, m - 6), rim)
-    c.shape(lambda x, y: sd_circle(x, y, m, m, m - 13), None, grad=vgrad(top, bottom, size))
-    c.shape(lambda x, y: sd_ellipse(x, y, m, m * 0.62, m * 0.55, m * 0.22), hexc("#ffffff", 0.25))
-    if ring:
-        c.shape(lambda x, y: abs(sd_circle(x, y, m, m, m - 3)) - 2.5, ring)
+    c.fill(circle(m, m + 4, m - 6), hexc("#000000", 0.3))
+    c.fill(circle(m, m, m - 6), rim)
+    c.fill(circle(m, m, m - 13), vgrad(top, bottom, size))
+    c.fill(ellipse(m, m * 0.62, m * 0.55, m * 0.22), hexc("#ffffff", 0.25))
+    if ring_colour:
+        c.fill(ring(m, m, m - 3, 2.5), ring_colour)
     if lock:
-        c.shape(lambda x, y: abs(sd_round_rect(x, y, m, m - 8, 11, 13, 9)) - 3.5, hexc("#e8e8e8"))
-        c.shape(lambda x, y: sd_round_rect(x, y, m, m + 8, 17, 13, 4), hexc("#e8e8e8"))
-        c.shape(lambda x, y: sd_circle(x, y, m, m + 6, 4), hexc("#6a7078"))
-    c.save("map", name)
+        c.fill(rrect_ring(m, m - 8, 11, 13, 9, 3.5), hexc("#e8e8e8"))
+        c.fill(rrect(m, m + 8, 17, 13, 4), hexc("#e8e8e8"))
+        c.fill(circle(m, m + 6, 4), hexc("#6a7078"))
+    c.save(sprite_path(name, "map"))
 
 
 def star_row_small(name, lit):
@@ -188,59 +56,55 @@ def star_row_small(name, lit):
     for i in range(3):
         cx, cy = 22 + i * 38, 22 if i != 1 else 18
         t, b, o = (gold_t, gold_b, gold_o) if i < lit else (grey_t, grey_b, grey_o)
-        outer = star_points(cx, cy, 18, 7.6)
-        inner = star_points(cx, cy, 15, 6.3)
-        c.shape(lambda x, y, p=outer: sd_polygon(x, y, p), o, (cx - 20, 0, cx + 20, h))
-        c.shape(lambda x, y, p=inner: sd_polygon(x, y, p), None, (cx - 20, 0, cx + 20, h), grad=vgrad(t, b, 30, cy - 15))
-    c.save("map", name)
+        c.fill(polygon(star_points(cx, cy, 18, 7.6)), o)
+        c.fill(polygon(star_points(cx, cy, 15, 6.3)), vgrad(t, b, 30, cy - 15))
+    c.save(sprite_path(name, "map"))
 
 
 def banner(folder, name, w, h, top, bottom, rim):
     c = Canvas(w, h)
-    pts = [(6, 6), (w - 6, 6), (w - 24, h / 2), (w - 6, h - 6), (6, h - 6), (24, h / 2)]
-    c.shape(lambda x, y: sd_polygon(x, y, pts), rim)
+    c.fill(polygon([(6, 6), (w - 6, 6), (w - 24, h / 2), (w - 6, h - 6), (6, h - 6), (24, h / 2)]), rim)
     inner = [(14, 11), (w - 16, 11), (w - 32, h / 2), (w - 16, h - 11), (14, h - 11), (30, h / 2)]
-    c.shape(lambda x, y: sd_polygon(x, y, inner), None, grad=vgrad(top, bottom, h))
-    c.save(folder, name)
+    c.fill(polygon(inner), vgrad(top, bottom, h))
+    c.save(sprite_path(name, folder))
 
 
 def rounded(folder, name, w, h, top, bottom, border=None, radius=20, bw=3):
     c = Canvas(w, h)
     if border:
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), border)
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1 - bw, h / 2 - 1 - bw, max(2, radius - bw)),
-                None, grad=vgrad(top, bottom, h))
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), border)
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1 - bw, h / 2 - 1 - bw, max(2, radius - bw)), vgrad(top, bottom, h))
     else:
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), None,
-                grad=vgrad(top, bottom, h))
-    c.save(folder, name)
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), vgrad(top, bottom, h))
+    c.save(sprite_path(name, folder))
 
 
 def face(name, skin, hair, shirt, style):
     s = 128
     c = Canvas(s, s)
     m = s / 2
-    c.shape(lambda x, y: sd_circle(x, y, m, m, 62), None, grad=vgrad(hexc("#9ad8ff"), hexc("#4a9ae0"), s))
-    c.shape(lambda x, y: max(sd_circle(x, y, m, 148, 56), sd_circle(x, y, m, m, 62)), hexc(shirt))
+    disc = circle(m, m, 62)
+    c.fill(disc, vgrad(hexc("#9ad8ff"), hexc("#4a9ae0"), s))
+    c.fill(circle(m, 148, 56) & disc, hexc(shirt))
     if style == "long":
-        c.shape(lambda x, y: max(sd_round_rect(x, y, m, 70, 40, 40, 26), sd_circle(x, y, m, m, 62)), hexc(hair))
-    c.shape(lambda x, y: sd_ellipse(x, y, m, 62, 32, 36), hexc(skin))
+        c.fill(rrect(m, 70, 40, 40, 26) & disc, hexc(hair))
+    c.fill(ellipse(m, 62, 32, 36), hexc(skin))
     if style == "cap":
-        c.shape(lambda x, y: sd_ellipse(x, y, m, 36, 36, 18), hexc(hair))
-        c.shape(lambda x, y: sd_round_rect(x, y, m + 22, 42, 22, 5, 4), hexc(hair))
+        c.fill(ellipse(m, 36, 36, 18), hexc(hair))
+        c.fill(rrect(m + 22, 42, 22, 5, 4), hexc(hair))
     elif style == "spiky":
         pts = [(m - 34, 52), (m - 30, 22), (m - 16, 34), (m - 6, 14), (m + 6, 32), (m + 18, 16), (m + 26, 34),
                (m + 36, 26), (m + 34, 52), (m, 40)]
-        c.shape(lambda x, y: sd_polygon(x, y, pts), hexc(hair))
+        c.fill(polygon(pts), hexc(hair))
     else:
-        c.shape(lambda x, y: max(sd_ellipse(x, y, m, 40, 36, 22), -(y - 46)), hexc(hair))
+        c.fill(ellipse(m, 40, 36, 22) & rect(0, 46, s, s), hexc(hair))
     for ex in (m - 12, m + 12):
-        c.shape(lambda x, y, ex=ex: sd_circle(x, y, ex, 62, 4.5), hexc("#2a1a10"))
-    c.shape(lambda x, y: max(abs(sd_circle(x, y, m, 70, 12)) - 2.2, -(y - 74)), hexc("#a83a2a"))
-    c.shape(lambda x, y: sd_circle(x, y, m - 20, 74, 5), hexc("#ff8a8a", 0.5))
-    c.shape(lambda x, y: sd_circle(x, y, m + 20, 74, 5), hexc("#ff8a8a", 0.5))
-    c.shape(lambda x, y: abs(sd_circle(x, y, m, m, 61)) - 2.5, hexc("#ffffff"))
-    c.save("menu", name)
+        c.fill(circle(ex, 62, 4.5), hexc("#2a1a10"))
+    c.fill(ring(m, 70, 12, 2.2) & rect(0, 74, s, s), hexc("#a83a2a"))
+    c.fill(circle(m - 20, 74, 5), hexc("#ff8a8a", 0.5))
+    c.fill(circle(m + 20, 74, 5), hexc("#ff8a8a", 0.5))
+    c.fill(ring(m, m, 61, 2.5), hexc("#ffffff"))
+    c.save(sprite_path(name, "menu"))
 
 
 def icon(kind, tier):
@@ -250,55 +114,56 @@ def icon(kind, tier):
     woods = ["#b07a3a", "#9a5a2a", "#7a4a22", "#5a3a22", "#2a3038", "#3a1a4a"]
     accents = ["#c8c8c8", "#d8b048", "#48a8d8", "#58c858", "#e05a3a", "#f0c020"]
     wood, accent = hexc(woods[tier - 1]), hexc(accents[tier - 1])
-    c.shape(lambda x, y: sd_round_rect(x, y, 64, 64, 60, 60, 22), None,
-            grad=vgrad(hexc("#ffffff", 0.0), hexc("#ffffff", 0.0), s))
     if kind == "Bow":
         # A recurve bow standing upright with its string, drawn as a thick arc.
-        def limb(x, y):
-            d = abs(sd_circle(x, y, 118, 64, 84)) - 6.5
-            return max(d, -(x - 26), abs(y - 64) - 52)
-        c.shape(lambda x, y: min(sd_segment(x, y, 56, 12, 56, 116, 1.6), 1e9), hexc("#f4f0e0"))
-        c.shape(limb, wood)
-        c.shape(lambda x, y: sd_round_rect(x, y, 35, 64, 8, 14, 4), accent)
+        c.fill(segment(56, 12, 56, 116, 1.6), hexc("#f4f0e0"))
+        c.fill(ring(118, 64, 84, 6.5) & rect(26, 0, s, s) & rect(0, 12, s, 116), wood)
+        c.fill(rrect(35, 64, 8, 14, 4), accent)
         for ty in (14, 114):
-            c.shape(lambda x, y, ty=ty: sd_circle(x, y, 52 if ty == 14 else 52, ty, 5), accent)
+            c.fill(circle(52, ty, 5), accent)
     elif kind == "Arrow":
         ax, ay, bx, by = 22, 108, 104, 24
-        c.shape(lambda x, y: sd_segment(x, y, ax, ay, bx, by, 4), wood)
-        head = [(bx + 12, by - 12), (bx - 16, by - 2), (bx - 2, by + 16)]
-        c.shape(lambda x, y: sd_polygon(x, y, head), accent)
+        c.fill(segment(ax, ay, bx, by, 4), wood)
+        c.fill(polygon([(bx + 12, by - 12), (bx - 16, by - 2), (bx - 2, by + 16)]), accent)
+        feather = hexc("#f4f0e0") if tier < 4 else accent
         for off in (0, 12):
-            f1 = [(ax + off + 2, ay - off - 2), (ax + off - 16, ay - off - 20), (ax + off + 6, ay - off - 18)]
-            f2 = [(ax + off + 2, ay - off - 2), (ax + off + 20, ay - off + 16), (ax + off + 18, ay - off - 6)]
-            c.shape(lambda x, y, p=f1: sd_polygon(x, y, p), hexc("#f4f0e0") if tier < 4 else accent)
-            c.shape(lambda x, y, p=f2: sd_polygon(x, y, p), hexc("#f4f0e0") if tier < 4 else accent)
+            c.fill(polygon([(ax + off + 2, ay - off - 2), (ax + off - 16, ay - off - 20), (ax + off + 6, ay - off - 18)]),
+                   feather)
+            c.fill(polygon([(ax + off + 2, ay - off - 2), (ax + off + 20, ay - off + 16), (ax + off + 18, ay - off - 6)]),
+                   feather)
     else:
         # A scope: a tube with two rings and a lens.
-        c.shape(lambda x, y: sd_round_rect(x, y, 64, 64, 46, 15, 10), None, grad=vgrad(hexc("#5a606a"), wood, 40, 50))
-        c.shape(lambda x, y: sd_round_rect(x, y, 22, 64, 10, 22, 5), wood)
-        c.shape(lambda x, y: sd_round_rect(x, y, 106, 64, 10, 24, 5), wood)
-        c.shape(lambda x, y: sd_round_rect(x, y, 52, 64, 5, 18, 2), accent)
-        c.shape(lambda x, y: sd_round_rect(x, y, 78, 64, 5, 18, 2), accent)
-        c.shape(lambda x, y: sd_ellipse(x, y, 113, 64, 4, 18), hexc("#8ad8ff"))
-        c.shape(lambda x, y: sd_round_rect(x, y, 64, 92, 16, 6, 3), hexc("#3a3e44"))
+        c.fill(rrect(64, 64, 46, 15, 10), vgrad(hexc("#5a606a"), wood, 40, 50))
+        c.fill(rrect(22, 64, 10, 22, 5), wood)
+        c.fill(rrect(106, 64, 10, 24, 5), wood)
+        c.fill(rrect(52, 64, 5, 18, 2), accent)
+        c.fill(rrect(78, 64, 5, 18, 2), accent)
+        c.fill(ellipse(113, 64, 4, 18), hexc("#8ad8ff"))
+        c.fill(rrect(64, 92, 16, 6, 3), hexc("#3a3e44"))
     # Tier pips along the bottom.
     for i in range(tier):
-        px = 64 + (i - (tier - 1) / 2) * 12
-        c.shape(lambda x, y, px=px: sd_circle(x, y, px, 121, 4), accent)
-    c.save("icons", "%s_%d" % (kind, tier))
+        c.fill(circle(64 + (i - (tier - 1) / 2) * 12, 121, 4), accent)
+    c.save(sprite_path("%s_%d" % (kind, tier), "icons"))
+
+
+def round_button(c, top, bottom):
+    """A 110-pixel disc with a white rim and a shadow, for the menu's side buttons."""
+    c.fill(circle(55, 59, 48), hexc("#000000", 0.3))
+    c.fill(circle(55, 55, 48), hexc("#ffffff"))
+    c.fill(circle(55, 55, 43), vgrad(hexc(top), hexc(bottom), 110))
 
 
 def menu_sprites():
     # Bars.
     # The bars fill their whole rectangles (a clear edge would show the black behind the menus).
     c = Canvas(16, 130)
-    c.shape(lambda x, y: -10, None, grad=vgrad(hexc("#2a5a9a"), hexc("#1a3a6a"), 126))
-    c.shape(lambda x, y: -10 if y > 126 else 10, hexc("#0e2238"))
-    c.save("menu", "menu_top_bg")
+    c.fill(everything(), vgrad(hexc("#2a5a9a"), hexc("#1a3a6a"), 126))
+    c.fill(rect(0, 126, 16, 130), hexc("#0e2238"))
+    c.save(sprite_path("menu_top_bg", "menu"))
     c = Canvas(16, 150)
-    c.shape(lambda x, y: -10, None, grad=vgrad(hexc("#f4e2b8"), hexc("#d8b878"), 150))
-    c.shape(lambda x, y: -10 if y < 5 else 10, hexc("#8a5a2a"))
-    c.save("menu", "menu_bottom_bg")
+    c.fill(everything(), vgrad(hexc("#f4e2b8"), hexc("#d8b878"), 150))
+    c.fill(rect(0, 0, 16, 5), hexc("#8a5a2a"))
+    c.save(sprite_path("menu_bottom_bg", "menu"))
     rounded("menu", "menu_box", 170, 56, hexc("#0e2238", 0.75), hexc("#0e2238", 0.9), border=hexc("#7fb8ff", 0.8),
             radius=26, bw=2)
     rounded("menu", "menu_tab", 230, 136, hexc("#fff8e6", 0.0), hexc("#fff8e6", 0.0), radius=24)
@@ -306,114 +171,105 @@ def menu_sprites():
             radius=24, bw=4)
     # Plus.
     c = Canvas(48, 48)
-    c.shape(lambda x, y: sd_circle(x, y, 24, 24, 21), hexc("#2a8a1a"))
-    c.shape(lambda x, y: sd_circle(x, y, 24, 24, 18), None, grad=vgrad(hexc("#9ae86a"), hexc("#4ab82a"), 48))
-    c.shape(lambda x, y: min(sd_round_rect(x, y, 24, 24, 11, 3.5, 1.5), sd_round_rect(x, y, 24, 24, 3.5, 11, 1.5)),
-            hexc("#ffffff"))
-    c.save("menu", "menu_btn_plus")
+    c.fill(circle(24, 24, 21), hexc("#2a8a1a"))
+    c.fill(circle(24, 24, 18), vgrad(hexc("#9ae86a"), hexc("#4ab82a"), 48))
+    c.fill(rrect(24, 24, 11, 3.5, 1.5) | rrect(24, 24, 3.5, 11, 1.5), hexc("#ffffff"))
+    c.save(sprite_path("menu_btn_plus", "menu"))
     # Diamond.
     c = Canvas(64, 64)
     outer = [(14, 24), (24, 12), (40, 12), (50, 24), (32, 54)]
-    c.shape(lambda x, y: sd_polygon(x, y, outer), hexc("#1a5aa8"))
-    c.shape(lambda x, y: sd_polygon(x, y, outer) + 3, None, grad=vgrad(hexc("#a8f0ff"), hexc("#3a9ae8"), 50, 10))
-    c.shape(lambda x, y: sd_polygon(x, y, [(24, 15), (40, 15), (32, 24)]), hexc("#ffffff", 0.55))
-    c.save("menu", "menu_icon_diamond")
+    c.fill(polygon(outer), hexc("#1a5aa8"))
+    c.fill(polygon(outer, grow=-3), vgrad(hexc("#a8f0ff"), hexc("#3a9ae8"), 50, 10))
+    c.fill(polygon([(24, 15), (40, 15), (32, 24)]), hexc("#ffffff", 0.55))
+    c.save(sprite_path("menu_icon_diamond", "menu"))
     # Heart.
     c = Canvas(64, 64)
-    heart = lambda x, y: min(sd_circle(x, y, 22, 24, 13), sd_circle(x, y, 42, 24, 13),
-                             sd_polygon(x, y, [(10, 30), (54, 30), (32, 56)]))
-    c.shape(lambda x, y: heart(x, y) - 2, hexc("#8a1020"))
-    c.shape(heart, None, grad=vgrad(hexc("#ff7a8a"), hexc("#e0203a"), 50, 10))
-    c.shape(lambda x, y: sd_ellipse(x, y, 20, 20, 6, 4), hexc("#ffffff", 0.6))
-    c.save("menu", "menu_icon_heart")
+
+    def heart(grow=0.0):
+        return union(circle(22, 24, 13 + grow), circle(42, 24, 13 + grow),
+                     polygon([(10, 30), (54, 30), (32, 56)], grow=grow))
+    c.fill(heart(2), hexc("#8a1020"))
+    c.fill(heart(), vgrad(hexc("#ff7a8a"), hexc("#e0203a"), 50, 10))
+    c.fill(ellipse(20, 20, 6, 4), hexc("#ffffff", 0.6))
+    c.save(sprite_path("menu_icon_heart", "menu"))
     # Gear.
     c = Canvas(72, 72)
-    def gear(x, y):
-        a = math.atan2(y - 36, x - 36)
-        r = 27 + 5 * max(-1.0, min(1.0, math.sin(a * 8) * 3))
-        return math.hypot(x - 36, y - 36) - r
-    c.shape(lambda x, y: gear(x, y) - 2, hexc("#3a4048"))
-    c.shape(gear, None, grad=vgrad(hexc("#e8eef4"), hexc("#9aa4b0"), 72))
-    c.shape(lambda x, y: sd_circle(x, y, 36, 36, 10), hexc("#3a4048"))
-    c.save("menu", "menu_btn_setting")
+
+    def tooth(a):
+        return 27 + 5 * max(-1.0, min(1.0, math.sin(a * 8) * 3))
+    c.fill(radial_outline(36, 36, lambda a: tooth(a) + 2), hexc("#3a4048"))
+    c.fill(radial_outline(36, 36, tooth), vgrad(hexc("#e8eef4"), hexc("#9aa4b0"), 72))
+    c.fill(circle(36, 36, 10), hexc("#3a4048"))
+    c.save(sprite_path("menu_btn_setting", "menu"))
     # Go to the current stage: a location pin on a disc.
     c = Canvas(110, 110)
-    c.shape(lambda x, y: sd_circle(x, y, 55, 59, 48), hexc("#000000", 0.3))
-    c.shape(lambda x, y: sd_circle(x, y, 55, 55, 48), hexc("#ffffff"))
-    c.shape(lambda x, y: sd_circle(x, y, 55, 55, 43), None, grad=vgrad(hexc("#ffb24a"), hexc("#f06a10"), 110))
-    pin = lambda x, y: min(sd_circle(x, y, 55, 46, 17), sd_polygon(x, y, [(40, 52), (70, 52), (55, 80)]))
-    c.shape(pin, hexc("#ffffff"))
-    c.shape(lambda x, y: sd_circle(x, y, 55, 46, 7), hexc("#f06a10"))
-    c.save("menu", "menu_btn_goto")
+    round_button(c, "#ffb24a", "#f06a10")
+    c.fill(circle(55, 46, 17) | polygon([(40, 52), (70, 52), (55, 80)]), hexc("#ffffff"))
+    c.fill(circle(55, 46, 7), hexc("#f06a10"))
+    c.save(sprite_path("menu_btn_goto", "menu"))
     # Daily gift: a wrapped box.
     c = Canvas(110, 110)
-    c.shape(lambda x, y: sd_circle(x, y, 55, 59, 48), hexc("#000000", 0.3))
-    c.shape(lambda x, y: sd_circle(x, y, 55, 55, 48), hexc("#ffffff"))
-    c.shape(lambda x, y: sd_circle(x, y, 55, 55, 43), None, grad=vgrad(hexc("#c87aff"), hexc("#7a3ad0"), 110))
-    c.shape(lambda x, y: sd_round_rect(x, y, 55, 64, 24, 18, 3), hexc("#ff5a6a"))
-    c.shape(lambda x, y: sd_round_rect(x, y, 55, 44, 28, 7, 3), hexc("#ff7a8a"))
-    c.shape(lambda x, y: min(sd_round_rect(x, y, 55, 60, 5, 24, 1), sd_round_rect(x, y, 55, 44, 28, 3, 1)), hexc("#ffe24a"))
-    c.shape(lambda x, y: min(sd_ellipse(x, y, 45, 33, 9, 6), sd_ellipse(x, y, 65, 33, 9, 6)), hexc("#ffe24a"))
-    c.save("menu", "menu_btn_gift")
+    round_button(c, "#c87aff", "#7a3ad0")
+    c.fill(rrect(55, 64, 24, 18, 3), hexc("#ff5a6a"))
+    c.fill(rrect(55, 44, 28, 7, 3), hexc("#ff7a8a"))
+    c.fill(rrect(55, 60, 5, 24, 1) | rrect(55, 44, 28, 3, 1), hexc("#ffe24a"))
+    c.fill(ellipse(45, 33, 9, 6) | ellipse(65, 33, 9, 6), hexc("#ffe24a"))
+    c.save(sprite_path("menu_btn_gift", "menu"))
     # Bottom bar icons: map, bow, shop.
     c = Canvas(96, 96)
-    c.shape(lambda x, y: sd_polygon(x, y, [(10, 22), (34, 12), (62, 22), (86, 12), (86, 76), (62, 86), (34, 76), (10, 86)]),
-            hexc("#f4e2b8"))
-    c.shape(lambda x, y: abs(sd_polygon(x, y, [(10, 22), (34, 12), (62, 22), (86, 12), (86, 76), (62, 86), (34, 76),
-                                             (10, 86)])) - 2, hexc("#8a5a2a"))
-    c.shape(lambda x, y: min(sd_segment(x, y, 22, 70, 40, 48, 3), sd_segment(x, y, 40, 48, 58, 58, 3),
-                             sd_segment(x, y, 58, 58, 70, 32, 3)), hexc("#c8402a"))
-    c.shape(lambda x, y: min(sd_segment(x, y, 64, 26, 76, 38, 3), sd_segment(x, y, 76, 26, 64, 38, 3)), hexc("#c8402a"))
-    c.save("menu", "menu_icon_map")
+    sheet = [(10, 22), (34, 12), (62, 22), (86, 12), (86, 76), (62, 86), (34, 76), (10, 86)]
+    c.fill(polygon(sheet), hexc("#f4e2b8"))
+    c.fill(outline(sheet, 2), hexc("#8a5a2a"))
+    c.fill(union(segment(22, 70, 40, 48, 3), segment(40, 48, 58, 58, 3), segment(58, 58, 70, 32, 3)), hexc("#c8402a"))
+    c.fill(segment(64, 26, 76, 38, 3) | segment(76, 26, 64, 38, 3), hexc("#c8402a"))
+    c.save(sprite_path("menu_icon_map", "menu"))
     c = Canvas(96, 96)
-    c.shape(lambda x, y: max(abs(sd_circle(x, y, 96, 48, 66)) - 6, -(x - 30), abs(y - 48) - 42), hexc("#8a5a2a"))
-    c.shape(lambda x, y: sd_segment(x, y, 47, 8, 47, 88, 1.6), hexc("#ffffff"))
-    c.shape(lambda x, y: sd_segment(x, y, 14, 48, 84, 48, 3), hexc("#5a3a1a"))
-    c.shape(lambda x, y: sd_polygon(x, y, [(92, 48), (76, 38), (76, 58)]), hexc("#9aa4b0"))
-    c.save("menu", "menu_icon_bow")
+    c.fill(ring(96, 48, 66, 6) & rect(30, 0, 96, 96) & rect(0, 6, 96, 90), hexc("#8a5a2a"))
+    c.fill(segment(47, 8, 47, 88, 1.6), hexc("#ffffff"))
+    c.fill(segment(14, 48, 84, 48, 3), hexc("#5a3a1a"))
+    c.fill(polygon([(92, 48), (76, 38), (76, 58)]), hexc("#9aa4b0"))
+    c.save(sprite_path("menu_icon_bow", "menu"))
     c = Canvas(96, 96)
-    c.shape(lambda x, y: sd_round_rect(x, y, 48, 58, 34, 26, 6), hexc("#f0a21c"))
-    c.shape(lambda x, y: sd_round_rect(x, y, 48, 34, 40, 10, 4), hexc("#e05a3a"))
+    c.fill(rrect(48, 58, 34, 26, 6), hexc("#f0a21c"))
+    c.fill(rrect(48, 34, 40, 10, 4), hexc("#e05a3a"))
     for i in range(4):
-        c.shape(lambda x, y, i=i: sd_round_rect(x, y, 18 + i * 20, 34, 5, 10, 2), hexc("#ffffff", 0.7))
-    c.shape(lambda x, y: sd_circle(x, y, 48, 60, 12), hexc("#fff27a"))
-    c.save("menu", "menu_icon_shop")
+        c.fill(rrect(18 + i * 20, 34, 5, 10, 2), hexc("#ffffff", 0.7))
+    c.fill(circle(48, 60, 12), hexc("#fff27a"))
+    c.save(sprite_path("menu_icon_shop", "menu"))
     # Avatars and the frame the map's marker uses.
     face("menu_face_1", "#ffd8b0", "#5a3a1a", "#3a8ad0", "short")
     face("menu_face_2", "#f4c8a0", "#2a1a10", "#d04a3a", "long")
     face("menu_face_3", "#e8b088", "#c8402a", "#3aa84a", "cap")
     face("menu_face_4", "#ffe0c0", "#f0c040", "#8a4ad0", "spiky")
     c = Canvas(120, 140)
-    pin = lambda x, y: min(sd_circle(x, y, 60, 56, 52), sd_polygon(x, y, [(26, 88), (94, 88), (60, 136)]))
-    c.shape(lambda x, y: pin(x, y) - 1, hexc("#8a3a06"))
-    c.shape(pin, None, grad=vgrad(hexc("#ffd24a"), hexc("#f08a10"), 140))
-    c.shape(lambda x, y: sd_circle(x, y, 60, 56, 43), hexc("#ffffff"))
-    c.save("map", "map_avatar_pin")
+    tip = [(26, 88), (94, 88), (60, 136)]
+    c.fill(circle(60, 56, 53) | polygon(tip, grow=1), hexc("#8a3a06"))
+    c.fill(circle(60, 56, 52) | polygon(tip), vgrad(hexc("#ffd24a"), hexc("#f08a10"), 140))
+    c.fill(circle(60, 56, 43), hexc("#ffffff"))
+    c.save(sprite_path("map_avatar_pin", "map"))
     # Settings pieces.
     rounded("menu", "menu_switch_row", 420, 100, hexc("#ffffff", 0.85), hexc("#f2e2c0", 0.85), border=hexc("#c89a5a"),
             radius=24, bw=3)
     c = Canvas(64, 64)
-    c.shape(lambda x, y: sd_round_rect(x, y, 32, 32, 26, 26, 8), hexc("#8a5a2a"))
-    c.shape(lambda x, y: sd_round_rect(x, y, 32, 32, 22, 22, 6), hexc("#fff8e6"))
-    c.save("menu", "menu_check_box")
+    c.fill(rrect(32, 32, 26, 26, 8), hexc("#8a5a2a"))
+    c.fill(rrect(32, 32, 22, 22, 6), hexc("#fff8e6"))
+    c.save(sprite_path("menu_check_box", "menu"))
     c = Canvas(64, 64)
-    c.shape(lambda x, y: min(sd_segment(x, y, 14, 34, 27, 48, 6), sd_segment(x, y, 27, 48, 52, 14, 6)), hexc("#2a9a1a"))
-    c.save("menu", "menu_check_tick")
+    c.fill(segment(14, 34, 27, 48, 6) | segment(27, 48, 52, 14, 6), hexc("#2a9a1a"))
+    c.save(sprite_path("menu_check_tick", "menu"))
     c = Canvas(72, 72)
-    c.shape(lambda x, y: min(sd_circle(x, y, 24, 54, 10), sd_circle(x, y, 52, 48, 10),
-                             sd_segment(x, y, 32, 54, 32, 16, 3.5), sd_segment(x, y, 60, 48, 60, 10, 3.5),
-                             sd_segment(x, y, 32, 16, 60, 10, 4.5)), hexc("#3a6ad0"))
-    c.save("menu", "menu_icon_music")
+    c.fill(union(circle(24, 54, 10), circle(52, 48, 10), segment(32, 54, 32, 16, 3.5), segment(60, 48, 60, 10, 3.5),
+                 segment(32, 16, 60, 10, 4.5)), hexc("#3a6ad0"))
+    c.save(sprite_path("menu_icon_music", "menu"))
     c = Canvas(72, 72)
-    c.shape(lambda x, y: min(sd_round_rect(x, y, 18, 36, 8, 11, 2),
-                             sd_polygon(x, y, [(22, 28), (40, 12), (40, 60), (22, 44)])), hexc("#3a6ad0"))
+    c.fill(rrect(18, 36, 8, 11, 2) | polygon([(22, 28), (40, 12), (40, 60), (22, 44)]), hexc("#3a6ad0"))
     for r in (14, 24):
-        c.shape(lambda x, y, r=r: max(abs(sd_circle(x, y, 40, 36, r)) - 2.5, -(x - 46)), hexc("#3a6ad0"))
-    c.save("menu", "menu_icon_sound")
+        c.fill(ring(40, 36, r, 2.5) & rect(46, 0, 72, 72), hexc("#3a6ad0"))
+    c.save(sprite_path("menu_icon_sound", "menu"))
 
     # Map points and stars.
-    disc_button("map_point_new", hexc("#8ee05a"), hexc("#3c9a22"), hexc("#ffffff"), ring=hexc("#fff27a"))
-    disc_button("map_point_new_hard", hexc("#ff8a6a"), hexc("#d02a1a"), hexc("#ffffff"), ring=hexc("#fff27a"))
+    disc_button("map_point_new", hexc("#8ee05a"), hexc("#3c9a22"), hexc("#ffffff"), ring_colour=hexc("#fff27a"))
+    disc_button("map_point_new_hard", hexc("#ff8a6a"), hexc("#d02a1a"), hexc("#ffffff"), ring_colour=hexc("#fff27a"))
     disc_button("map_point_pass", hexc("#6ac4ff"), hexc("#2a6ad0"), hexc("#ffffff"), size=90)
     disc_button("map_point_pass_hard", hexc("#ff9a4a"), hexc("#c8501a"), hexc("#ffffff"), size=90)
     disc_button("map_point_lock", hexc("#aab0b8"), hexc("#6a7078"), hexc("#e8e8e8"), size=80, lock=True)
@@ -427,29 +283,27 @@ def menu_sprites():
 
     # Shop pieces.
     c = Canvas(16, 256)
-    c.shape(lambda x, y: -10, None, grad=vgrad(hexc("#fff4dc"), hexc("#e8cfa0"), 256))
-    c.save("menu", "shop_bg")
+    c.fill(everything(), vgrad(hexc("#fff4dc"), hexc("#e8cfa0"), 256))
+    c.save(sprite_path("shop_bg", "menu"))
     rounded("menu", "shop_tab_on", 210, 80, hexc("#ffe27a"), hexc("#f0a21c"), border=hexc("#8a4a0c"), radius=24, bw=4)
     rounded("menu", "shop_tab_off", 210, 80, hexc("#f4f0e8"), hexc("#c8c0b0"), border=hexc("#8a806e"), radius=24, bw=4)
     rounded("menu", "shop_cost_tab", 200, 64, hexc("#ffffff", 0.8), hexc("#f0e4cc", 0.8), border=hexc("#c8a878"),
             radius=20, bw=2)
     rounded("menu", "shop_cost_choose", 200, 10, hexc("#f08a10"), hexc("#c85a06"), radius=5)
     c = Canvas(700, 310)
-    c.shape(lambda x, y: sd_round_rect(x, y, 350, 155, 348, 153, 28), None,
-            grad=vgrad(hexc("#3a5a8a"), hexc("#1a2a48"), 310))
-    c.shape(lambda x, y: sd_ellipse(x, y, 350, 262, 220, 34), hexc("#ffffff", 0.12))
-    c.shape(lambda x, y: sd_ellipse(x, y, 350, 262, 150, 22), hexc("#ffffff", 0.12))
-    c.save("menu", "shop_preview_bg")
+    c.fill(rrect(350, 155, 348, 153, 28), vgrad(hexc("#3a5a8a"), hexc("#1a2a48"), 310))
+    c.fill(ellipse(350, 262, 220, 34), hexc("#ffffff", 0.12))
+    c.fill(ellipse(350, 262, 150, 22), hexc("#ffffff", 0.12))
+    c.save(sprite_path("shop_preview_bg", "menu"))
     rounded("menu", "shop_item_bg", 196, 186, hexc("#ffffff"), hexc("#eadcc0"), border=hexc("#b08a5a"), radius=22, bw=3)
     c = Canvas(204, 194)
-    c.shape(lambda x, y: abs(sd_round_rect(x, y, 102, 97, 98, 93, 24)) - 4, hexc("#ff9a1a"))
-    c.save("menu", "shop_item_sel")
+    c.fill(rrect_ring(102, 97, 98, 93, 24, 4), hexc("#ff9a1a"))
+    c.save(sprite_path("shop_item_sel", "menu"))
     banner("menu", "shop_used_tag", 110, 40, hexc("#8ee05a"), hexc("#3c9a22"), hexc("#1e5a10"))
     c = Canvas(48, 48)
-    c.shape(lambda x, y: sd_circle(x, y, 24, 24, 20), hexc("#2a9a1a"))
-    c.shape(lambda x, y: min(sd_segment(x, y, 14, 25, 21, 32, 3.5), sd_segment(x, y, 21, 32, 34, 16, 3.5)),
-            hexc("#ffffff"))
-    c.save("menu", "shop_owned_mark")
+    c.fill(circle(24, 24, 20), hexc("#2a9a1a"))
+    c.fill(segment(14, 25, 21, 32, 3.5) | segment(21, 32, 34, 16, 3.5), hexc("#ffffff"))
+    c.save(sprite_path("shop_owned_mark", "menu"))
     rounded("menu", "shop_stat_row", 330, 54, hexc("#ffffff", 0.8), hexc("#f0e4cc", 0.8), border=hexc("#c8a878"),
             radius=18, bw=2)
     rounded("menu", "menu_popup", 520, 320, hexc("#fff8e6"), hexc("#f2dcae"), border=hexc("#8a5a2a"), radius=30, bw=5)
@@ -457,77 +311,6 @@ def menu_sprites():
 
 
 # --- layouts ---
-
-
-def rt(size=(100, 100), pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
-    c = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "pivot": list(pivot), "sizeDelta": list(size)}
-    if pos != (0, 0):
-        c["anchoredPosition"] = list(pos)
-    return c
-
-
-def stretch(bottom=0, top=0, left=0, right=0):
-    """Fills the parent less the insets."""
-    return rt((-(left + right), -(bottom + top)), ((left - right) / 2, (bottom - top) / 2), (0, 0), (1, 1))
-
-
-def node(name, comps, children=(), active=True, scale=None):
-    n = {"name": name, "layer": UI_LAYER, "components": list(comps)}
-    if not active:
-        n["active"] = False
-    if scale is not None:
-        n["scale"] = scale
-    if children:
-        n["children"] = list(children)
-    return n
-
-def bleed(n):
-    """On a window wider than the 750-unit column, the widget reaches the window's sides."""
-    n["components"][0]["bleed"] = True
-    return n
-
-
-
-def image(sprite=None, color=None, raycast=True, **extra):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color:
-        c["color"] = color
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(extra)
-    return c
-
-
-def text(s, size=30, color="#ffffff", align="MiddleCenter", outline=False, outline_color=None):
-    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
-    if outline:
-        c["outline"] = True
-        c["outlineColor"] = outline_color or "#000000c0"
-        c["outlineDistance"] = [2, -2]
-    return c
-
-
-def label(name, s, size, pos, box, color="#ffffff", align="MiddleCenter", outline=False, anchor=(0.5, 0.5),
-          outline_color=None, active=True):
-    return node(name, [rt(box, pos, anchor), text(s, size, color, align, outline, outline_color)], active=active)
-
-
-def pic(name, sprite, size, pos=(0, 0), anchor=(0.5, 0.5), raycast=False, active=True, scale=None, **extra):
-    return node(name, [rt(size, pos, anchor), image(sprite, raycast=raycast, **extra)], active=active, scale=scale)
-
-
-def btn(name, caption, pos, sprite="btn_green", size=(240, 92), font=36, anchor=(0.5, 0.5), button=False,
-        active=True):
-    """A pressable picture with a caption; the Button component only where code adds listeners to it."""
-    comps = [rt(size, pos, anchor), image(sprite)]
-    if button:
-        comps.append({"type": "Button"})
-    kids = [label("Text", caption, font, (0, 3), (size[0] - 20, size[1] - 16), outline=True,
-                  outline_color="#00000080")] if caption else []
-    return node(name, comps, kids, active=active)
 
 
 # The main menu.
@@ -808,13 +591,6 @@ def setting_panel():
             # The language row names each language in its own words, so it is never translated away.
             choice("LanguageButton", -460, "语言"),
             node("BtnClose", [rt((72, 72), (262, 322)), image("btn_close"), {"type": "Button"}])], active=False))])
-
-
-def write_json(path, tree):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(tree, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

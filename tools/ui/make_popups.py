@@ -16,17 +16,14 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_ui as ui  # noqa: E402
-from make_ui import (Canvas, btn, hexc, image, label, node, rt, sd_circle, sd_polygon,  # noqa: E402
-                     sd_round_rect, sd_segment, star_points, stretch, text, vgrad)
-
-SPRITES = os.path.join(ui.CONTENT, "sprites", "popups")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from ui_kit import (CONTENT, Canvas, bleed, btn, circle, field, hexc, image, label, node,  # noqa: E402
+                    polygon, ring, rrect, rt, segment, sprite_path, star_points, stretch, text, union, vgrad,
+                    write_json)
 
 
 def save(c, name):
-    os.makedirs(SPRITES, exist_ok=True)
-    ui.write_png(os.path.join(SPRITES, name + ".png"), c.w, c.h, c.px)
+    c.save(sprite_path(name, "popups"))
 
 
 # --- icons: each draws one item of its kind at (cx, cy) with size s ---
@@ -34,13 +31,11 @@ def save(c, name):
 
 def draw_coin(c, cx, cy, s):
     r = s * 0.46
-    box = (cx - r - 2, cy - r - 2, cx + r + 2, cy + r + 2)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy + s * 0.04, r), hexc("#000000", 0.25), box=box)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy, r), hexc("#9a5a08"), box=box)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy, r * 0.86), None, box=box,
-            grad=vgrad(hexc("#fff59a"), hexc("#f2a81c"), 2 * r, cy - r))
-    c.shape(lambda x, y: abs(sd_circle(x, y, cx, cy, r * 0.62)) - s * 0.03, hexc("#c8780c", 0.9), box=box)
-    c.shape(lambda x, y: sd_round_rect(x, y, cx, cy, s * 0.06, s * 0.2, s * 0.04), hexc("#c8780c"), box=box)
+    c.fill(circle(cx, cy + s * 0.04, r), hexc("#000000", 0.25))
+    c.fill(circle(cx, cy, r), hexc("#9a5a08"))
+    c.fill(circle(cx, cy, r * 0.86), vgrad(hexc("#fff59a"), hexc("#f2a81c"), 2 * r, cy - r))
+    c.fill(ring(cx, cy, r * 0.62, s * 0.03), hexc("#c8780c", 0.9))
+    c.fill(rrect(cx, cy, s * 0.06, s * 0.2, s * 0.04), hexc("#c8780c"))
 
 
 def diamond_points(cx, cy, s):
@@ -50,38 +45,30 @@ def diamond_points(cx, cy, s):
 
 def draw_diamond(c, cx, cy, s):
     pts = diamond_points(cx, cy, s)
-    box = (cx - s / 2, cy - s / 2, cx + s / 2, cy + s / 2)
-    c.shape(lambda x, y: sd_polygon(x, y - s * 0.03, pts), hexc("#000000", 0.25), box=box)
-    c.shape(lambda x, y: sd_polygon(x, y, pts) - s * 0.02, hexc("#1a4a9a"), box=box)
-    c.shape(lambda x, y: sd_polygon(x, y, pts) + s * 0.02, None, box=box,
-            grad=vgrad(hexc("#bff4ff"), hexc("#2a8aff"), s * 0.72, cy - s * 0.3))
+    c.fill(polygon([(x, y + s * 0.03) for x, y in pts]), hexc("#000000", 0.25))
+    c.fill(polygon(pts, grow=s * 0.02), hexc("#1a4a9a"))
+    c.fill(polygon(pts, grow=-s * 0.02), vgrad(hexc("#bff4ff"), hexc("#2a8aff"), s * 0.72, cy - s * 0.3))
     # Facets: a lighter crown and two bright cuts.
     crown = [(cx - s * 0.22, cy - s * 0.28), (cx + s * 0.22, cy - s * 0.28), (cx + s * 0.12, cy - s * 0.1),
              (cx - s * 0.12, cy - s * 0.1)]
-    c.shape(lambda x, y: sd_polygon(x, y, crown), hexc("#ffffff", 0.45), box=box)
-    c.shape(lambda x, y: sd_segment(x, y, cx - s * 0.12, cy - s * 0.1, cx, cy + s * 0.36, s * 0.012),
-            hexc("#ffffff", 0.5), box=box)
-    c.shape(lambda x, y: sd_segment(x, y, cx + s * 0.12, cy - s * 0.1, cx, cy + s * 0.36, s * 0.012),
-            hexc("#ffffff", 0.3), box=box)
+    c.fill(polygon(crown), hexc("#ffffff", 0.45))
+    c.fill(segment(cx - s * 0.12, cy - s * 0.1, cx, cy + s * 0.36, s * 0.012), hexc("#ffffff", 0.5))
+    c.fill(segment(cx + s * 0.12, cy - s * 0.1, cx, cy + s * 0.36, s * 0.012), hexc("#ffffff", 0.3))
 
 
-def heart_sd(x, y, cx, cy, s):
-    # Two circles and a point below them.
+def heart(cx, cy, s, grow=0.0):
+    """Two circles and a point below them; grow widens (narrows, when negative) it all round."""
     r = s * 0.24
-    d1 = sd_circle(x, y, cx - r * 0.95, cy - s * 0.1, r)
-    d2 = sd_circle(x, y, cx + r * 0.95, cy - s * 0.1, r)
-    tri = sd_polygon(x, y, [(cx - s * 0.44, cy - s * 0.02), (cx, cy - s * 0.14), (cx + s * 0.44, cy - s * 0.02),
-                            (cx, cy + s * 0.42)])
-    return min(d1, d2, tri)
+    tri = [(cx - s * 0.44, cy - s * 0.02), (cx, cy - s * 0.14), (cx + s * 0.44, cy - s * 0.02), (cx, cy + s * 0.42)]
+    return union(circle(cx - r * 0.95, cy - s * 0.1, r + grow), circle(cx + r * 0.95, cy - s * 0.1, r + grow),
+                 polygon(tri, grow=grow))
 
 
 def draw_heart(c, cx, cy, s):
-    box = (cx - s / 2, cy - s / 2, cx + s / 2, cy + s / 2)
-    c.shape(lambda x, y: heart_sd(x, y - s * 0.03, cx, cy, s), hexc("#000000", 0.25), box=box)
-    c.shape(lambda x, y: heart_sd(x, y, cx, cy, s), hexc("#8a0a1a"), box=box)
-    c.shape(lambda x, y: heart_sd(x, y, cx, cy, s) + s * 0.04, None, box=box,
-            grad=vgrad(hexc("#ff8a8a"), hexc("#e01a2a"), s * 0.8, cy - s * 0.34))
-    c.shape(lambda x, y: sd_circle(x, y, cx - s * 0.22, cy - s * 0.16, s * 0.08), hexc("#ffffff", 0.55), box=box)
+    c.fill(heart(cx, cy + s * 0.03, s), hexc("#000000", 0.25))
+    c.fill(heart(cx, cy, s), hexc("#8a0a1a"))
+    c.fill(heart(cx, cy, s, grow=-s * 0.04), vgrad(hexc("#ff8a8a"), hexc("#e01a2a"), s * 0.8, cy - s * 0.34))
+    c.fill(circle(cx - s * 0.22, cy - s * 0.16, s * 0.08), hexc("#ffffff", 0.55))
 
 
 def draw_arrow(c, x0, y0, x1, y1, s):
@@ -91,37 +78,32 @@ def draw_arrow(c, x0, y0, x1, y1, s):
     ux, uy = dx / n, dy / n
     px, py = -uy, ux
     hx, hy = x1 - ux * s * 0.9, y1 - uy * s * 0.9
-    box = (min(x0, x1) - s, min(y0, y1) - s, max(x0, x1) + s, max(y0, y1) + s)
-    c.shape(lambda x, y: sd_segment(x, y, x0, y0, hx, hy, s * 0.13), hexc("#8a5a2a"), box=box)
-    c.shape(lambda x, y: sd_segment(x, y, x0, y0, hx, hy, s * 0.07), hexc("#d8a060"), box=box)
+    c.fill(segment(x0, y0, hx, hy, s * 0.13), hexc("#8a5a2a"))
+    c.fill(segment(x0, y0, hx, hy, s * 0.07), hexc("#d8a060"))
     head = [(x1, y1), (hx + px * s * 0.38, hy + py * s * 0.38), (hx - px * s * 0.38, hy - py * s * 0.38)]
-    c.shape(lambda x, y: sd_polygon(x, y, head), hexc("#c8ced6"), box=box)
-    c.shape(lambda x, y: sd_polygon(x, y, head) + s * 0.06, hexc("#eef2f6"), box=box)
+    c.fill(polygon(head), hexc("#c8ced6"))
+    c.fill(polygon(head, grow=-s * 0.06), hexc("#eef2f6"))
     for k in (0.0, 0.35):
         bx, by = x0 + ux * s * (0.2 + k), y0 + uy * s * (0.2 + k)
         for sgn in (1, -1):
             fx, fy = bx + px * sgn * s * 0.42 - ux * s * 0.3, by + py * sgn * s * 0.42 - uy * s * 0.3
             fin = [(bx, by), (fx, fy), (fx + ux * s * 0.45, fy + uy * s * 0.45), (bx + ux * s * 0.5, by + uy * s * 0.5)]
-            c.shape(lambda x, y, p=fin: sd_polygon(x, y, p), hexc("#e0282e"), box=box)
+            c.fill(polygon(fin), hexc("#e0282e"))
 
 
 def draw_clock(c, cx, cy, s):
     r = s * 0.44
-    box = (cx - r - 3, cy - r - 3, cx + r + 3, cy + r + 3)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy + s * 0.03, r), hexc("#000000", 0.25), box=box)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy, r), hexc("#1a5a9a"), box=box)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy, r * 0.84), None, box=box,
-            grad=vgrad(hexc("#ffffff"), hexc("#d8e8f4"), 2 * r, cy - r))
+    c.fill(circle(cx, cy + s * 0.03, r), hexc("#000000", 0.25))
+    c.fill(circle(cx, cy, r), hexc("#1a5a9a"))
+    c.fill(circle(cx, cy, r * 0.84), vgrad(hexc("#ffffff"), hexc("#d8e8f4"), 2 * r, cy - r))
     for i in range(12):
         a = math.radians(i * 30)
         l0 = r * (0.62 if i % 3 == 0 else 0.7)
-        ax, ay = cx + math.sin(a) * l0, cy - math.cos(a) * l0
-        bx, by = cx + math.sin(a) * r * 0.78, cy - math.cos(a) * r * 0.78
-        c.shape(lambda x, y, ax=ax, ay=ay, bx=bx, by=by: sd_segment(x, y, ax, ay, bx, by, s * 0.018),
-                hexc("#34465c"), box=box)
-    c.shape(lambda x, y: sd_segment(x, y, cx, cy, cx, cy - r * 0.55, s * 0.035), hexc("#34465c"), box=box)
-    c.shape(lambda x, y: sd_segment(x, y, cx, cy, cx + r * 0.42, cy + r * 0.1, s * 0.03), hexc("#e0282e"), box=box)
-    c.shape(lambda x, y: sd_circle(x, y, cx, cy, s * 0.04), hexc("#34465c"), box=box)
+        c.fill(segment(cx + math.sin(a) * l0, cy - math.cos(a) * l0, cx + math.sin(a) * r * 0.78,
+                       cy - math.cos(a) * r * 0.78, s * 0.018), hexc("#34465c"))
+    c.fill(segment(cx, cy, cx, cy - r * 0.55, s * 0.035), hexc("#34465c"))
+    c.fill(segment(cx, cy, cx + r * 0.42, cy + r * 0.1, s * 0.03), hexc("#e0282e"))
+    c.fill(circle(cx, cy, s * 0.04), hexc("#34465c"))
 
 
 def reward_sprites():
@@ -165,77 +147,73 @@ def sprites():
         wedge = 0.5 + 0.5 * math.cos(a * 10)
         alpha = max(0.0, 1 - d) * (0.25 + 0.75 * wedge ** 3)
         return (1.0, 0.93, 0.55, min(1.0, alpha * 0.9))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, m - 1), None, grad=rays)
+    c.fill(circle(m, m, m - 1), field(s, s, rays))
     save(c, "income_light")
 
     # A round "+" button.
     c = Canvas(64, 64)
-    c.shape(lambda x, y: sd_circle(x, y, 32, 34, 28), hexc("#000000", 0.3))
-    c.shape(lambda x, y: sd_circle(x, y, 32, 32, 28), hexc("#1e5a10"))
-    c.shape(lambda x, y: sd_circle(x, y, 32, 31, 24), None, grad=vgrad(hexc("#8ee05a"), hexc("#3c9a22"), 64))
-    c.shape(lambda x, y: min(sd_round_rect(x, y, 32, 32, 14, 4, 2), sd_round_rect(x, y, 32, 32, 4, 14, 2)),
-            hexc("#ffffff"))
+    c.fill(circle(32, 34, 28), hexc("#000000", 0.3))
+    c.fill(circle(32, 32, 28), hexc("#1e5a10"))
+    c.fill(circle(32, 31, 24), vgrad(hexc("#8ee05a"), hexc("#3c9a22"), 64))
+    c.fill(rrect(32, 32, 14, 4, 2) | rrect(32, 32, 4, 14, 2), hexc("#ffffff"))
     save(c, "btn_plus")
 
     # A dark pill for counters and the tutorial's messages.
     for name, w, h, fill, border in (("pill_dark", 300, 72, hexc("#1c2838", 0.85), hexc("#f4c430", 0.9)),
                                      ("pill_light", 300, 72, hexc("#6a3a1a", 0.18), hexc("#6a3a1a", 0.0))):
         c = Canvas(w, h)
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1), border)
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 4, h / 2 - 4, h / 2 - 4), fill)
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, h / 2 - 1), border)
+        c.fill(rrect(w / 2, h / 2, w / 2 - 4, h / 2 - 4, h / 2 - 4), fill)
         save(c, name)
 
     # Popup and shop card panels, in the result panel's cream.
     for name, w, h in (("popup_panel", 600, 640), ("shop_card", 640, 210)):
         c = Canvas(w, h)
         r, b = (36, 6) if h > 300 else (28, 4)
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, r), hexc("#8a5a2a"))
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1 - b, h / 2 - 1 - b, r - b), None,
-                grad=vgrad(hexc("#fff8e6"), hexc("#f2dcae"), h))
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, r), hexc("#8a5a2a"))
+        c.fill(rrect(w / 2, h / 2, w / 2 - 1 - b, h / 2 - 1 - b, r - b), vgrad(hexc("#fff8e6"), hexc("#f2dcae"), h))
         save(c, name)
 
     # The tutorial's dark explanation panel, in the HUD's boxes' colours.
     w, h = 660, 330
     c = Canvas(w, h)
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 30), hexc("#f4c430", 0.9))
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 5, h / 2 - 5, 26), None,
-            grad=vgrad(hexc("#1c2838", 0.92), hexc("#0e1620", 0.92), h))
+    c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 30), hexc("#f4c430", 0.9))
+    c.fill(rrect(w / 2, h / 2, w / 2 - 5, h / 2 - 5, 26), vgrad(hexc("#1c2838", 0.92), hexc("#0e1620", 0.92), h))
     save(c, "panel_dark")
 
     # Tutorial: the hit mark (a target drawn in light colours, so a black tint makes a silhouette).
     s = 80
     c = Canvas(s, s)
     for r, col in ((38, "#ffffff"), (33, "#ff6a5a"), (25, "#ffffff"), (17, "#ff6a5a"), (9, "#ffe27a")):
-        c.shape(lambda x, y, r=r: sd_circle(x, y, 40, 40, r), hexc(col))
+        c.fill(circle(40, 40, r), hexc(col))
     save(c, "tut_hit")
 
     # A finger pressing, with a ring where it touches.
     w, h = 160, 180
     c = Canvas(w, h)
-    c.shape(lambda x, y: abs(sd_circle(x, y, 62, 52, 40)) - 4, hexc("#ffffff", 0.6))
-    c.shape(lambda x, y: abs(sd_circle(x, y, 62, 52, 24)) - 3, hexc("#ffffff", 0.85))
-    finger = lambda x, y: min(sd_segment(x, y, 62, 56, 62, 120, 17),  # noqa: E731
-                              sd_round_rect(x, y, 92, 140, 44, 36, 22),
-                              sd_segment(x, y, 84, 104, 84, 126, 15),
-                              sd_segment(x, y, 106, 108, 106, 128, 14),
-                              sd_segment(x, y, 126, 114, 126, 132, 13))
-    c.shape(lambda x, y: finger(x, y) - 3, hexc("#6a3a1a"))
-    c.shape(finger, None, grad=vgrad(hexc("#ffe6c8"), hexc("#f0b882"), h))
+    c.fill(ring(62, 52, 40, 4), hexc("#ffffff", 0.6))
+    c.fill(ring(62, 52, 24, 3), hexc("#ffffff", 0.85))
+
+    def finger(grow=0.0):
+        return union(segment(62, 56, 62, 120, 17 + grow), rrect(92, 140, 44 + grow, 36 + grow, 22 + grow),
+                     segment(84, 104, 84, 126, 15 + grow), segment(106, 108, 106, 128, 14 + grow),
+                     segment(126, 114, 126, 132, 13 + grow))
+    c.fill(finger(3), hexc("#6a3a1a"))
+    c.fill(finger(), vgrad(hexc("#ffe6c8"), hexc("#f0b882"), h))
     save(c, "tut_hand")
 
     # The pass picture: a golden badge with three stars.
     s = 320
     c = Canvas(s, s)
     m = s / 2
-    c.shape(lambda x, y: sd_circle(x, y, m, m + 6, 132), hexc("#000000", 0.25))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, 132), hexc("#8a4a0c"))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, 122), None, grad=vgrad(hexc("#fff27a"), hexc("#f0a21c"), s))
-    c.shape(lambda x, y: abs(sd_circle(x, y, m, m, 104)) - 3, hexc("#c8780c", 0.8))
+    c.fill(circle(m, m + 6, 132), hexc("#000000", 0.25))
+    c.fill(circle(m, m, 132), hexc("#8a4a0c"))
+    c.fill(circle(m, m, 122), vgrad(hexc("#fff27a"), hexc("#f0a21c"), s))
+    c.fill(ring(m, m, 104, 3), hexc("#c8780c", 0.8))
     for cx, cy, r in ((m - 62, m + 14, 34), (m + 62, m + 14, 34), (m, m - 18, 46)):
         outer = star_points(cx, cy, r, r * 0.42)
-        c.shape(lambda x, y, p=outer: sd_polygon(x, y, p) - 2, hexc("#8a4a0c"), box=(cx - r - 4, cy - r - 4,
-                                                                                   cx + r + 4, cy + r + 4))
-        c.shape(lambda x, y, p=outer: sd_polygon(x, y, p), hexc("#ffffff"), box=(cx - r, cy - r, cx + r, cy + r))
+        c.fill(polygon(outer, grow=2), hexc("#8a4a0c"))
+        c.fill(polygon(outer), hexc("#ffffff"))
     save(c, "tut_pass")
 
 
@@ -245,7 +223,7 @@ PANEL_TITLE_OUTLINE = "#8a4a0c"
 
 
 def dim(name, children, active=False):
-    return ui.bleed(node(name, [stretch(), image(color="#000000b0")], children, active=active))
+    return bleed(node(name, [stretch(), image(color="#000000b0")], children, active=active))
 
 
 def ribbon(text_node_name, caption, y, grey=False):
@@ -321,7 +299,7 @@ def shop_card(name, y, icon, caption, btn_name):
 
 
 def shop_panel():
-    return ui.bleed(node("UIShopPanel", [stretch(), {"type": "UIShopPanel"}, image(color="#2a3a4ce0")], [
+    return bleed(node("UIShopPanel", [stretch(), {"type": "UIShopPanel"}, image(color="#2a3a4ce0")], [
         node("ShopRibbon", [rt((540, 120), (0, 430)), image("ui_ribbon_gold", raycast=False)], [
             label("ShopTitle", "商店", 48, (0, 4), (400, 80), outline=True, outline_color=PANEL_TITLE_OUTLINE)]),
         shop_card("CardDiamond", 230, "reward_diamond_2", "钻石 ×10", "BtnAddDia"),
@@ -367,7 +345,7 @@ def tutorial_panel():
     wind = node("GaWind", [rt((200, 176), (0, 230)), image("hud_wind_box", raycast=False)], [
         node("WindJD", [rt((104, 104), (0, 22)), image("hud_wind_needle", raycast=False)]),
         label("Txt_WindForce", "1.5", 36, (0, -58), (180, 48), outline=True)])
-    passed = ui.bleed(node("ImgPass", [stretch(), image(color="#000000b0", raycast=False)], [
+    passed = bleed(node("ImgPass", [stretch(), image(color="#000000b0", raycast=False)], [
         node("PassPanel", [rt((640, 330), (0, -150)), image("panel_dark", raycast=False)], [
             label("PassTitle", "教学完成!", 72, (0, 80), (600, 100), color="#fff27a", outline=True,
                   outline_color="#8a3a06"),
@@ -375,9 +353,9 @@ def tutorial_panel():
             label("PassTap", "点击屏幕继续", 34, (0, -100), (600, 60), color="#ffe27a")]),
         node("PassBadge", [rt((320, 320), (0, 200)), image("tut_pass", raycast=False)])]))
     return node("UITutorialPanel", [stretch(), {"type": "UITutorialPanel"}], [
-        ui.bleed(node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)])),
+        bleed(node("ImgBG", [stretch(), image(color="#00000060", raycast=False, enabled=False)])),
         # The explanation's panel hangs under the dimming, which shows and hides with the text.
-        ui.bleed(node("ImgWindBG", [stretch(), image(color="#000000a0", raycast=False)], [
+        bleed(node("ImgWindBG", [stretch(), image(color="#000000a0", raycast=False)], [
             node("WindTextBG", [rt((660, 330), (0, -70)), image("panel_dark", raycast=False)])])),
         ga_top,
         press,
@@ -393,8 +371,8 @@ def main():
     layouts = {"UISupplePanel": supple_panel(), "UINoLivePanel": no_live_panel(), "UIShopPanel": shop_panel(),
                "UIInComePanel": income_panel(), "UITutorialPanel": tutorial_panel()}
     for name, tree in layouts.items():
-        ui.write_json(os.path.join(ui.CONTENT, "ui", name + ".json"), tree)
-    print("wrote the popup sprites and %d layouts under %s" % (len(layouts), ui.CONTENT))
+        write_json(os.path.join(CONTENT, "ui", name + ".json"), tree)
+    print("wrote the popup sprites and %d layouts under %s" % (len(layouts), CONTENT))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Interface content of the match screens, all drawn here:
 
-  content/sprites/<name>.png          HUD, result and title sprites (pure-python PNG writer)
+  content/sprites/<name>.png          HUD, result and title sprites (drawn with tools/ui_kit.py)
   content/ui/UIPVEFightPanel.json     the in-stage panel: HUD, pause/help, results
   content/ui/UIManager.json           the interface root: screen hosts, title, flash, waiting, debug
   content/prefabs/effects/<name>.json banners, the star burst, the coin pile and the coin rain
@@ -9,162 +9,45 @@
 Run from anywhere: python3 tools/ui/make_ui.py
 Widget nodes are named after the panel fields that refer to them (see src/engine/ui/LayoutFile.h).
 """
-import json
 import math
 import os
 import random
-import struct
 import sys
-import zlib
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-CONTENT = os.path.normpath(os.path.join(HERE, "..", "..", "content"))
-UI_LAYER = 5
-
-# --- PNG writing ---
-
-
-def write_png(path, w, h, px):
-    """px: flat list of (r, g, b, a) floats 0..1, row 0 at the top."""
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            r, g, b, a = px[y * w + x]
-            raw += bytes(max(0, min(255, int(round(c * 255)))) for c in (r, g, b, a))
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def hexc(s, a=1.0):
-    s = s.lstrip("#")
-    return (int(s[0:2], 16) / 255, int(s[2:4], 16) / 255, int(s[4:6], 16) / 255, a)
-
-
-def over(dst, src):
-    """src over dst, straight alpha."""
-    sa = src[3]
-    if sa <= 0:
-        return dst
-    da = dst[3]
-    oa = sa + da * (1 - sa)
-    if oa <= 0:
-        return (0, 0, 0, 0)
-    return tuple((src[i] * sa + dst[i] * da * (1 - sa)) / oa for i in range(3)) + (oa,)
-
-
-def cover(d):
-    """Coverage from a signed distance in pixels (negative inside), one pixel of smoothing."""
-    return max(0.0, min(1.0, 0.5 - d))
-
-
-def sd_round_rect(x, y, cx, cy, hw, hh, r):
-    qx = abs(x - cx) - (hw - r)
-    qy = abs(y - cy) - (hh - r)
-    outside = math.hypot(max(qx, 0), max(qy, 0))
-    return outside + min(max(qx, qy), 0) - r
-
-
-def sd_circle(x, y, cx, cy, r):
-    return math.hypot(x - cx, y - cy) - r
-
-
-def sd_segment(x, y, ax, ay, bx, by, r):
-    px, py, dx, dy = x - ax, y - ay, bx - ax, by - ay
-    t = max(0.0, min(1.0, (px * dx + py * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - dx * t, py - dy * t) - r
-
-
-def sd_polygon(x, y, pts):
-    d = float("inf")
-    inside = False
-    n = len(pts)
-    for i in range(n):
-        ax, ay = pts[i]
-        bx, by = pts[(i + 1) % n]
-        d = min(d, sd_segment(x, y, ax, ay, bx, by, 0))
-        if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-            inside = not inside
-    return -d if inside else d
-
-
-def star_points(cx, cy, r_out, r_in, n=5, turn=-90):
-    pts = []
-    for i in range(n * 2):
-        a = math.radians(turn + i * 180 / n)
-        r = r_out if i % 2 == 0 else r_in
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-class Canvas:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [(0.0, 0.0, 0.0, 0.0)] * (w * h)
-
-    def shape(self, sd, fill, box=None, grad=None):
-        """Paints coverage of the signed distance sd(x, y); fill is a colour, or grad(x, y) one."""
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
-        x0, y0 = max(0, int(x0) - 2), max(0, int(y0) - 2)
-        x1, y1 = min(self.w, int(x1) + 3), min(self.h, int(y1) + 3)
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                c = cover(sd(x + 0.5, y + 0.5))
-                if c <= 0:
-                    continue
-                col = grad(x + 0.5, y + 0.5) if grad else fill
-                i = y * self.w + x
-                self.px[i] = over(self.px[i], col[:3] + (col[3] * c,))
-
-    def save(self, name):
-        write_png(os.path.join(CONTENT, "sprites", name + ".png"), self.w, self.h, self.px)
-
-
-def vgrad(top, bottom, h, y0=0):
-    def g(x, y):
-        t = max(0.0, min(1.0, (y - y0) / max(1, h)))
-        return tuple(top[i] + (bottom[i] - top[i]) * t for i in range(4))
-    return g
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from ui_kit import (CONTENT, Canvas, bleed, btn, circle, column, everything, field, hexc, hfade,  # noqa: E402
+                    image, label, node, polygon, radial, ring, rrect, rrect_ring, rt, segment, sprite_path,
+                    star_points, stretch, vgrad, write_json)
 
 
 def panel(name, w, h, fill_top, fill_bottom, border, radius=24, border_w=4):
     c = Canvas(w, h)
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), border)
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 1 - border_w, h / 2 - 1 - border_w,
-                                       max(2, radius - border_w)),
-            None, grad=vgrad(fill_top, fill_bottom, h))
-    c.save(name)
+    c.fill(rrect(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), border)
+    c.fill(rrect(w / 2, h / 2, w / 2 - 1 - border_w, h / 2 - 1 - border_w, max(2, radius - border_w)),
+           vgrad(fill_top, fill_bottom, h))
+    c.save(sprite_path(name))
 
 
 def button(name, w, h, top, bottom, rim):
     c = Canvas(w, h)
     r = h * 0.42
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2 + 3, w / 2 - 2, h / 2 - 5, r), hexc("#000000", 0.35))
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 5, r), rim)
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2 - 1, w / 2 - 6, h / 2 - 9, r - 4), None,
-            grad=vgrad(top, bottom, h))
+    c.fill(rrect(w / 2, h / 2 + 3, w / 2 - 2, h / 2 - 5, r), hexc("#000000", 0.35))
+    c.fill(rrect(w / 2, h / 2, w / 2 - 2, h / 2 - 5, r), rim)
+    c.fill(rrect(w / 2, h / 2 - 1, w / 2 - 6, h / 2 - 9, r - 4), vgrad(top, bottom, h))
     # A soft highlight along the top half.
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h * 0.32, w / 2 - 16, h * 0.14, h * 0.14),
-            hexc("#ffffff", 0.22))
-    c.save(name)
+    c.fill(rrect(w / 2, h * 0.32, w / 2 - 16, h * 0.14, h * 0.14), hexc("#ffffff", 0.22))
+    c.save(sprite_path(name))
 
 
-def star(name, size, fill_top, fill_bottom, outline, r_in=0.42):
+def star(name, size, fill_top, fill_bottom, outline_colour, r_in=0.42):
     c = Canvas(size, size)
     cx = cy = size / 2
     ro = size * 0.48
     outer = star_points(cx, cy + size * 0.03, ro, ro * r_in)
     inner = star_points(cx, cy + size * 0.03, ro - size * 0.07, (ro - size * 0.07) * r_in)
-    c.shape(lambda x, y: sd_polygon(x, y, outer) - size * 0.01, outline)
-    c.shape(lambda x, y: sd_polygon(x, y, inner), None, grad=vgrad(fill_top, fill_bottom, size))
-    c.save(name)
+    c.fill(polygon(outer, grow=size * 0.01), outline_colour)
+    c.fill(polygon(inner), vgrad(fill_top, fill_bottom, size))
+    c.save(sprite_path(name))
 
 
 GOLD_T, GOLD_B, GOLD_O = hexc("#fff27a"), hexc("#f0a21c"), hexc("#8a4a0c")
@@ -178,26 +61,23 @@ def star_row(name, lit, w=420, h=150):
         ro = s * 0.48
         outer = star_points(cx, cy, ro, ro * 0.42)
         inner = star_points(cx, cy, ro - s * 0.07, (ro - s * 0.07) * 0.42)
-        c.shape(lambda x, y, p=outer: sd_polygon(x, y, p) - 1.5, o, box=(cx - ro - 3, cy - ro - 3, cx + ro + 3, cy + ro + 3))
-        c.shape(lambda x, y, p=inner: sd_polygon(x, y, p), None,
-                box=(cx - ro, cy - ro, cx + ro, cy + ro), grad=vgrad(t, b, s, cy - ro))
-    c.save(name)
+        c.fill(polygon(outer, grow=1.5), o)
+        c.fill(polygon(inner), vgrad(t, b, s, cy - ro))
+    c.save(sprite_path(name))
 
 
 def coin(name, size):
     c = Canvas(size, size)
     r = size * 0.46
     m = size / 2
-    c.shape(lambda x, y: sd_circle(x, y, m, m, r), hexc("#9a5a08"))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, r * 0.86), None, grad=vgrad(hexc("#fff59a"), hexc("#f2a81c"), size))
-    c.shape(lambda x, y: sd_circle(x, y, m, m, r * 0.6) if sd_circle(x, y, m, m, r * 0.6) > -size * 0.06
-            else -sd_circle(x, y, m, m, r * 0.6) - size * 0.12, hexc("#c8780c", 0.9))
-    c.shape(lambda x, y: sd_round_rect(x, y, m, m, size * 0.05, size * 0.2, size * 0.04), hexc("#c8780c"))
-    c.save(name)
+    c.fill(circle(m, m, r), hexc("#9a5a08"))
+    c.fill(circle(m, m, r * 0.86), vgrad(hexc("#fff59a"), hexc("#f2a81c"), size))
+    c.fill(circle(m, m, r * 0.6) - circle(m, m, r * 0.6 - size * 0.12), hexc("#c8780c", 0.9))
+    c.fill(rrect(m, m, size * 0.05, size * 0.2, size * 0.04), hexc("#c8780c"))
+    c.save(sprite_path(name))
 
 
 def sprites():
-    os.makedirs(os.path.join(CONTENT, "sprites"), exist_ok=True)
     dark_t, dark_b = hexc("#1c2838", 0.86), hexc("#0e1620", 0.86)
     panel("hud_mission_box", 400, 196, dark_t, dark_b, hexc("#f4c430", 0.9), radius=22, border_w=3)
     panel("hud_wind_box", 170, 150, dark_t, dark_b, hexc("#7fd0ff", 0.9), radius=22, border_w=3)
@@ -208,19 +88,19 @@ def sprites():
 
     # Wind needle: an arrow pointing up, in a ring.
     c = Canvas(96, 96)
-    c.shape(lambda x, y: abs(sd_circle(x, y, 48, 48, 42)) - 2.5, hexc("#7fd0ff", 0.6))
-    c.shape(lambda x, y: sd_segment(x, y, 48, 78, 48, 30, 5), hexc("#ffffff"))
-    c.shape(lambda x, y: sd_polygon(x, y, [(48, 8), (66, 36), (30, 36)]), hexc("#ff9a2a"))
-    c.save("hud_wind_needle")
+    c.fill(ring(48, 48, 42, 2.5), hexc("#7fd0ff", 0.6))
+    c.fill(segment(48, 78, 48, 30, 5), hexc("#ffffff"))
+    c.fill(polygon([(48, 8), (66, 36), (30, 36)]), hexc("#ff9a2a"))
+    c.save(sprite_path("hud_wind_needle"))
 
     # Pause button: a round dark button with two bars.
     c = Canvas(88, 88)
-    c.shape(lambda x, y: sd_circle(x, y, 44, 46, 40), hexc("#000000", 0.35))
-    c.shape(lambda x, y: sd_circle(x, y, 44, 44, 40), hexc("#f4c430"))
-    c.shape(lambda x, y: sd_circle(x, y, 44, 44, 35), None, grad=vgrad(hexc("#34465c"), hexc("#1a2432"), 88))
+    c.fill(circle(44, 46, 40), hexc("#000000", 0.35))
+    c.fill(circle(44, 44, 40), hexc("#f4c430"))
+    c.fill(circle(44, 44, 35), vgrad(hexc("#34465c"), hexc("#1a2432"), 88))
     for bx in (34, 54):
-        c.shape(lambda x, y, bx=bx: sd_round_rect(x, y, bx, 44, 5, 17, 3), hexc("#ffffff"))
-    c.save("hud_pause")
+        c.fill(rrect(bx, 44, 5, 17, 3), hexc("#ffffff"))
+    c.save(sprite_path("hud_pause"))
 
     # Score ribbon: a wide band with folded ends.
     w, h = 600, 140
@@ -228,22 +108,22 @@ def sprites():
     for sx in (1, -1):
         tail = [(w / 2 + sx * 230, 30), (w / 2 + sx * 298, 38), (w / 2 + sx * 270, 80), (w / 2 + sx * 298, 122),
                 (w / 2 + sx * 230, 114)]
-        c.shape(lambda x, y, p=tail: sd_polygon(x, y, p), hexc("#a8321e"))
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, 66, 250, 48, 10), None,
-            grad=vgrad(hexc("#ff6a3a"), hexc("#c8281a"), 110, 18))
-    c.shape(lambda x, y: abs(sd_round_rect(x, y, w / 2, 66, 240, 38, 8)) - 1.5, hexc("#ffd27a", 0.8))
-    c.save("hud_score_ribbon")
+        c.fill(polygon(tail), hexc("#a8321e"))
+    c.fill(rrect(w / 2, 66, 250, 48, 10), vgrad(hexc("#ff6a3a"), hexc("#c8281a"), 110, 18))
+    c.fill(rrect_ring(w / 2, 66, 240, 38, 8, 1.5), hexc("#ffd27a", 0.8))
+    c.save(sprite_path("hud_score_ribbon"))
 
     # Red warning: clear in the middle, red towards the edges.
     w, h = 150, 260
-    c = Canvas(w, h)
+
     def vignette(x, y):
         dx = abs(x - w / 2) / (w / 2)
         dy = abs(y - h / 2) / (h / 2)
         d = max(0.0, min(1.0, (max(dx, dy) ** 2 + 0.35 * (dx * dx + dy * dy)) - 0.35))
         return (0.95, 0.08, 0.05, min(0.85, d * 1.1))
-    c.shape(lambda x, y: -10, None, grad=vignette)
-    c.save("hud_red_vignette")
+    c = Canvas(w, h)
+    c.fill(everything(), field(w, h, vignette))
+    c.save(sprite_path("hud_red_vignette"))
 
     cream_t, cream_b = hexc("#fff8e6"), hexc("#f2dcae")
     panel("ui_panel_result", 620, 760, cream_t, cream_b, hexc("#8a5a2a"), radius=36, border_w=6)
@@ -259,10 +139,9 @@ def sprites():
         for sx in (1, -1):
             tail = [(w / 2 + sx * 200, 26), (w / 2 + sx * 268, 34), (w / 2 + sx * 244, 70),
                     (w / 2 + sx * 268, 106), (w / 2 + sx * 200, 100)]
-            c.shape(lambda x, y, p=tail: sd_polygon(x, y, p), hexc(bottom))
-        c.shape(lambda x, y: sd_round_rect(x, y, w / 2, 58, 220, 44, 10), None,
-                grad=vgrad(hexc(top), hexc(bottom), 90, 14))
-        c.save(name)
+            c.fill(polygon(tail), hexc(bottom))
+        c.fill(rrect(w / 2, 58, 220, 44, 10), vgrad(hexc(top), hexc(bottom), 90, 14))
+        c.save(sprite_path(name))
 
     for k in (1, 2, 3):
         star_row("result_star%d" % k, k)
@@ -272,12 +151,9 @@ def sprites():
         c = Canvas(w, h)
         for i in range(k):
             cx = w / 2 + (i - (k - 1) / 2) * 44
-            outer = star_points(cx, 26, 22, 9.5)
-            inner = star_points(cx, 26, 19, 8)
-            c.shape(lambda x, y, p=outer: sd_polygon(x, y, p), GOLD_O, box=(cx - 24, 0, cx + 24, h))
-            c.shape(lambda x, y, p=inner: sd_polygon(x, y, p), None, box=(cx - 24, 0, cx + 24, h),
-                    grad=vgrad(GOLD_T, GOLD_B, 40, 4))
-        c.save("stars_%d" % k)
+            c.fill(polygon(star_points(cx, 26, 22, 9.5)), GOLD_O)
+            c.fill(polygon(star_points(cx, 26, 19, 8)), vgrad(GOLD_T, GOLD_B, 40, 4))
+        c.save(sprite_path("stars_%d" % k))
 
     coin("icon_coin", 64)
     coin("fx_coin", 48)
@@ -288,134 +164,57 @@ def sprites():
     button("btn_grey", 240, 92, hexc("#c8ced6"), hexc("#7a828c"), hexc("#3a4048"))
 
     c = Canvas(72, 72)
-    c.shape(lambda x, y: sd_circle(x, y, 36, 38, 32), hexc("#000000", 0.3))
-    c.shape(lambda x, y: sd_circle(x, y, 36, 36, 32), hexc("#ffffff"))
-    c.shape(lambda x, y: sd_circle(x, y, 36, 36, 28), None, grad=vgrad(hexc("#ff6a5a"), hexc("#c82a1a"), 72))
-    c.shape(lambda x, y: min(sd_segment(x, y, 25, 25, 47, 47, 4.5), sd_segment(x, y, 47, 25, 25, 47, 4.5)),
-            hexc("#ffffff"))
-    c.save("btn_close")
+    c.fill(circle(36, 38, 32), hexc("#000000", 0.3))
+    c.fill(circle(36, 36, 32), hexc("#ffffff"))
+    c.fill(circle(36, 36, 28), vgrad(hexc("#ff6a5a"), hexc("#c82a1a"), 72))
+    c.fill(segment(25, 25, 47, 47, 4.5) | segment(47, 25, 25, 47, 4.5), hexc("#ffffff"))
+    c.save(sprite_path("btn_close"))
 
     c = Canvas(48, 48)
-    c.shape(lambda x, y: min(sd_segment(x, y, 9, 25, 19, 36, 5), sd_segment(x, y, 19, 36, 39, 11, 5)),
-            hexc("#6aff5a"))
-    c.save("icon_tick")
+    c.fill(segment(9, 25, 19, 36, 5) | segment(19, 36, 39, 11, 5), hexc("#6aff5a"))
+    c.save(sprite_path("icon_tick"))
 
     # Video icon for the help offer: a screen with a play triangle.
     c = Canvas(140, 140)
-    c.shape(lambda x, y: sd_round_rect(x, y, 70, 70, 62, 48, 14), None,
-            grad=vgrad(hexc("#ff8a4a"), hexc("#d8401a"), 140))
-    c.shape(lambda x, y: sd_polygon(x, y, [(56, 44), (96, 70), (56, 96)]), hexc("#ffffff"))
-    c.save("icon_video")
+    c.fill(rrect(70, 70, 62, 48, 14), vgrad(hexc("#ff8a4a"), hexc("#d8401a"), 140))
+    c.fill(polygon([(56, 44), (96, 70), (56, 96)]), hexc("#ffffff"))
+    c.save(sprite_path("icon_video"))
 
     # Title: a sky gradient behind, and a target pierced by an arrow for the logo.
     c = Canvas(16, 256)
-    c.shape(lambda x, y: -10, None, grad=vgrad(hexc("#2a6ad0"), hexc("#8ad0ff"), 256))
-    c.save("title_bg")
+    c.fill(everything(), vgrad(hexc("#2a6ad0"), hexc("#8ad0ff"), 256))
+    c.save(sprite_path("title_bg"))
     w, h = 520, 360
     c = Canvas(w, h)
     cx, cy = w / 2, 180
     for r, col in ((150, "#ffffff"), (138, "#e0282e"), (108, "#ffffff"), (80, "#e0282e"), (52, "#ffffff"),
                    (26, "#f4c430")):
-        c.shape(lambda x, y, r=r: sd_circle(x, y, cx, cy, r), hexc(col), box=(cx - r, cy - r, cx + r, cy + r))
-    c.shape(lambda x, y: sd_segment(x, y, 60, 320, cx - 4, cy + 4, 6), hexc("#6a3a1a"))
-    c.shape(lambda x, y: sd_polygon(x, y, [(cx + 6, cy - 6), (cx - 30, cy + 8), (cx - 8, cy + 30)]), hexc("#3a3e44"))
+        c.fill(circle(cx, cy, r), hexc(col))
+    c.fill(segment(60, 320, cx - 4, cy + 4, 6), hexc("#6a3a1a"))
+    c.fill(polygon([(cx + 6, cy - 6), (cx - 30, cy + 8), (cx - 8, cy + 30)]), hexc("#3a3e44"))
     for i in range(3):
         o = i * 16
-        c.shape(lambda x, y, o=o: sd_polygon(x, y, [(72 + o, 300 - o), (40 + o, 296 - o), (52 + o, 330 - o),
-                                                    (82 + o, 316 - o)]), hexc("#f4c430"))
-    c.save("title_logo")
+        c.fill(polygon([(72 + o, 300 - o), (40 + o, 296 - o), (52 + o, 330 - o), (82 + o, 316 - o)]), hexc("#f4c430"))
+    c.save(sprite_path("title_logo"))
 
     # Star burst: rays around a glow.
     s = 320
     c = Canvas(s, s)
     m = s / 2
-    c.shape(lambda x, y: sd_circle(x, y, m, m, 70), None,
-            grad=lambda x, y: (1, 0.95, 0.6, max(0.0, 0.9 - math.hypot(x - m, y - m) / 80)))
+    c.fill(circle(m, m, 70), radial((1, 0.95, 0.6, 1), m, m, 80, lambda d: max(0.0, 0.9 - d / 80)))
     for i in range(12):
         a = math.radians(i * 30)
-        ax, ay = m + math.cos(a) * 40, m + math.sin(a) * 40
-        bx, by = m + math.cos(a) * (150 if i % 2 == 0 else 110), m + math.sin(a) * (150 if i % 2 == 0 else 110)
-        c.shape(lambda x, y, ax=ax, ay=ay, bx=bx, by=by: sd_segment(x, y, ax, ay, bx, by, 6 if i % 2 == 0 else 4),
-                hexc("#fff2a0", 0.85), box=(min(ax, bx) - 8, min(ay, by) - 8, max(ax, bx) + 8, max(ay, by) + 8))
-    c.save("fx_burst")
+        reach = 150 if i % 2 == 0 else 110
+        c.fill(segment(m + math.cos(a) * 40, m + math.sin(a) * 40, m + math.cos(a) * reach, m + math.sin(a) * reach,
+                       6 if i % 2 == 0 else 4), hexc("#fff2a0", 0.85))
+    c.save(sprite_path("fx_burst"))
 
     # Banner ribbon for the end-of-stage messages.
     w, h = 720, 180
     c = Canvas(w, h)
-    c.shape(lambda x, y: sd_round_rect(x, y, w / 2, h / 2, w / 2 - 4, 64, 20), None,
-            grad=lambda x, y: (0.05, 0.08, 0.12, 0.78 * (1 - abs(x - w / 2) / (w / 2)) ** 0.35))
-    c.shape(lambda x, y: abs(sd_round_rect(x, y, w / 2, h / 2, w / 2 - 40, 58, 16)) - 1.5, hexc("#f4c430", 0.7))
-    c.save("fx_banner")
-
-
-# --- layout helpers ---
-
-
-def rt(size=(100, 100), pos=(0, 0), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5)):
-    c = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-         "pivot": list(pivot), "sizeDelta": list(size)}
-    if pos != (0, 0):
-        c["anchoredPosition"] = list(pos)
-    return c
-
-
-def stretch():
-    return rt((0, 0), anchor=(0, 0), anchor_max=(1, 1))
-
-
-def node(name, comps, children=(), active=True, scale=None):
-    n = {"name": name, "layer": UI_LAYER, "components": list(comps)}
-    if not active:
-        n["active"] = False
-    if scale is not None:
-        n["scale"] = scale
-    if children:
-        n["children"] = list(children)
-    return n
-
-def bleed(n):
-    """On a window wider than the 750-unit column, the widget reaches the window's sides."""
-    n["components"][0]["bleed"] = True
-    return n
-
-
-def column(n):
-    """On a window wider than 750 units, the widget keeps to a centred 750-unit column."""
-    n["components"][0]["column"] = True
-    return n
-
-
-
-def image(sprite=None, color=None, raycast=True, **extra):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-    if color:
-        c["color"] = color
-    if not raycast:
-        c["raycastTarget"] = False
-    c.update(extra)
-    return c
-
-
-def text(s, size=30, color="#ffffff", align="MiddleCenter", outline=False, outline_color=None):
-    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
-    if outline:
-        c["outline"] = True
-        c["outlineColor"] = outline_color or "#000000c0"
-        c["outlineDistance"] = [2, -2]
-    return c
-
-
-def label(name, s, size, pos, box, color="#ffffff", align="MiddleCenter", outline=False, anchor=(0.5, 0.5),
-          pivot=(0.5, 0.5), outline_color=None):
-    return node(name, [rt(box, pos, anchor, pivot=pivot), text(s, size, color, align, outline, outline_color)])
-
-
-def btn(name, s, pos, sprite="btn_green", size=(240, 92), font=36, active=True, anchor=(0.5, 0.5)):
-    return node(name, [rt(size, pos, anchor), image(sprite)],
-                [label("Text", s, font, (0, 3), (size[0] - 20, size[1] - 16), outline=True,
-                       outline_color="#00000080")], active=active)
+    c.fill(rrect(w / 2, h / 2, w / 2 - 4, 64, 20), hfade((0.05, 0.08, 0.12, 0.78), lambda t: t ** 0.35))
+    c.fill(rrect_ring(w / 2, h / 2, w / 2 - 40, 58, 16, 1.5), hexc("#f4c430", 0.7))
+    c.save(sprite_path("fx_banner"))
 
 
 # --- the in-stage panel ---
@@ -630,13 +429,6 @@ def effects():
                                                 moveTime=rng.uniform(1.1, 1.4), spin=rng.choice((-360, 360)))]))
     out["CoinRain"] = node("CoinRain", [stretch(), {"type": "DestroyByTime", "destroyTime": 2}], drops)
     return out
-
-
-def write_json(path, tree):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(tree, f, indent=1, ensure_ascii=False)
-        f.write("\n")
 
 
 def main():

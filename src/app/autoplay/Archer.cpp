@@ -148,7 +148,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
         return;
     }
     const int type = gm->NowStageData.StageType;
-    const bool control = player->enabled() && player->node()->activeInHierarchy() && Time::timeScale > 0;
+    const bool control = player->enabled() && player->node()->activeInHierarchy() && Time::timeScale() > 0;
     if (!control || !CanShoot(type)) {
         if (player->playerState != PlayerState::Aim) LetGo(out);  // a drawn bow may stay drawn
         return;
@@ -251,7 +251,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     const float smax = player->SlidingMax * 0.95f;
     Vec2 vWant = glm::clamp(e * skill_.gain, Vec2(-smax), Vec2(smax));
     vWant += Vec2(Gauss(), Gauss()) * skill_.tremor;
-    const float dt = Time::deltaTime > 0 ? Time::deltaTime : 1.0f / 60.0f;
+    const float dt = Time::deltaTime() > 0 ? Time::deltaTime() : 1.0f / 60.0f;
     const float k = (ConfigureManager::_inst ? ConfigureManager::_inst->BowMoveSpeed : 0.05f) * dt;
     const float axisPerPixel = 750.0f / std::max(Input::ScreenWidth(), 1.0f) * 0.1f;
     if (k > 0) {

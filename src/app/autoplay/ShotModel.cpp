@@ -216,7 +216,7 @@ bool ShotModel::Capture(const Node* root) {
     }
 
     // Target velocities, from the last capture of an earlier frame.
-    const long long frame = Time::frameCount;
+    const long long frame = Time::frameCount();
     std::vector<Track> next;
     for (const Shape& s : shapes_) {
         if (!s.target || std::any_of(next.begin(), next.end(), [&](const Track& k) { return k.target == s.target; }))
@@ -226,9 +226,9 @@ bool ShotModel::Capture(const Node* root) {
         auto old = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.target == s.target; });
         if (old != tracks_.end()) {
             if (old->frame == frame) k = *old;
-            else if (Time::deltaTime > 0) {
+            else if (Time::deltaTime() > 0) {
                 // Smoothed over about half a second: a hop or a bob averages out, a slide does not.
-                const float dt = Time::deltaTime * float(frame - old->frame);
+                const float dt = Time::deltaTime() * float(frame - old->frame);
                 const Vec3 now = (pos - old->position) / dt;
                 k.velocity = old->velocity + (now - old->velocity) * std::min(1.0f, dt / 0.5f);
             }

@@ -1,10 +1,6 @@
 // The interface's part of the scene: the event system and the root canvas "UIRoot" that every
-// screen hangs under; the screen size the canvas scales to; sprite sizes for native-size images;
-// the headless runner's `click PATH`; and the dump's "ui" section (with the keys' focus).
-#include <map>
-
-#include <stb_image.h>
-
+// screen hangs under; the screen size the canvas scales to; the headless runner's `click PATH`;
+// and the dump's "ui" section (with the keys' focus).
 #include "../GameHost.h"
 #include "../SceneBuilders.h"
 #include "assets/Assets.h"
@@ -17,25 +13,14 @@
 
 namespace qv::app {
 namespace {
-std::map<std::string, Vec2> g_spriteSizes;
-
-Vec2 SpriteSize(const std::string& name) {
-    if (auto it = g_spriteSizes.find(name); it != g_spriteSizes.end()) return it->second;
-    Vec2 size(0);
-    if (Assets* assets = Assets::Current())
-        if (auto path = assets->SpritePath(name)) {
-            int w = 0, h = 0, channels = 0;
-            if (stbi_info(path->string().c_str(), &w, &h, &channels)) size = Vec2(float(w), float(h));
-        }
-    g_spriteSizes[name] = size;
-    return size;
-}
 
 std::string Join(const std::vector<Node*>& nodes) {
     std::string s;
     for (Node* n : nodes) s += (s.empty() ? "" : ", ") + NodePath(n);
     return s;
 }
+
+} // namespace
 
 bool ResolveClick(const std::string& path, Vec2& centre, std::string& error) {
     Scene* scene = Scene::Current();
@@ -58,6 +43,8 @@ bool ResolveClick(const std::string& path, Vec2& centre, std::string& error) {
     return false;
 }
 
+namespace {
+
 void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
     if (!n->activeInHierarchy()) return;
     if (auto* t = n->GetComponent<Text>(); t && t->enabled()) texts.push_back({{"path", NodePath(n)}, {"text", t->Shown()}});  // as read now
@@ -73,19 +60,16 @@ void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
 
 Part BuildUi(Scene& scene, const Options& o, std::string&) {
     Canvas::SetScreenSize(float(o.width), float(o.height));
-    g_spriteSizes.clear();
-    Image::spriteSize = SpriteSize;
     scene.CreateNode("EventSystem")->AddComponent<EventSystem>();
     Node* root = scene.CreateNode("UIRoot");
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>();
-    GameHost::resolveClick = ResolveClick;
     SetDumpSection("ui", [&scene] {
         nlohmann::json texts = nlohmann::json::array(), buttons = nlohmann::json::array();
         DumpUi(scene.Root(), texts, buttons);
         nlohmann::json ui{{"texts", texts}, {"buttons", buttons}};
         // The framed button, only while a frame is up (runs without keys dump as before).
-        const EventSystem* es = EventSystem::current;
+        const EventSystem* es = EventSystem::Current();
         const RectTransform* focused = es && es->focusShown && es->focus ? GetRect(es->focus->node()) : nullptr;
         if (focused && es->focus->isActiveAndEnabled()) {
             const Rect r = focused->CanvasRect();
@@ -105,11 +89,7 @@ Part BuildUi(Scene& scene, const Options& o, std::string&) {
         }
         return ui;
     });
-    return Teardown([] {
-        GameHost::resolveClick = nullptr;
-        Image::spriteSize = nullptr;
-        g_spriteSizes.clear();
-    });
+    return Teardown{};
 }
 
 } // namespace qv::app

@@ -214,6 +214,8 @@ void CheckStages(const std::string& contentDir, Problems& out) {
     const fs::path dir = contentDir;
     const std::string tunables = (dir / "tunables.json").string();
     const ConfigureLoad config = ConfigureValuesFile::LoadFile(tunables);
+    // The game starts on a bad value's zero, which no one would notice until a stage plays wrong.
+    for (const std::string& p : config.problems) out.push_back(p);
 
     std::vector<StageFile> files;
     std::error_code ec;

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <stb_image.h>
+
+#include "context/Engine.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 
@@ -16,7 +19,6 @@ namespace fs = std::filesystem;
 namespace qv {
 
 namespace {
-Assets* g_current = nullptr;
 
 bool IsDir(const fs::path& p) {
     std::error_code ec;
@@ -83,17 +85,17 @@ fs::path Assets::FindContentDir(const std::string& explicitDir) {
     return {};
 }
 
-Assets::Assets(fs::path contentDir) : dir_(std::move(contentDir)) {
-    previous_ = g_current;
-    g_current = this;
+Assets::Assets(fs::path contentDir) : dir_(std::move(contentDir)), engine_(&Engine::Current()) {
+    previous_ = engine_->assets;
+    engine_->assets = this;
     Rescan();
 }
 
 Assets::~Assets() {
-    if (g_current == this) g_current = previous_;
+    if (engine_->assets == this) engine_->assets = previous_;
 }
 
-Assets* Assets::Current() { return g_current; }
+Assets* Assets::Current() { return Engine::Current().assets; }
 
 void Assets::Report(const std::string& file, const std::string& message) {
     ContentProblem p{file, "", "", message};
@@ -105,6 +107,7 @@ void Assets::Report(const std::string& file, const std::string& message) {
 void Assets::Rescan() {
     templates_.clear();
     sprites_.clear();
+    spriteSizes_.clear();
     clips_.clear();
     layouts_.clear();
     models_.clear();
@@ -132,6 +135,17 @@ std::optional<fs::path> Assets::TemplatePath(const std::string& n) const { retur
 std::optional<fs::path> Assets::SpritePath(const std::string& n) const { return Lookup(sprites_, n); }
 std::optional<fs::path> Assets::ClipPath(const std::string& n) const { return Lookup(clips_, n); }
 std::optional<fs::path> Assets::LayoutPath(const std::string& n) const { return Lookup(layouts_, n); }
+Vec2 Assets::SpriteSize(const std::string& n) const {
+    if (auto it = spriteSizes_.find(n); it != spriteSizes_.end()) return it->second;
+    Vec2 size(0);
+    if (auto path = SpritePath(n)) {
+        int w = 0, h = 0, channels = 0;
+        if (stbi_info(path->string().c_str(), &w, &h, &channels)) size = Vec2(float(w), float(h));
+    }
+    spriteSizes_[n] = size;
+    return size;
+}
+
 std::vector<std::string> Assets::TemplateNames() const { return Keys(templates_); }
 std::vector<std::string> Assets::SpriteNames() const { return Keys(sprites_); }
 std::vector<std::string> Assets::ClipNames() const { return Keys(clips_); }

@@ -15,10 +15,12 @@
 
 #include "assets/Model.h"
 #include "assets/Prefab.h"
+#include "core/Math.h"
 #include "scene/Object.h"
 
 namespace qv {
 
+class Engine;
 class Node;
 class Scene;
 
@@ -40,7 +42,8 @@ public:
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    // The most recently created catalogue that still lives (the game's static helpers use it).
+    // The current engine's catalogue: the most recently created one that still lives (the game's
+    // static helpers use it).
     static Assets* Current();
 
     const std::filesystem::path& ContentDir() const { return dir_; }
@@ -51,6 +54,9 @@ public:
     std::optional<std::filesystem::path> SpritePath(const std::string& name) const;
     std::optional<std::filesystem::path> ClipPath(const std::string& name) const;
     std::optional<std::filesystem::path> LayoutPath(const std::string& name) const;
+    // A sprite's size in pixels, read from its file's header once; {0, 0} when there is no such
+    // sprite or its file is not an image.
+    Vec2 SpriteSize(const std::string& name) const;
     std::vector<std::string> TemplateNames() const;  // sorted
     std::vector<std::string> SpriteNames() const;
     std::vector<std::string> ClipNames() const;
@@ -89,7 +95,9 @@ private:
     std::map<Scene*, SceneCache> caches_;
     std::vector<ContentProblem> problems_;
     std::vector<ContentProblem> scanProblems_;
+    mutable std::map<std::string, Vec2> spriteSizes_;
     Assets* previous_ = nullptr;
+    Engine* engine_;  // the engine it is registered with, which outlives it
 };
 
 } // namespace qv

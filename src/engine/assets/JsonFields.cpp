@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "assets/FieldNames.h"
 
@@ -253,10 +254,20 @@ private:
     const RefNamer& name_;
 };
 
-class NameCollector final : public FieldVisitor {
+// Marks which of an object's keys name a field. Objects hold a few keys and types a few dozen
+// fields, so comparing in place beats collecting every field name (every component of every
+// prefab goes through here).
+class KeyMarker final : public FieldVisitor {
 public:
-    std::set<std::string> names;
-    void Visit(const char* name, FieldRef) override { names.insert(name); }
+    struct Key {
+        std::string_view name;
+        bool known = false;
+    };
+    std::vector<Key> keys;
+    void Visit(const char* name, FieldRef) override {
+        for (Key& k : keys)
+            if (!k.known && k.name == name) k.known = true;
+    }
 };
 
 } // namespace
@@ -268,11 +279,15 @@ void ReadFields(Component& c, const Json& object, const RefResolver& resolve,
 }
 
 std::vector<std::string> UnknownFieldKeys(Component& c, const Json& object) {
-    NameCollector names;
-    c.Fields(names);
+    if (!object.is_object()) return {};
+    KeyMarker marker;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key() != "type" && it.key() != "enabled") marker.keys.push_back({it.key()});
     std::vector<std::string> out;
-    for (auto& [k, v] : object.items())
-        if (k != "type" && k != "enabled" && !names.names.count(k)) out.push_back(k);
+    if (marker.keys.empty()) return out;
+    c.Fields(marker);
+    for (const KeyMarker::Key& k : marker.keys)
+        if (!k.known) out.emplace_back(k.name);
     return out;
 }
 

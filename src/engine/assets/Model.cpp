@@ -8,6 +8,7 @@
 #include "components/Renderer.h"
 #include "core/Log.h"
 #include "core/Time.h"
+#include "render/Bitmap.h"
 #include "scene/Scene.h"
 
 #if defined(__clang__)
@@ -98,8 +99,39 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<std::uint32_t>
     return true;
 }
 
+// The base colour map of a material: an embedded image decoded to RGBA. Null without one.
+bool ReadTexture(const tinygltf::Model& m, int textureIndex, std::shared_ptr<const Bitmap>& out, std::string& error) {
+    if (textureIndex < 0) return true;
+    if (size_t(textureIndex) >= m.textures.size()) return error = "texture " + std::to_string(textureIndex) + " missing", false;
+    const int source = m.textures[size_t(textureIndex)].source;
+    if (source < 0 || size_t(source) >= m.images.size()) return error = "texture " + std::to_string(textureIndex) + " has no image", false;
+    const auto& img = m.images[size_t(source)];
+    constexpr int kMaxSide = 4096;
+    if (img.width <= 0 || img.height <= 0 || img.width > kMaxSide || img.height > kMaxSide || img.bits != 8 ||
+        img.component < 1 || img.component > 4)
+        return error = "image " + (img.name.empty() ? std::to_string(source) : img.name) + " is not an 8-bit image of at most " +
+                       std::to_string(kMaxSide) + " pixels a side",
+               false;
+    const size_t px = size_t(img.width) * size_t(img.height), comps = size_t(img.component);
+    if (img.image.size() < px * comps) return error = "image " + std::to_string(source) + " is cut short", false;
+    auto bmp = std::make_shared<Bitmap>();
+    bmp->width = img.width;
+    bmp->height = img.height;
+    bmp->rgba.resize(px * 4);
+    for (size_t i = 0; i < px; ++i) {
+        const unsigned char* p = img.image.data() + i * comps;
+        std::uint8_t* q = bmp->rgba.data() + i * 4;
+        q[0] = p[0];
+        q[1] = comps >= 3 ? p[1] : p[0];
+        q[2] = comps >= 3 ? p[2] : p[0];
+        q[3] = comps == 4 ? p[3] : comps == 2 ? p[1] : 255;
+    }
+    out = std::move(bmp);
+    return true;
+}
+
 bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, MeshData& mesh, Color& color,
-                   std::string& error) {
+                   std::shared_ptr<const Bitmap>& texture, std::string& error) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return error = "only triangle lists are drawn", false;
     auto attr = [&](const char* name) { auto it = prim.attributes.find(name); return it == prim.attributes.end() ? -1 : it->second; };
     std::vector<float> pos, nrm, col, uv;
@@ -125,6 +157,22 @@ bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, Me
         mesh.uvs.resize(n);
         for (size_t i = 0; i < n; ++i) mesh.uvs[i] = Vec2(uv[2 * i], 1.0f - uv[2 * i + 1]);  // glTF's v runs down
     }
+    if (int j = attr("JOINTS_0"); j >= 0) {
+        std::vector<float> joints, weights;
+        if (!ReadFloats(m, j, 4, joints, error) || joints.size() != n * 4) return error = "joints: " + error, false;
+        if (!ReadFloats(m, attr("WEIGHTS_0"), 4, weights, error) || weights.size() != n * 4)
+            return error = "weights: " + error, false;
+        mesh.joints.resize(n);
+        mesh.weights.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec4 w(weights[4 * i], weights[4 * i + 1], weights[4 * i + 2], weights[4 * i + 3]);
+            const float sum = w.x + w.y + w.z + w.w;
+            // Exporters round weights; a vertex that does not sum to 1 would shrink towards the origin.
+            w = sum > 1e-6f ? w / sum : Vec4(1, 0, 0, 0);
+            mesh.joints[i] = Vec4(joints[4 * i], joints[4 * i + 1], joints[4 * i + 2], joints[4 * i + 3]);
+            mesh.weights[i] = w;
+        }
+    }
     if (prim.indices >= 0) {
         if (!ReadIndices(m, prim.indices, mesh.indices, error)) return false;
     } else {
@@ -135,8 +183,11 @@ bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, Me
     if (mesh.normals.empty()) ComputeNormals(mesh);
     if (std::string e = ValidateMesh(mesh); !e.empty()) return error = e, false;
     if (prim.material >= 0 && size_t(prim.material) < m.materials.size()) {
-        const auto& f = m.materials[size_t(prim.material)].pbrMetallicRoughness.baseColorFactor;
+        const auto& pbr = m.materials[size_t(prim.material)].pbrMetallicRoughness;
+        const auto& f = pbr.baseColorFactor;
         if (f.size() == 4) color = Color(float(f[0]), float(f[1]), float(f[2]), float(f[3]));
+        if (!ReadTexture(m, pbr.baseColorTexture.index, texture, error)) return false;
+        if (texture && mesh.uvs.empty()) return error = "a textured part without texture coordinates", false;
     }
     return true;
 }
@@ -153,7 +204,7 @@ void Collect(const Model& model, int index, const glm::mat4& toRoot, MeshData& m
              int depth) {
     const ModelNode& n = model.nodes[size_t(index)];
     for (const auto& part : n.parts) {
-        if (part.color.a < 1.0f) {  // a see-through part blends on its own
+        if (part.color.a < 1.0f || part.texture) {  // a see-through or textured part draws on its own
             ModelPart p = part;
             auto moved = std::make_shared<MeshData>(*part.mesh);
             const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(toRoot)));
@@ -184,7 +235,7 @@ void Collect(const Model& model, int index, const glm::mat4& toRoot, MeshData& m
 // A model that nothing animates draws the same as one mesh per top node: the parts below each
 // top node are merged (their colours going into the vertices), so a bow is one draw, not ten.
 void MergeStill(Model& model) {
-    if (!model.clips.empty()) return;
+    if (!model.clips.empty() || !model.skins.empty()) return;
     for (int r : model.roots) {
         if (model.nodes[size_t(r)].children.empty()) continue;
         auto merged = std::make_shared<MeshData>();
@@ -243,7 +294,7 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
             auto data = std::make_shared<MeshData>();
             ModelPart part;
             std::string e;
-            if (!ReadPrimitive(m, prims[p], *data, part.color, e)) {
+            if (!ReadPrimitive(m, prims[p], *data, part.color, part.texture, e)) {
                 error = "model " + name + ": mesh of node " + mn.name + ": " + e;
                 return nullptr;
             }
@@ -260,6 +311,49 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
             if (parents[i] < 0) out->roots.push_back(int(i));
     for (int r : out->roots)
         if (r < 0 || size_t(r) >= count) return error = "model " + name + ": the scene names a missing node", nullptr;
+
+    for (size_t k = 0; k < m.skins.size(); ++k) {
+        const auto& gs = m.skins[k];
+        const std::string skinName = gs.name.empty() ? std::to_string(k) : gs.name;
+        if (gs.joints.empty() || gs.joints.size() > size_t(kMaxJoints))
+            return error = "model " + name + ": skin " + skinName + " has " + std::to_string(gs.joints.size()) +
+                           " joints (1 to " + std::to_string(kMaxJoints) + " are drawn)",
+                   nullptr;
+        ModelSkin skin;
+        for (int j : gs.joints) {
+            if (j < 0 || size_t(j) >= count) return error = "model " + name + ": skin " + skinName + " names a missing joint", nullptr;
+            skin.jointPaths.push_back(PathOf(parents, *out, j));
+        }
+        skin.inverseBind.assign(gs.joints.size(), glm::mat4(1.0f));
+        if (gs.inverseBindMatrices >= 0) {
+            std::vector<float> vals;
+            std::string e;
+            if (!ReadFloats(m, gs.inverseBindMatrices, 16, vals, e) || vals.size() != gs.joints.size() * 16)
+                return error = "model " + name + ": skin " + skinName + ": inverse bind matrices: " +
+                               (e.empty() ? "one per joint expected" : e),
+                       nullptr;
+            // The mirrored world sees each matrix as S M S, S flipping X.
+            const glm::mat4 flip = glm::scale(glm::mat4(1.0f), Vec3(-1, 1, 1));
+            for (size_t j = 0; j < gs.joints.size(); ++j) {
+                glm::mat4 ibm;
+                std::memcpy(&ibm[0][0], vals.data() + 16 * j, sizeof ibm); // column-major in both
+                skin.inverseBind[j] = flip * ibm * flip;
+            }
+        }
+        out->skins.push_back(std::move(skin));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const int sk = m.nodes[i].skin;
+        if (sk < 0) continue;
+        if (size_t(sk) >= out->skins.size()) return error = "model " + name + ": node " + out->nodes[i].name + " names a missing skin", nullptr;
+        for (ModelPart& part : out->nodes[i].parts) {
+            if (part.mesh->joints.empty()) continue;  // no weights: drawn rigid
+            for (const Vec4& j : part.mesh->joints)
+                if (std::max({j.x, j.y, j.z, j.w}) >= float(out->skins[size_t(sk)].jointPaths.size()))
+                    return error = "model " + name + ": mesh of node " + out->nodes[i].name + " names a joint its skin lacks", nullptr;
+            part.skin = sk;
+        }
+    }
 
     for (const auto& ga : m.animations) {
         ModelClip clip;
@@ -315,11 +409,23 @@ void BuildNode(Scene& scene, const Model& model, int index, Node* parent, int de
         // A node with one part draws it itself; more parts (materials) get a child each.
         Node* holder = mn.parts.size() == 1 ? n : scene.CreateNode(mn.name + "." + std::to_string(p), n);
         holder->layer = parent->layer;
+        const ModelPart& part = mn.parts[p];
         auto* f = holder->AddComponent<MeshFilter>();
         f->mesh.kind = PrimitiveKind::Triangles;
-        f->mesh.shared = mn.parts[p].mesh;
-        f->mesh.model = mn.parts[p].label;
-        auto* r = holder->AddComponent<MeshRenderer>();
+        f->mesh.shared = part.mesh;
+        f->mesh.model = part.label;
+        f->mesh.texture = part.texture;
+        Renderer* r = nullptr;
+        if (part.skin >= 0) {
+            auto* sr = holder->AddComponent<SkinnedMeshRenderer>();
+            const ModelSkin& skin = model.skins[size_t(part.skin)];
+            sr->jointPaths = skin.jointPaths;
+            sr->inverseBind = skin.inverseBind;
+            sr->jointRoot = depth + 1 + (holder != n ? 1 : 0);  // the paths start at the model's holder
+            r = sr;
+        } else {
+            r = holder->AddComponent<MeshRenderer>();
+        }
         // The surface's own colour, kept apart from the material colour that world tints rewrite.
         r->material.SetColor("_BaseColor", mn.parts[p].color);
     }
@@ -389,7 +495,7 @@ void ModelAnimation::Update() {
     if (loop.empty()) return;
     for (const auto& c : model->clips)
         if (c.name == loop && c.length > 0) {
-            time = std::fmod(time + Time::deltaTime * speed, c.length);
+            time = std::fmod(time + Time::deltaTime() * speed, c.length);
             if (time < 0) time += c.length;
             Sample(loop, time);
         }

@@ -19,10 +19,21 @@ namespace qv {
 class Node;
 class Scene;
 
+struct Bitmap;
+
 struct ModelPart {
     std::shared_ptr<const MeshData> mesh;
     Color color;  // the material's base colour
+    std::shared_ptr<const Bitmap> texture;  // the material's base colour map (embedded image), or null
+    int skin = -1;  // into Model::skins when the part is skinned
     std::string label;  // "<file>#<node>[.<n>]"
+};
+
+// The joints a skinned part follows: the nodes (paths from the model's top, as Node::Find reads
+// them) and the matrices that take the part's bind pose into each joint's frame.
+struct ModelSkin {
+    std::vector<std::string> jointPaths;
+    std::vector<glm::mat4> inverseBind;
 };
 
 struct ModelNode {
@@ -55,15 +66,17 @@ struct Model {
     std::vector<ModelNode> nodes;
     std::vector<int> roots;  // the scene's top nodes
     std::vector<ModelClip> clips;
+    std::vector<ModelSkin> skins;
     int triangles = 0;
 };
 
 // Reads a .glb; nullptr with `error` naming the file and what is wrong. In a model without clips
-// the opaque parts below each top node are merged into that node (one draw instead of many).
+// or skins the opaque untextured parts below each top node are merged into that node (one draw
+// instead of many).
 std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::string& error);
 
 // Builds the model's nodes under parent (each on parent's layer, parts coloured through
-// "_BaseColor") and gives its clips to parent's ModelAnimation, adding one when the model has
+// "_BaseColor"; skinned parts get a SkinnedMeshRenderer naming their joints) and gives its clips to parent's ModelAnimation, adding one when the model has
 // clips and parent has none. Returns parent.
 Node* BuildModel(Scene& scene, const std::shared_ptr<const Model>& model, Node* parent);
 

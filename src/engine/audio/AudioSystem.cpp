@@ -5,6 +5,7 @@
 #include "audio/AudioBackend.h"
 #include "audio/SilentAudioBackend.h"
 #include "components/AudioSource.h"
+#include "context/Engine.h"
 #include "core/Time.h"
 #include "scene/Scene.h"
 
@@ -32,10 +33,8 @@ struct State {
     std::vector<AudioSource*> listening;   // enabled sources on active nodes, any scene
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// The current engine's: a run's voices end with its engine.
+State& S() { return Engine::Current().Slot<State>(); }
 
 void StopAll() {
     State& s = S();
@@ -205,7 +204,7 @@ std::optional<AudioSystem::Voice> AudioSystem::VoiceOf(const AudioSource* source
 }
 
 void AudioOutput::LateUpdate() {
-    if (Scene* sc = scene()) AudioSystem::Sync(*sc, Time::unscaledDeltaTime);
+    if (Scene* sc = scene()) AudioSystem::Sync(*sc, Time::unscaledDeltaTime());
 }
 
 } // namespace qv

@@ -1,6 +1,8 @@
 #include "audio/ClipFile.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -38,32 +40,66 @@ std::optional<std::vector<unsigned char>> ReadAll(std::ifstream& in) {
     return bytes;
 }
 
-// An Ogg page header of stream `serial` starting at `at`, with room for its 27 fixed bytes.
-bool IsPageOf(const std::vector<unsigned char>& b, std::size_t at, std::uint32_t serial) {
-    return at + 27 <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0 && b[at + 4] == 0 &&
-           ReadU32(&b[at + 14]) == serial;
+// CRC-32 of an Ogg page: polynomial 0x04c11db7, most significant bit first, no reflection.
+std::uint32_t OggCrc(const unsigned char* p, std::size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xffu];
+    return crc;
 }
 
-std::optional<double> OggDuration(const std::vector<unsigned char>& b, std::string* error) {
-    // First page: the Vorbis identification packet carries the sample rate.
+std::optional<double> OggDuration(std::vector<unsigned char>& b, std::string* error) {
+    // First page: the Vorbis identification packet carries the channels and the sample rate.
     if (b.size() < 28) return Fail(error, "truncated Ogg page");
     const std::size_t segments = b[26];
     const std::size_t packet = 27 + segments;
     if (packet + 16 > b.size()) return Fail(error, "truncated Ogg page");
     if (b[packet] != 1 || std::memcmp(&b[packet + 1], "vorbis", 6) != 0)
         return Fail(error, "Ogg stream is not Vorbis");
+    if (b[packet + 11] == 0) return Fail(error, "Vorbis header gives no channels");
     const std::uint32_t rate = ReadU32(&b[packet + 12]);
     if (rate == 0) return Fail(error, "Vorbis header gives a sample rate of 0");
     const std::uint32_t serial = ReadU32(&b[14]);
 
-    // The last page of the stream holds the total sample count as its granule position.
-    for (std::size_t at = b.size() - 27; at > 0; --at) {
-        if (!IsPageOf(b, at, serial)) continue;
-        const std::uint64_t granule = ReadU64(&b[at + 6]);
-        if (granule == ~std::uint64_t(0)) continue; // a page on which no packet ends
-        return double(granule) / double(rate);
+    // Every page in turn, each where the last one ended and whole, with its checksum and its
+    // number: a damaged or cut file is refused here rather than played short or garbled.
+    std::uint64_t granule = 0;
+    bool ended = false;
+    std::uint32_t expected = 0;
+    for (std::size_t at = 0; at < b.size();) {
+        const std::string page = "Ogg page " + std::to_string(expected);
+        if (ended) return Fail(error, "data after the Ogg stream's last page");
+        if (at + 27 > b.size()) return Fail(error, "truncated: " + page + " is cut off");
+        if (std::memcmp(&b[at], "OggS", 4) != 0 || b[at + 4] != 0)
+            return Fail(error, "damaged: no " + page + " where the one before ends");
+        const std::size_t count = b[at + 26];
+        if (at + 27 + count > b.size()) return Fail(error, "truncated: " + page + " is cut off");
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < count; ++i) body += b[at + 27 + i];
+        const std::size_t size = 27 + count + body;
+        if (at + size > b.size()) return Fail(error, "truncated: " + page + " is cut off");
+        if (ReadU32(&b[at + 14]) != serial) return Fail(error, "Ogg file holds more than one stream");
+        if (ReadU32(&b[at + 18]) != expected) return Fail(error, "damaged: " + page + " is missing");
+        const std::uint32_t crc = ReadU32(&b[at + 22]);
+        std::memset(&b[at + 22], 0, 4);
+        const bool crcOk = OggCrc(&b[at], size) == crc;
+        if (!crcOk) return Fail(error, "damaged: " + page + " fails its checksum");
+        const std::uint64_t g = ReadU64(&b[at + 6]);
+        if (g != ~std::uint64_t(0)) granule = g; // a page on which no packet ends has none
+        ended = (b[at + 5] & 0x04u) != 0;
+        ++expected;
+        at += size;
     }
-    return Fail(error, "no final Ogg page with a sample position");
+    if (!ended) return Fail(error, "truncated: the Ogg stream stops before its last page");
+    return double(granule) / double(rate);
 }
 
 std::optional<double> WavDuration(const std::vector<unsigned char>& b, std::string* error) {
@@ -79,9 +115,11 @@ std::optional<double> WavDuration(const std::vector<unsigned char>& b, std::stri
                 return Fail(error, "WAVE format gives no bytes per second");
         } else if (std::memcmp(&b[at], "data", 4) == 0) {
             if (byteRate == 0) return Fail(error, "WAVE data before its format chunk");
-            // Streamed files leave the size at its maximum; what is present is what plays.
-            const std::size_t present = std::min<std::size_t>(size, b.size() - body);
-            return double(present) / double(byteRate);
+            // Claimed bytes beyond the file would be allocated and then never filled.
+            if (size > b.size() - body)
+                return Fail(error, "truncated: the WAVE data claims " + std::to_string(size) + " bytes, " +
+                                       std::to_string(b.size() - body) + " are there");
+            return double(size) / double(byteRate);
         }
         at = body + size + (size & 1u); // chunks are padded to even sizes
     }
@@ -107,14 +145,33 @@ std::optional<double> ReadClipDuration(const std::string& path, std::string* err
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         return Fail(error, "not a regular file");
+    const std::uintmax_t bytesOnDisk = std::filesystem::file_size(path, ec);
+    if (!ec && bytesOnDisk > kMaxClipBytes)
+        return Fail(error, "the file is " + std::to_string(bytesOnDisk) + " bytes, more than the " +
+                               std::to_string(kMaxClipBytes) + " a clip may have");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open the file");
     const std::optional<std::vector<unsigned char>> read = ReadAll(in);
     if (!read) return Fail(error, "cannot read the file");
-    const std::vector<unsigned char>& bytes = *read;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return OggDuration(bytes, error);
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return WavDuration(bytes, error);
-    return Fail(error, "neither an Ogg nor a RIFF WAVE file");
+    return ClipDurationOfBytes(std::move(*read), error);
+}
+
+std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std::string* error) {
+    if (bytes.size() > kMaxClipBytes)
+        return Fail(error, "the clip is " + std::to_string(bytes.size()) + " bytes, more than the " +
+                               std::to_string(kMaxClipBytes) + " a clip may have");
+    std::optional<double> seconds;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        seconds = OggDuration(bytes, error);
+    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
+        seconds = WavDuration(bytes, error);
+    else
+        return Fail(error, "neither an Ogg nor a RIFF WAVE file");
+    // A few header bytes may claim hours of sound, which the decoder would allocate whole.
+    if (seconds && *seconds > kMaxClipSeconds)
+        return Fail(error, "it claims " + std::to_string(std::llround(*seconds)) + " s of sound, more than the " +
+                               std::to_string(int(kMaxClipSeconds)) + " s a clip may last");
+    return seconds;
 }
 
 } // namespace qv

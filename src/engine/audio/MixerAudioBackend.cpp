@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/ClipFile.h"
 #include "core/Log.h"
 
 namespace qv {
@@ -73,8 +74,12 @@ Mix_Chunk* MixerAudioBackend::Chunk(const std::string& clipName) {
     Mix_Chunk* chunk = nullptr;
     const std::string path = catalog_.Locate(clipName);
     if (!path.empty()) {
-        chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) catalog_.ReportUnreadable(clipName, path, Mix_GetError());
+        // The decoder trusts the header's lengths; our reader refuses what is cut short or absurd.
+        std::string why;
+        if (!ReadClipDuration(path, &why))
+            catalog_.ReportUnreadable(clipName, path, why);
+        else if (!(chunk = Mix_LoadWAV(path.c_str())))
+            catalog_.ReportUnreadable(clipName, path, Mix_GetError());
     }
     chunks_.emplace(clipName, chunk);
     return chunk;

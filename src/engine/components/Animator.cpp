@@ -100,7 +100,7 @@ float Animator::StateRate(int s) const {
     return param * speed / length;
 }
 
-void Animator::Update() { time_ += StateRate(current_) * Time::deltaTime; }
+void Animator::Update() { time_ += StateRate(current_) * Time::deltaTime(); }
 
 void Animator::Fields(FieldVisitor& v) {
     QV_FIELD(v, speed);

@@ -12,6 +12,7 @@
 namespace qv {
 
 struct MeshData;
+struct Bitmap;
 
 enum class PrimitiveKind { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus, Plane, Quad, Triangles };
 
@@ -37,6 +38,7 @@ struct Mesh {
     // gave, shared by every copy of the node, and where they came from ("Hand.glb#Palm").
     std::shared_ptr<const MeshData> shared;
     std::string model;
+    std::shared_ptr<const Bitmap> texture; // the model's colour map for `shared` (its uvs), or null
 
     // Problems that would make the mesh unusable (index out of range, ...); empty when fine.
     std::vector<std::string> Check() const;

@@ -36,10 +36,14 @@ class MeshRenderer : public Renderer {
     QV_COMPONENT(MeshRenderer)
 };
 
-// A mesh renderer for meshes that an animation rig deforms. It draws the node's MeshFilter as
-// it stands (no bone weights yet); it is its own type because the game looks it up by type.
+// A mesh renderer for meshes that an animation rig deforms. With joints (a model's skinned part)
+// each vertex follows its joint nodes as they move; without, it draws the MeshFilter as it stands.
 class SkinnedMeshRenderer : public Renderer {
     QV_COMPONENT(SkinnedMeshRenderer)
+public:
+    std::vector<std::string> jointPaths; // joint nodes, found from `jointRoot` parents up
+    std::vector<glm::mat4> inverseBind;  // one per joint: bind pose -> the joint's frame
+    int jointRoot = 0;
 };
 
 } // namespace qv

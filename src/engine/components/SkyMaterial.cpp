@@ -1,10 +1,17 @@
 #include "components/SkyMaterial.h"
 
+#include "context/Engine.h"
+
 namespace qv {
 
 QV_REGISTER_COMPONENT(SkyMaterial);
 
-Ref<SkyMaterial> SkyMaterial::current_;
+namespace {
+struct CurrentSky {
+    Ref<SkyMaterial> sky;
+};
+CurrentSky& Sky() { return Engine::Current().Slot<CurrentSky>(); }
+} // namespace
 
 Color SkyMaterial::GetColor(const std::string& name) const {
     if (name == "_Tint") return tint;
@@ -25,7 +32,7 @@ void SkyMaterial::Fields(FieldVisitor& v) {
     QV_FIELD(v, tint);
 }
 
-SkyMaterial* SkyMaterial::Current() { return current_.get(); }
-void SkyMaterial::SetCurrent(SkyMaterial* sky) { current_ = sky; }
+SkyMaterial* SkyMaterial::Current() { return Sky().sky.get(); }
+void SkyMaterial::SetCurrent(SkyMaterial* sky) { Sky().sky = sky; }
 
 } // namespace qv

@@ -25,12 +25,10 @@ public:
     void SetColor(const std::string& name, const Color& c);
     void Fields(FieldVisitor& v) override;  // top, bottom, tint
 
-    // The scene's sky; nullptr when none is set or it has been removed (draw the default sky).
+    // The scene's sky (the current engine's); nullptr when none is set or it has been removed
+    // (draw the default sky).
     static SkyMaterial* Current();
     static void SetCurrent(SkyMaterial* sky);
-
-private:
-    static Ref<SkyMaterial> current_;
 };
 
 } // namespace qv

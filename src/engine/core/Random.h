@@ -1,6 +1,6 @@
 #pragma once
-// The one seedable generator of the game. Integer draws exclude the upper bound; real draws
-// include both bounds.
+// The one seedable generator of the game, the current engine's (context/Engine.h). Integer draws
+// exclude the upper bound; real draws include both bounds.
 #include <cstdint>
 #include <random>
 

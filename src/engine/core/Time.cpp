@@ -1,29 +1,33 @@
 #include "core/Time.h"
 
+#include "context/Engine.h"
+
 namespace qv {
 
-float Time::deltaTime = 0;
-float Time::unscaledDeltaTime = 0;
-float Time::timeScale = 1;
-double Time::time = 0;
-double Time::unscaledTime = 0;
-long long Time::frameCount = 0;
-int Time::targetFrameRate = 60;
+namespace {
+FrameClock& Clock() { return Engine::Current().time; }
+} // namespace
 
-void Time::Reset() {
-    deltaTime = unscaledDeltaTime = 0;
-    timeScale = 1;
-    time = unscaledTime = 0;
-    frameCount = 0;
-    targetFrameRate = 60;
-}
+float Time::deltaTime() { return Clock().deltaTime; }
+float Time::unscaledDeltaTime() { return Clock().unscaledDeltaTime; }
+float Time::timeScale() { return Clock().timeScale; }
+double Time::time() { return Clock().time; }
+double Time::unscaledTime() { return Clock().unscaledTime; }
+long long Time::frameCount() { return Clock().frameCount; }
+int Time::targetFrameRate() { return Clock().targetFrameRate; }
+
+void Time::SetTimeScale(float scale) { Clock().timeScale = scale; }
+void Time::SetTargetFrameRate(int fps) { Clock().targetFrameRate = fps; }
+
+void Time::Reset() { Clock() = FrameClock{}; }
 
 void Time::BeginFrame(float realDelta) {
-    unscaledDeltaTime = realDelta;
-    deltaTime = realDelta * timeScale;
-    time += deltaTime;
-    unscaledTime += realDelta;
-    ++frameCount;
+    FrameClock& c = Clock();
+    c.unscaledDeltaTime = realDelta;
+    c.deltaTime = realDelta * c.timeScale;
+    c.time += c.deltaTime;
+    c.unscaledTime += realDelta;
+    ++c.frameCount;
 }
 
 } // namespace qv

@@ -133,6 +133,9 @@ void PhysicsWorld::Impl::CreateObject(ShapeRec& s, uint32_t slot) {
         if (s.desc.isTrigger)
             s.object->setCollisionFlags(s.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
+    // A shape without a body moves only when its node is placed anew, and is then updated at
+    // once: asleep, the step's bound refresh passes it by.
+    if (s.body < 0) s.object->setActivationState(ISLAND_SLEEPING);
     s.object->setCollisionShape(s.shape.get());
     s.object->setUserIndex(kTagShape);
     s.object->setUserIndex2(int(slot));

@@ -166,25 +166,37 @@ struct PhysicsSystem::Impl {
 
     // The walk, kept while the scene's structure stays the same: the active nodes that hold a
     // body or a shape and their ancestors, parents before children, in hierarchy order.
+    // Each stop keeps its map slots (node-based maps: they stay put until erased, and a stop's
+    // entries are seen by every walk, so never erased while the route lasts) and a mesh
+    // collider's MeshFilter (a component added or removed changes the structure).
+    struct StopShape {
+        Collider* col = nullptr;
+        Part part = Part::None;
+        const MeshFilter* filter = nullptr;
+        std::unique_ptr<ShapeEntry>* slot = nullptr;
+    };
     struct Stop {
         Node* node = nullptr;
         int parent = -1;                     // index of the parent's stop; -1 under the root
         Rigidbody* body = nullptr;
-        std::vector<std::pair<Collider*, Part>> shapes;
+        std::unique_ptr<BodyEntry>* bodySlot = nullptr;
+        uint32_t firstShape = 0, shapeCount = 0;   // in routeShapes
     };
     std::vector<Stop> route;
+    std::vector<StopShape> routeShapes;      // one array, walked in order with the stops
     uint64_t routeVersion = 0;
     bool routeValid = false;
     std::vector<NodeFrame> frames;           // reused by each walk
     std::vector<BodyEntry*> bodyAt;
+    size_t shapesSeen = 0, bodiesSeen = 0;   // entries the last walk saw
 
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
     void Plan(Node* n, int parent);
     void Walk();
-    BodyEntry* SyncBody(Rigidbody& rb, const NodeFrame& f);
-    void SyncShape(Collider& col, Part part, const NodeFrame& f, BodyEntry* body);
-    bool Describe(Collider& col, Part part, ShapeKey& key, ShapeDesc& desc, bool build);
+    BodyEntry* SyncBody(std::unique_ptr<BodyEntry>& slot, Rigidbody& rb, const NodeFrame& f);
+    void SyncShape(const StopShape& stop, const NodeFrame& f, BodyEntry* body);
+    bool Describe(Collider& col, Part part, const MeshFilter* filter, ShapeKey& key, ShapeDesc* desc);
     void Sweep();
     void WriteBack();
     void Deliver();
@@ -196,23 +208,30 @@ void PhysicsSystem::Impl::Plan(Node* n, int parent) {
     // Inactive subtrees take part in nothing: their entries go unseen and are switched off.
     if (!n->activeInHierarchy()) return;
     const size_t at = route.size();
-    route.push_back({n, parent, nullptr, {}});
+    route.push_back({n, parent, nullptr, nullptr, uint32_t(routeShapes.size()), 0});
+    const size_t firstShape = routeShapes.size();
     for (const auto& c : n->components()) {
         const Part part = PartOf(*c);
         if (part == Part::Body) {
-            if (!route[at].body) route[at].body = static_cast<Rigidbody*>(c.get());
+            if (!route[at].body) {
+                route[at].body = static_cast<Rigidbody*>(c.get());
+                route[at].bodySlot = &bodies[route[at].body];
+            }
         } else if (part != Part::None) {
-            route[at].shapes.emplace_back(static_cast<Collider*>(c.get()), part);
+            auto* col = static_cast<Collider*>(c.get());
+            routeShapes.push_back({col, part, part == Part::Mesh ? MeshFilterOf(*n) : nullptr, &shapes[col]});
+            ++route[at].shapeCount;
         }
     }
     for (int i = 0; i < n->childCount(); ++i) Plan(n->GetChild(i), int(at));
     // A subtree with no body or shape is left out.
-    if (route.size() == at + 1 && !route[at].body && route[at].shapes.empty()) route.pop_back();
+    if (route.size() == at + 1 && !route[at].body && routeShapes.size() == firstShape) route.pop_back();
 }
 
 void PhysicsSystem::Impl::Walk() {
     if (!routeValid || routeVersion != scene.StructureVersion()) {
         route.clear();
+        routeShapes.clear();
         for (int i = 0; i < scene.Root()->childCount(); ++i) Plan(scene.Root()->GetChild(i), -1);
         routeVersion = scene.StructureVersion();
         routeValid = true;
@@ -229,14 +248,14 @@ void PhysicsSystem::Impl::Walk() {
         BodyEntry* body = stop.parent < 0 ? nullptr : bodyAt[size_t(stop.parent)];
         // The body first: the node's own colliders belong to it, and its pose must be set
         // before the poses of its shapes.
-        if (stop.body) body = SyncBody(*stop.body, f);
-        for (const auto& [col, part] : stop.shapes) SyncShape(*col, part, f, body);
+        if (stop.body) body = SyncBody(*stop.bodySlot, *stop.body, f);
+        for (uint32_t k = 0; k < stop.shapeCount; ++k) SyncShape(routeShapes[stop.firstShape + k], f, body);
         bodyAt[i] = body;
     }
 }
 
-BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
-    auto& slot = bodies[&rb];
+BodyEntry* PhysicsSystem::Impl::SyncBody(std::unique_ptr<BodyEntry>& slot, Rigidbody& rb, const NodeFrame& f) {
+    ++bodiesSeen;
     BodyDesc want;
     want.mass = rb.mass;
     want.drag = rb.drag;
@@ -294,7 +313,8 @@ BodyEntry* PhysicsSystem::Impl::SyncBody(Rigidbody& rb, const NodeFrame& f) {
     return slot->id.valid() ? slot.get() : nullptr;
 }
 
-bool PhysicsSystem::Impl::Describe(Collider& col, Part part, ShapeKey& key, ShapeDesc& desc, bool build) {
+// The key alone each step (cheap); with desc, also what to build the shape from.
+bool PhysicsSystem::Impl::Describe(Collider& col, Part part, const MeshFilter* filter, ShapeKey& key, ShapeDesc* desc) {
     key.isTrigger = col.isTrigger;
     if (part == Part::Sphere) {
         auto& s = static_cast<SphereCollider&>(col);
@@ -315,7 +335,7 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, ShapeKey& key, Shap
         key.direction = c.direction;
     } else if (part == Part::Mesh) {
         key.kind = ShapeDesc::Mesh;
-        key.filter = MeshFilterOf(*col.node());
+        key.filter = filter;
         if (key.filter) {
             const Mesh& m = key.filter->mesh;
             key.meshKind = m.kind;
@@ -335,15 +355,15 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, ShapeKey& key, Shap
     } else {
         return false;  // a collider type this system does not know
     }
-    if (!build) return true;
+    if (!desc) return true;
 
-    desc.kind = key.kind;
-    desc.center = key.center;
-    desc.radius = key.radius;
-    desc.size = key.size;
-    desc.height = key.height;
-    desc.direction = key.direction;
-    desc.isTrigger = key.isTrigger;
+    desc->kind = key.kind;
+    desc->center = key.center;
+    desc->radius = key.radius;
+    desc->size = key.size;
+    desc->height = key.height;
+    desc->direction = key.direction;
+    desc->isTrigger = key.isTrigger;
     if (key.kind == ShapeDesc::Mesh) {
         if (!key.filter) {
             LogWarning("physics: the mesh collider on \"" + PathOf(col.node()) + "\" has no MeshFilter; it collides with nothing");
@@ -358,21 +378,22 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, ShapeKey& key, Shap
             p.innerRadius = m.innerRadius;
             p.height = m.height;
             p.segments = m.segments;
-            physics_detail::PrimitiveTriangles(p, desc.vertices, desc.indices);
+            physics_detail::PrimitiveTriangles(p, desc->vertices, desc->indices);
         } else {
-            desc.vertices = m.vertices;
-            desc.indices.reserve(m.indices.size());
-            for (int i : m.indices) desc.indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
+            desc->vertices = m.vertices;
+            desc->indices.reserve(m.indices.size());
+            for (int i : m.indices) desc->indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
         }
     }
     return true;
 }
 
-void PhysicsSystem::Impl::SyncShape(Collider& col, Part part, const NodeFrame& f, BodyEntry* body) {
-    auto& slot = shapes[&col];
+void PhysicsSystem::Impl::SyncShape(const StopShape& stop, const NodeFrame& f, BodyEntry* body) {
+    Collider& col = *stop.col;
+    std::unique_ptr<ShapeEntry>& slot = *stop.slot;
+    ++shapesSeen;
     ShapeKey key;
-    ShapeDesc desc;
-    Describe(col, part, key, desc, false);
+    Describe(col, stop.part, stop.filter, key, nullptr);
     const BodyId bodyId = body ? body->id : BodyId{};
     const bool stale = slot && (slot->col.get() != &col || !(slot->key == key) || !(slot->body == bodyId));
     if (stale) {
@@ -393,7 +414,8 @@ void PhysicsSystem::Impl::SyncShape(Collider& col, Part part, const NodeFrame& f
         slot->scale = f.Scale();
         slot->layer = n->layer;
         slot->enabled = enabled;
-        if (Describe(col, part, key, desc, true)) {
+        ShapeDesc desc;
+        if (Describe(col, stop.part, stop.filter, key, &desc)) {
             desc.layer = n->layer;
             desc.enabled = enabled;
             desc.user = slot.get();
@@ -434,6 +456,8 @@ void PhysicsSystem::Impl::SyncShape(Collider& col, Part part, const NodeFrame& f
 }
 
 void PhysicsSystem::Impl::Sweep() {
+    // Every entry seen by the walk: nothing went or turned inactive.
+    if (shapesSeen == shapes.size() && bodiesSeen == bodies.size()) return;
     // Shapes first: a body removed later would otherwise turn its dead shapes static first.
     for (auto it = shapes.begin(); it != shapes.end();) {
         ShapeEntry& e = *it->second;
@@ -547,6 +571,7 @@ void PhysicsSystem::Sync() {
     Impl& m = *impl_;
     ++m.stamp;
     m.walkOrder.clear();
+    m.shapesSeen = m.bodiesSeen = 0;
     m.Walk();
     m.Sweep();
 }

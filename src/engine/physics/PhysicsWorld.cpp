@@ -53,6 +53,9 @@ PhysicsWorld::Impl::Impl() {
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Static shapes are placed by SetShapePose, which updates their bounds then; the step only
+    // refreshes the bounds of what moves in it (bodies, kinematic shapes, triggers on bodies).
+    world.setForceUpdateAllAabbs(false);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "context/Engine.h"
 #include "core/Log.h"
 
 #include <cerrno>
@@ -17,18 +18,7 @@
 namespace qv::platform {
 namespace {
 
-std::string g_dataDirOverride;
-int g_screenWidth = 540;
-int g_screenHeight = 960;
-
-// A fixed clock is its starting instant plus the frame time added since, kept as a double
-// so that 1/60 s frames do not lose the fraction of a millisecond each time.
-bool g_clockFixed = false;
-DateTime g_clockBase;
-double g_clockAdvanced = 0.0;
-
-std::string g_deviceId;
-std::string g_deviceIdDir; // the data directory g_deviceId belongs to
+PlatformState& St() { return Engine::Current().platform; }
 
 std::string HomeDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -126,7 +116,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
 }
 
 std::string DataDir() {
-    if (!g_dataDirOverride.empty()) return g_dataDirOverride;
+    if (!St().dataDirOverride.empty()) return St().dataDirOverride;
     // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/quelvar";
     const std::string home = HomeDir();
@@ -139,7 +129,7 @@ std::string DataDir() {
 
 void SetDataDir(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    g_dataDirOverride = std::move(dir);
+    St().dataDirOverride = std::move(dir);
 }
 
 std::string DataFile(std::string_view name) { return DataDir() + "/" + std::string(name); }
@@ -163,7 +153,7 @@ bool EnsureDataDir() {
 
 std::string DeviceUniqueIdentifier() {
     const std::string dir = DataDir();
-    if (!g_deviceId.empty() && g_deviceIdDir == dir) return g_deviceId;
+    if (!St().deviceId.empty() && St().deviceIdDir == dir) return St().deviceId;
 
     const std::string path = dir + "/device-id";
     std::error_code ec;
@@ -173,9 +163,9 @@ std::string DeviceUniqueIdentifier() {
         for (char& c : text)
             if (c >= 'A' && c <= 'F') c = char(c - 'A' + 'a');
         if (IsUuid(text)) {
-            g_deviceId = text;
-            g_deviceIdDir = dir;
-            return g_deviceId;
+            St().deviceId = text;
+            St().deviceIdDir = dir;
+            return St().deviceId;
         }
         LogWarning("device identifier file " + path + " is malformed; making a new identifier");
     }
@@ -185,14 +175,14 @@ std::string DeviceUniqueIdentifier() {
     if (!EnsureDataDir() || !WriteFileAtomically(path, id + "\n", why))
         LogWarning("cannot keep the device identifier in " + path + (why.empty() ? "" : ": " + why) +
                    "; it holds for this run only");
-    g_deviceId = id;
-    g_deviceIdDir = dir;
-    return g_deviceId;
+    St().deviceId = id;
+    St().deviceIdDir = dir;
+    return St().deviceId;
 }
 
 void ForgetDeviceUniqueIdentifier() {
-    g_deviceId.clear();
-    g_deviceIdDir.clear();
+    St().deviceId.clear();
+    St().deviceIdDir.clear();
 }
 
 std::string Version() { return QUELVAR_VERSION; }
@@ -204,17 +194,17 @@ void SetScreenSize(int width, int height) {
         LogWarning("ignoring screen size " + std::to_string(width) + "x" + std::to_string(height));
         return;
     }
-    g_screenWidth = width;
-    g_screenHeight = height;
+    St().screenWidth = width;
+    St().screenHeight = height;
 }
 
-int ScreenWidth() { return g_screenWidth; }
-int ScreenHeight() { return g_screenHeight; }
+int ScreenWidth() { return St().screenWidth; }
+int ScreenHeight() { return St().screenHeight; }
 
 // --- local date-time clock ---
 
 DateTime LocalNow() {
-    if (g_clockFixed) return g_clockBase.AddSeconds(g_clockAdvanced);
+    if (St().clockFixed) return St().clockBase.AddSeconds(St().clockAdvanced);
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};
@@ -232,22 +222,22 @@ DateTime LocalNow() {
 }
 
 void SetLocalNow(const DateTime& now) {
-    g_clockFixed = true;
-    g_clockBase = now;
-    g_clockAdvanced = 0.0;
+    St().clockFixed = true;
+    St().clockBase = now;
+    St().clockAdvanced = 0.0;
 }
 
 void AdvanceClock(double seconds) {
-    if (!g_clockFixed || !std::isfinite(seconds) || seconds < 0) return;
-    g_clockAdvanced += seconds;
+    if (!St().clockFixed || !std::isfinite(seconds) || seconds < 0) return;
+    St().clockAdvanced += seconds;
 }
 
 void ResetClock() {
-    g_clockFixed = false;
-    g_clockAdvanced = 0.0;
+    St().clockFixed = false;
+    St().clockAdvanced = 0.0;
 }
 
-bool ClockIsFixed() { return g_clockFixed; }
+bool ClockIsFixed() { return St().clockFixed; }
 
 // --- memory ---
 

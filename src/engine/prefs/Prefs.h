@@ -1,7 +1,7 @@
 #pragma once
-// The game's one preference store, reached from anywhere. The composition root installs the
-// store (Use) and keeps it alive; with none installed, reads give the defaults and every write
-// is refused with an error line naming the key.
+// The game's one preference store, reached from anywhere: the current engine's preference slot.
+// The composition root installs the store (Use) and keeps it alive; with none installed, reads
+// give the defaults and every write is refused with an error line naming the key.
 #include "prefs/PrefStore.h"
 
 #include <string>

@@ -18,8 +18,11 @@ struct Bitmap {
     }
 };
 
-// An empty image and an error line naming the file when it cannot be read as an image.
+// A PNG file decoded to RGBA8. An empty image and an error line naming the file and why when it
+// is not a whole PNG file, or claims more pixels or bytes than a sprite may have.
 Bitmap LoadImageFile(const std::string& path);
+// The same for a PNG file's bytes already in memory; `name` is the file the lines name.
+Bitmap DecodePng(const std::vector<std::uint8_t>& file, const std::string& name);
 // False (and an error line naming the file) when the PNG cannot be written.
 bool WritePng(const std::string& path, const Bitmap& image);
 // Reverses the row order (OpenGL read-backs come bottom row first).

@@ -278,6 +278,14 @@ std::string ValidateMesh(const MeshData& m) {
     if (!m.uvs.empty() && m.uvs.size() != m.positions.size())
         return "mesh has " + std::to_string(m.uvs.size()) + " texture coordinates for " +
                std::to_string(m.positions.size()) + " vertices";
+    if (m.joints.size() != m.weights.size() || (!m.joints.empty() && m.joints.size() != m.positions.size()))
+        return "mesh has " + std::to_string(m.joints.size()) + " joint sets and " + std::to_string(m.weights.size()) +
+               " weight sets for " + std::to_string(m.positions.size()) + " vertices";
+    for (std::size_t i = 0; i < m.joints.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (!(m.joints[i][k] >= 0.0f && m.joints[i][k] < float(kMaxJoints)))
+                return "mesh vertex " + std::to_string(i) + " names joint " + std::to_string(m.joints[i][k]) +
+                       " (at most " + std::to_string(kMaxJoints) + " joints)";
     if (m.indices.size() % 3 != 0) return "mesh index count " + std::to_string(m.indices.size()) + " is not a multiple of 3";
     for (std::size_t i = 0; i < m.indices.size(); ++i)
         if (m.indices[i] >= m.positions.size())

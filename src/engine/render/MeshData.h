@@ -19,7 +19,13 @@ struct MeshData {
     std::vector<glm::vec4> colors;    // empty, or one per position
     std::vector<glm::vec2> uvs;       // empty, or one per position (v = 0 at the bottom)
     std::vector<std::uint32_t> indices; // triangles
+    // Skinned meshes: four joint indices (below kMaxJoints) and their weights per position; both
+    // empty for rigid meshes.
+    std::vector<glm::vec4> joints;
+    std::vector<glm::vec4> weights;
 };
+
+inline constexpr int kMaxJoints = 32; // joints one skinned mesh may use (the shader's array)
 
 enum class PrimitiveShape { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus, Plane, Quad };
 

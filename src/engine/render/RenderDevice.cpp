@@ -61,6 +61,23 @@ GLuint CompileProgram(const char* vs, const char* fs, std::string* error) {
 
 // --- set-up ---
 
+void MeshAttributes() {
+    using V = MeshVertex;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, p));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, n));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, c));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
+    // Per-instance attributes 4..13 read the frame's instance buffer; pointers are set per draw.
+    for (GLuint a = 4; a <= 13; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
 RenderDevice::RenderDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
@@ -81,6 +98,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     if (!m.sky.prog) return fail(err);
     m.ui.prog = CompileProgram(shaders::kUiVs, shaders::kUiFs, &err);
     if (!m.ui.prog) return fail(err);
+    m.shadow.prog = CompileProgram(shaders::kShadowVs, shaders::kShadowFs, &err);
+    if (!m.shadow.prog) return fail(err);
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     m.mesh.viewProj = loc(m.mesh.prog, "uViewProj");
@@ -94,6 +113,15 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     m.mesh.look = loc(m.mesh.prog, "uLook");
     m.mesh.fogColor = loc(m.mesh.prog, "uFogColor");
     m.mesh.fog = loc(m.mesh.prog, "uFog");
+    m.mesh.shadowTaps = loc(m.mesh.prog, "uShadowTaps");
+    m.mesh.shadowMap = loc(m.mesh.prog, "uShadowMap");
+    m.mesh.shadowMatrix = loc(m.mesh.prog, "uShadowMatrix");
+    m.mesh.shadowTexel = loc(m.mesh.prog, "uShadowTexel");
+    m.mesh.skinned = loc(m.mesh.prog, "uSkinned");
+    m.mesh.joints = loc(m.mesh.prog, "uJoints");
+    m.shadow.viewProj = loc(m.shadow.prog, "uViewProj");
+    m.shadow.skinned = loc(m.shadow.prog, "uSkinned");
+    m.shadow.joints = loc(m.shadow.prog, "uJoints");
     m.simple.viewProj = loc(m.simple.prog, "uViewProj");
     m.simple.tex = loc(m.simple.prog, "uTex");
     m.sky.invViewProj = loc(m.sky.prog, "uInvViewProj");
@@ -101,12 +129,17 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     m.sky.top = loc(m.sky.prog, "uTop");
     m.sky.bottom = loc(m.sky.prog, "uBottom");
     m.ui.viewport = loc(m.ui.prog, "uViewport");
-    glUseProgram(m.ui.prog);
-    for (int i = 0; i < UiProgram::kUnits; ++i)
-        glUniform1i(loc(m.ui.prog, ("uTex[" + std::to_string(i) + "]").c_str()), i);
+    m.ui.tex = loc(m.ui.prog, "uTex");
 
     glGenVertexArrays(1, &m.emptyVao);
     glGenBuffers(1, &m.instanceVbo);
+    glGenVertexArrays(1, &m.streamVao);
+    glGenBuffers(1, &m.streamVbo);
+    glGenBuffers(1, &m.streamIbo);
+    glBindVertexArray(m.streamVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.streamVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.streamIbo);
+    MeshAttributes();
 
     glGenVertexArrays(1, &m.worldVao);
     glGenBuffers(1, &m.worldVbo);
@@ -131,8 +164,6 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, uv));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, color));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UiVertex), (void*)offsetof(UiVertex, unit));
     glBindVertexArray(0);
 
     std::unique_ptr<RenderDevice> r(new RenderDevice(std::move(impl)));
@@ -168,17 +199,19 @@ RenderDevice::~RenderDevice() {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
+        if (g.skinVbo) glDeleteBuffers(1, &g.skinVbo);
     }
+    m.DestroyLook();
     for (auto& [id, t] : m.targets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.depth);
     }
     for (auto& [id, t] : m.textures) glDeleteTextures(1, &t.tex);
     for (auto& [key, p] : m.fontPages) glDeleteTextures(1, &p.tex);
-    const GLuint vaos[] = {m.emptyVao, m.worldVao, m.uiVao};
-    glDeleteVertexArrays(3, vaos);
-    const GLuint bufs[] = {m.instanceVbo, m.worldVbo, m.uiVbo, m.uiIbo};
-    glDeleteBuffers(4, bufs);
+    const GLuint vaos[] = {m.emptyVao, m.worldVao, m.uiVao, m.streamVao};
+    glDeleteVertexArrays(4, vaos);
+    const GLuint bufs[] = {m.instanceVbo, m.worldVbo, m.uiVbo, m.uiIbo, m.streamVbo, m.streamIbo};
+    glDeleteBuffers(6, bufs);
     for (GLuint p : {m.mesh.prog, m.simple.prog, m.sky.prog, m.ui.prog}) glDeleteProgram(p);
 }
 
@@ -193,6 +226,7 @@ bool ParseRenderQuality(const std::string& text, RenderQuality& out) {
 }
 
 void RenderDevice::SetQuality(RenderQuality q) { impl_->quality = q; }
+void RenderDevice::SetSubmissionWork(bool on) { impl_->submissionWork = on; }
 RenderQuality RenderDevice::Quality() const { return impl_->quality; }
 
 RenderQuality RenderDevice::DefaultQuality() const {
@@ -222,11 +256,7 @@ MeshHandle RenderDevice::CreateMesh(const MeshData& mesh, const std::string& nam
         return {};
     }
     // Interleaved: position, normal, colour, uv.
-    struct V {
-        glm::vec3 p, n;
-        glm::vec4 c;
-        glm::vec2 uv;
-    };
+    using V = MeshVertex;
     std::vector<V> verts(mesh.positions.size());
     for (std::size_t i = 0; i < verts.size(); ++i)
         verts[i] = {mesh.positions[i], mesh.normals[i], mesh.colors.empty() ? glm::vec4(1.0f) : mesh.colors[i],
@@ -241,21 +271,35 @@ MeshHandle RenderDevice::CreateMesh(const MeshData& mesh, const std::string& nam
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, p));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, n));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, c));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(V), (void*)offsetof(V, uv));
-    // Per-instance attributes 4..13 read the frame's instance buffer; pointers are set per draw.
-    for (GLuint a = 4; a <= 13; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
+    MeshAttributes();
+    if (!mesh.joints.empty()) {
+        std::vector<glm::vec4> skin;
+        skin.reserve(mesh.joints.size() * 2);
+        for (std::size_t i = 0; i < mesh.joints.size(); ++i) {
+            skin.push_back(mesh.joints[i]);
+            skin.push_back(mesh.weights[i]);
+        }
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skin.size() * sizeof(glm::vec4)), skin.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(14);
+        glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4), nullptr);
+        glEnableVertexAttribArray(15);
+        glVertexAttribPointer(15, 4, GL_FLOAT, GL_FALSE, 2 * sizeof(glm::vec4), (void*)sizeof(glm::vec4));
     }
     glBindVertexArray(0);
+    if (verts.size() <= GlMesh::kSmall) {
+        g.smallVerts = verts;
+        g.smallIdx = mesh.indices;
+    }
     g.indexCount = GLsizei(mesh.indices.size());
+    glm::vec3 lo(mesh.positions.front()), hi(lo);
+    for (const glm::vec3& p : mesh.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    g.center = (lo + hi) * 0.5f;
+    for (const glm::vec3& p : mesh.positions) g.radius = std::max(g.radius, glm::length(p - g.center));
     const std::uint32_t id = impl_->nextId++;
     impl_->meshes[id] = g;
     return MeshHandle{id};
@@ -267,6 +311,7 @@ void RenderDevice::DestroyMesh(MeshHandle h) {
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
     glDeleteBuffers(1, &it->second.ibo);
+    if (it->second.skinVbo) glDeleteBuffers(1, &it->second.skinVbo);
     impl_->meshes.erase(it);
     std::erase_if(impl_->primitiveCache, [h](const auto& kv) { return kv.second == h; });
 }
@@ -274,19 +319,46 @@ void RenderDevice::DestroyMesh(MeshHandle h) {
 // --- textures ---
 
 namespace {
-void Upload(GLuint tex, const Bitmap& img, bool smooth) {
+enum class Filter { Nearest, Linear, Mipmapped };
+
+// The next mip level: each texel the mean of the (up to) 2 x 2 it covers. Made here rather than by
+// glGenerateMipmap, whose first call makes a software rasteriser build a blit program (a tenth of
+// a second or more before the first frame).
+Bitmap HalfSize(const Bitmap& src) {
+    Bitmap dst;
+    dst.width = std::max(1, src.width / 2);
+    dst.height = std::max(1, src.height / 2);
+    dst.rgba.resize(std::size_t(dst.width) * std::size_t(dst.height) * 4);
+    for (int y = 0; y < dst.height; ++y)
+        for (int x = 0; x < dst.width; ++x) {
+            const int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
+            const int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
+            const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1), *d = src.Pixel(x1, y1);
+            std::uint8_t* o = dst.Pixel(x, y);
+            for (int k = 0; k < 4; ++k) o[k] = std::uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    return dst;
+}
+
+void Upload(GLuint tex, const Bitmap& img, Filter filter) {
+    const bool smooth = filter == Filter::Mipmapped;
     // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
-    Bitmap flipped = img;
-    FlipRows(flipped);
+    Bitmap level = img;
+    FlipRows(level);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    smooth ? GL_LINEAR_MIPMAP_LINEAR : filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, smooth ? 1000 : 0);
     if (smooth) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        for (int l = 1; level.width > 1 || level.height > 1; ++l) {
+            level = HalfSize(level);
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+        }
         // Sprites seen at a slant (ground decals, faces of far targets) stay sharp along the slant.
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
             GLfloat most = 1.0f;
@@ -297,35 +369,38 @@ void Upload(GLuint tex, const Bitmap& img, bool smooth) {
 }
 } // namespace
 
-TextureHandle RenderDevice::LoadTexture(const std::string& path) {
-    if (auto it = impl_->textureCache.find(path); it != impl_->textureCache.end()) return it->second;
+TextureHandle RenderDevice::LoadTexture(const std::string& path, bool mipmapped) {
+    const std::string key = (mipmapped ? "m:" : "l:") + path;
+    if (auto it = impl_->textureCache.find(key); it != impl_->textureCache.end()) return it->second;
     const Bitmap img = LoadImageFile(path);
     if (img.Empty()) return {};
-    const TextureHandle h = CreateTexture(img, true);
-    impl_->textureCache[path] = h;
+    const TextureHandle h = impl_->MakeTexture(img, mipmapped ? 2 : 1);
+    if (h) impl_->textureCache[key] = h;
     return h;
 }
 
-TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) {
+TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) { return impl_->MakeTexture(image, smooth ? 2 : 0); }
+
+TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
     if (image.Empty() || image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
         LogError("cannot make a texture from an empty or malformed image");
         return {};
     }
     GlTexture t;
     glGenTextures(1, &t.tex);
-    Upload(t.tex, image, smooth);
+    Upload(t.tex, image, Filter(filter));
     t.w = image.width;
     t.h = image.height;
-    const std::uint32_t id = impl_->nextId++;
-    impl_->textures[id] = t;
-    ++impl_->stats.textureUploads;
+    const std::uint32_t id = nextId++;
+    textures[id] = t;
+    ++stats.textureUploads;
     return TextureHandle{id};
 }
 
 void RenderDevice::UpdateTexture(TextureHandle h, const Bitmap& image) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || image.Empty()) return;
-    Upload(it->second.tex, image, true);
+    Upload(it->second.tex, image, Filter::Mipmapped);
     it->second.w = image.width;
     it->second.h = image.height;
     ++impl_->stats.textureUploads;
@@ -480,7 +555,19 @@ void RenderDevice::Render(const FrameDesc& frame) {
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The sun's shadows are fitted to the first camera that draws the world into the window (the
+    // player's view); every lit pass of the frame reads the same map.
+    const LookSettings look = LookOf(m.quality);
+    m.shadowMap.active = false;
+    if (look.shadowSize > 0)
+        for (std::size_t idx : order)
+            if (!frame.cameras[idx].target && frame.cameras[idx].clearToSky) {
+                m.DrawShadowMap(frame.cameras[idx], look);
+                break;
+            }
+    const GLuint scene = m.SceneFramebuffer(frame.width, frame.height, look);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
@@ -493,7 +580,7 @@ void RenderDevice::Render(const FrameDesc& frame) {
     for (std::size_t idx : order) {
         const CameraPass& pass = frame.cameras[idx];
         int w = frame.width, h = frame.height;
-        GLuint fbo = 0;
+        GLuint fbo = scene;
         if (pass.target) {
             auto it = m.targets.find(pass.target.id);
             if (it == m.targets.end()) continue; // a destroyed target: nothing to draw into
@@ -508,6 +595,11 @@ void RenderDevice::Render(const FrameDesc& frame) {
         ++m.stats.cameraPasses;
     }
 
+    if (scene) m.ResolveScene(frame.width, frame.height); // the UI stays sharp: drawn after, single-sampled
+    // The UI's samplers read unit 1 as a colour texture; the shadow map's depth comparison is not one.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);

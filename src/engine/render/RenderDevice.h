@@ -28,8 +28,10 @@ struct FrameDesc {
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
 };
 
-// How much the renderer does per pixel. Low is the plain look (direct colour, no fog); Medium
-// and High add a soft highlight shoulder and distance fog.
+// How much the renderer does per pixel. Low is the plain look (direct colour, no fog). Medium
+// lights in linear space with a filmic tone map, distance fog and the sun's shadows (a 1024-texel
+// map, one 2 x 2 filtered tap); High doubles the map, filters nine taps and multisamples the
+// scene four times.
 enum class RenderQuality { Low, Medium, High };
 // "low", "medium", "high"; false for anything else.
 bool ParseRenderQuality(const std::string& text, RenderQuality& out);
@@ -49,7 +51,9 @@ public:
     void DestroyMesh(MeshHandle mesh);
 
     // --- textures ---
-    TextureHandle LoadTexture(const std::string& pngPath); // cached by path; {} and an error line on failure
+    // Cached by path and kind; {} and an error line on failure. Interface sprites (drawn upright, at
+    // about their own size) skip the mipmaps: no chain to build at start-up, one sample a pixel.
+    TextureHandle LoadTexture(const std::string& pngPath, bool mipmapped = true);
     TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
     void UpdateTexture(TextureHandle tex, const Bitmap& image);
     void DestroyTexture(TextureHandle tex);
@@ -75,6 +79,11 @@ public:
     void SetQuality(RenderQuality q);
     RenderQuality Quality() const;
     RenderQuality DefaultQuality() const;
+
+    // On (the default): items outside a camera's view are left out, opaque batches draw near to
+    // far with the sky after them, so hidden pixels are not shaded, and small blended meshes in a
+    // row share a draw call. Off draws every item on its own, in batch order, the sky first.
+    void SetSubmissionWork(bool on);
 
     const RenderStats& Stats() const; // of the last Render
     void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)

@@ -12,9 +12,23 @@
 
 namespace qv {
 
+// Vertex of meshes: position, normal, colour, uv (attributes 0-3).
+struct MeshVertex {
+    glm::vec3 p, n;
+    glm::vec4 c;
+    glm::vec2 uv;
+};
+
 struct GlMesh {
+    static constexpr std::size_t kSmall = 24; // meshes up to this many vertices keep a CPU copy
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint skinVbo = 0; // joints and weights, only for skinned meshes
     GLsizei indexCount = 0;
+    glm::vec3 center{0.0f}; // a sphere around every vertex, for culling and ordering
+    float radius = 0.0f;
+    // Small meshes' vertices and triangles: blended ones are drawn many to a call from them.
+    std::vector<MeshVertex> smallVerts;
+    std::vector<std::uint32_t> smallIdx;
 };
 struct GlTexture {
     GLuint tex = 0;
@@ -34,6 +48,35 @@ struct MeshProgram {
     GLuint prog = 0;
     GLint viewProj = -1, mode = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1, camPos = -1;
     GLint look = -1, fogColor = -1, fog = -1;
+    GLint shadowTaps = -1, shadowMap = -1, shadowMatrix = -1, shadowTexel = -1;
+    GLint skinned = -1, joints = -1;
+};
+struct ShadowProgram { // depth from the sun
+    GLuint prog = 0;
+    GLint viewProj = -1, skinned = -1, joints = -1;
+};
+
+// What each quality preset turns on (see LookOf).
+struct LookSettings {
+    bool linear = false;    // linear light, tone map and fog
+    int shadowSize = 0;     // texels along the shadow map's side; 0 = no shadows
+    int shadowTaps = 0;     // 1 one filtered tap, 2 nine of them
+    float shadowReach = 0;  // how far in front of the camera shadows fall, world units
+    int samples = 0;        // multisampling of the window's scene (0 or 1 = none)
+};
+LookSettings LookOf(RenderQuality q);
+
+// The sun's shadow map for this frame: the depth texture and how world points map into it.
+struct ShadowState {
+    GLuint fbo = 0, depth = 0;
+    int size = 0;
+    bool active = false; // drawn this frame
+    glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
+};
+// The window's multisampled scene, resolved into the window before the UI draws.
+struct MsaaTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
 };
 struct SimpleProgram { // world-space coloured, textured triangles (lines, billboards)
     GLuint prog = 0;
@@ -44,10 +87,21 @@ struct SkyProgram {
     GLint invViewProj = -1, camPos = -1, top = -1, bottom = -1;
 };
 struct UiProgram {
-    static constexpr int kUnits = 8; // textures one UI draw call can sample
     GLuint prog = 0;
-    GLint viewport = -1;
+    GLint viewport = -1, tex = -1;
 };
+
+// One mesh instance as the mesh program reads it (attributes 4..13).
+struct MeshInstance {
+    glm::mat4 world;
+    glm::vec3 n0, n1, n2;
+    glm::vec4 color, tint, uv;
+};
+MeshInstance InstanceOf(const DrawItem& item);
+// Alpha blending on (depth writes off) or off (depth writes on).
+void SetBlending(bool on);
+// Points the bound mesh VAO's instance attributes at instance `base` of the bound buffer.
+void SetMeshInstancePointers(std::size_t base);
 
 // Vertex of lines, billboards: position, uv, colour.
 struct WorldVertex {
@@ -55,12 +109,11 @@ struct WorldVertex {
     glm::vec2 uv;
     glm::vec4 color;
 };
-// Vertex of UI quads; `unit` picks one of the batch's textures.
+// Vertex of UI quads.
 struct UiVertex {
     glm::vec2 pos;
     glm::vec2 uv;
     glm::vec4 color;
-    float unit;
 };
 
 struct RenderDevice::Impl {
@@ -77,11 +130,16 @@ struct RenderDevice::Impl {
     TextureHandle softDot;
     MeshProgram mesh;
     RenderQuality quality = RenderQuality::Medium;
+    bool submissionWork = true; // see RenderDevice::SetSubmissionWork
     SimpleProgram simple;
     SkyProgram sky;
     UiProgram ui;
+    ShadowProgram shadow;
+    ShadowState shadowMap;
+    MsaaTarget msaa;
     GLuint emptyVao = 0;                  // for the full-screen sky triangle
     GLuint instanceVbo = 0;
+    GLuint streamVao = 0, streamVbo = 0, streamIbo = 0; // small blended meshes in world space
     GLuint worldVao = 0, worldVbo = 0;    // lines and billboards
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIboQuads = 0;
@@ -90,10 +148,24 @@ struct RenderDevice::Impl {
 
     // Returns 0 (white) for unknown handles so a stale handle draws plain rather than crashing.
     GLuint ResolveTexture(TextureHandle h);
+    TextureHandle MakeTexture(const Bitmap& image, int filter); // 0 nearest, 1 linear, 2 mipmapped
     void DrawPass(const CameraPass& pass, int targetW, int targetH, bool firstIntoTarget);
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
+    // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
+    void DrawShadowMap(const CameraPass& main, const LookSettings& look);
+    // Mesh program uniforms of the look: shadow lookup and the skinning switch.
+    void BindLook(const LookSettings& look);
+    // Items with joint matrices, one draw each (their joints are per-draw uniforms), opaque ones
+    // with the mesh program bound; the instance layout is the pass's.
+    void DrawSkinned(const CameraPass& pass, const std::vector<std::size_t>& items);
+    // The window's scene goes into `msaa` when the preset multisamples; 0 otherwise.
+    GLuint SceneFramebuffer(int width, int height, const LookSettings& look);
+    void ResolveScene(int width, int height);
+    void DestroyLook();
 };
 
 GLuint CompileProgram(const char* vs, const char* fs, std::string* error);
+// Points attributes 0-3 at MeshVertex in the bound array buffer; 4-13 become per instance.
+void MeshAttributes();
 
 } // namespace qv

@@ -20,34 +20,39 @@ Mode ModeOf(const std::string& shading) {
     return kLit; // "Lit/Diffuse", "Lit/DiffuseTint" and names this renderer does not know
 }
 
-struct Instance {
-    glm::mat4 world;
-    glm::vec3 n0, n1, n2;
-    glm::vec4 color, tint, uv;
-};
-
 struct Batch {
     std::uint32_t mesh;
     Mode mode;
     std::uint32_t texture;
     bool mirrored;   // negative scale turns the winding over
     std::size_t first, count;
+    float nearZ;     // eye-space z of its nearest instance's bounds (larger is nearer)
+    // mesh 0: small blended meshes already in world space, indices [streamFirst, + streamCount)
+    // of the pass's stream, drawn through the identity instance `first`.
+    std::size_t streamFirst = 0, streamCount = 0;
 };
 
-void SetInstancePointers(std::size_t base) {
-    const auto stride = GLsizei(sizeof(Instance));
-    auto at = [&](std::size_t off) { return reinterpret_cast<void*>(base * sizeof(Instance) + off); };
-    for (int c = 0; c < 4; ++c)
-        glVertexAttribPointer(GLuint(4 + c), 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, world) + sizeof(glm::vec4) * std::size_t(c)));
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n0)));
-    glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n1)));
-    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, n2)));
-    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
-    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, tint)));
-    glVertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, uv)));
-}
+// The six planes of a view-projection, normalised, for sphere tests.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (glm::vec4& p : planes) p /= std::max(glm::length(glm::vec3(p)), 1e-20f);
+    }
+    bool Touches(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
 
-bool Blended(const DrawItem& it, Mode mode) { return mode == kParticle || it.color.w < 1.0f || bool(it.texture); }
+bool Blended(const DrawItem& it, Mode mode) {
+    return mode == kParticle || it.color.w < 1.0f || (bool(it.texture) && !it.surfaceTexture);
+}
 
 } // namespace
 
@@ -65,11 +70,20 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     const glm::vec3 camPos(invView[3]);
 
     // --- clear ---
-    if (first && pass.clearToSky) {
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
+    // The sky goes behind the opaque meshes once they are in: only the pixels they left uncovered
+    // pass the depth test then, instead of every pixel being shaded twice.
+    const bool skyLate = first && pass.clearToSky && submissionWork;
+    bool skyDrawn = !(first && pass.clearToSky);
+    auto drawSky = [&] {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
+        if (skyLate) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         glUseProgram(sky.prog);
         const glm::mat4 inv = glm::inverse(viewProj);
         glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
@@ -80,6 +94,14 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        skyDrawn = true;
+    };
+    if (first && pass.clearToSky) {
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (!skyLate) drawSky();
     } else if (first) {
         glClearColor(pass.clearColor.x, pass.clearColor.y, pass.clearColor.z, pass.clearColor.w);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -89,47 +111,107 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    // --- meshes: opaque batches first, then blended ones far to near ---
-    std::vector<std::size_t> opaque, blended;
+    // --- meshes: opaque batches first (near to far), then blended ones far to near ---
+    const Frustum frustum(viewProj);
+    std::vector<std::size_t> opaque, blended, skinned;
+    std::vector<float> eyeZ(pass.items.size(), 0.0f), nearZ(pass.items.size(), 0.0f);
     for (std::size_t i = 0; i < pass.items.size(); ++i) {
         const DrawItem& it = pass.items[i];
-        if (!meshes.count(it.mesh.id)) continue;
+        const auto m = meshes.find(it.mesh.id);
+        if (m == meshes.end()) continue;
+        // Skinned ones are drawn one by one after the opaque batches, and never culled: their
+        // joints may carry vertices past the rest pose's bounds.
+        if (it.joints) {
+            skinned.push_back(i);
+            continue;
+        }
+        eyeZ[i] = (pass.view * it.world[3]).z;
+        if (submissionWork) {
+            const glm::vec3 c(it.world * glm::vec4(m->second.center, 1.0f));
+            const glm::mat3 l(it.world);
+            const float r = m->second.radius * std::sqrt(std::max({glm::dot(l[0], l[0]), glm::dot(l[1], l[1]), glm::dot(l[2], l[2])}));
+            if (!frustum.Touches(c, r)) continue;
+            nearZ[i] = (pass.view * glm::vec4(c, 1.0f)).z + r; // the eye looks along -z
+        }
         (Blended(it, ModeOf(it.shading)) ? blended : opaque).push_back(i);
     }
     auto keyOf = [&](std::size_t i) {
         const DrawItem& it = pass.items[i];
         return std::make_tuple(int(ModeOf(it.shading)), it.mesh.id, it.texture.id, glm::determinant(glm::mat3(it.world)) < 0.0f);
     };
-    std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) { return keyOf(a) < keyOf(b); });
-    std::vector<float> eyeZ(pass.items.size(), 0.0f);
-    for (std::size_t i : blended) eyeZ[i] = (pass.view * pass.items[i].world[3]).z;
+    std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
+        const auto ka = keyOf(a), kb = keyOf(b);
+        return ka != kb ? ka < kb : nearZ[a] > nearZ[b];
+    });
     std::stable_sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) { return eyeZ[a] < eyeZ[b]; });
 
-    std::vector<Instance> instances;
+    std::vector<MeshInstance> instances;
     instances.reserve(opaque.size() + blended.size());
     std::vector<Batch> batches;
     std::size_t mergeFloor = 0; // batches before this index are closed
-    auto add = [&](const std::vector<std::size_t>& list) {
+    std::vector<MeshVertex> stream;
+    std::vector<std::uint32_t> streamIdx;
+    std::size_t identity = 0; // the instance that leaves stream vertices as they are
+    // A small blended mesh joins the run of them drawn just before it: its vertices go into the
+    // stream in world space with the item's colour, tint and uv rect applied, as the shader would.
+    auto streamed = [&](std::size_t i, int mode, std::uint32_t tex) {
+        const DrawItem& it = pass.items[i];
+        const GlMesh& gm = meshes[it.mesh.id];
+        if (!submissionWork || gm.smallVerts.empty()) return false;
+        if (batches.size() <= mergeFloor || batches.back().mesh != 0 || batches.back().mode != Mode(mode) ||
+            batches.back().texture != tex) {
+            if (stream.empty()) {
+                identity = instances.size();
+                instances.push_back({glm::mat4(1.0f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, glm::vec4(1.0f), glm::vec4(0.5f),
+                                     {0, 0, 1, 1}});
+            }
+            batches.push_back({0, Mode(mode), tex, false, identity, 1, nearZ[i], streamIdx.size(), 0});
+        }
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
+        const glm::vec4 color = mode == kParticle ? it.color * it.tint * 2.0f : it.color;
+        const auto base = std::uint32_t(stream.size());
+        for (const MeshVertex& v : gm.smallVerts)
+            stream.push_back({glm::vec3(it.world * glm::vec4(v.p, 1.0f)), nm * v.n, v.c * color,
+                              glm::mix(glm::vec2(it.uvRect.x, it.uvRect.y), glm::vec2(it.uvRect.z, it.uvRect.w), v.uv)});
+        const bool mirrored = glm::determinant(glm::mat3(it.world)) < 0.0f;
+        for (std::size_t t = 0; t + 2 < gm.smallIdx.size(); t += 3) {
+            const std::uint32_t a = gm.smallIdx[t], b = gm.smallIdx[t + 1], c = gm.smallIdx[t + 2];
+            streamIdx.insert(streamIdx.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+        }
+        batches.back().streamCount = streamIdx.size() - batches.back().streamFirst;
+        return true;
+    };
+    auto add = [&](const std::vector<std::size_t>& list, bool blendedList) {
         for (std::size_t i : list) {
             const DrawItem& it = pass.items[i];
-            const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.world)));
-            instances.push_back({it.world, nm[0], nm[1], nm[2], it.color, it.tint, it.uvRect});
             const auto [mode, meshId, tex, mirrored] = keyOf(i);
+            if (blendedList && streamed(i, mode, tex)) continue;
+            instances.push_back(InstanceOf(it));
             if (batches.size() > mergeFloor && batches.back().mesh == meshId && batches.back().mode == Mode(mode) &&
                 batches.back().texture == tex && batches.back().mirrored == mirrored)
                 ++batches.back().count;
             else
-                batches.push_back({meshId, Mode(mode), tex, mirrored, instances.size() - 1, 1});
+                batches.push_back({meshId, Mode(mode), tex, mirrored, instances.size() - 1, 1, nearZ[i]});
         }
     };
-    add(opaque);
+    add(opaque, false);
+    // Near batches first: what they cover fails the depth test before the far ones are shaded.
+    if (submissionWork)
+        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearZ > b.nearZ; });
     const std::size_t opaqueInstances = instances.size();
     mergeFloor = batches.size(); // blended items never join an opaque batch
-    add(blended);
+    add(blended, true);
 
-    if (!instances.empty()) {
+    if (!stream.empty()) {
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.size() * sizeof(MeshVertex)), stream.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(streamIdx.size() * sizeof(std::uint32_t)), streamIdx.data(),
+                     GL_STREAM_DRAW);
+    }
+    if (!instances.empty() || !skinned.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
         glUseProgram(mesh.prog);
         glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(mesh.tex, 0);
@@ -144,6 +226,7 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         glUniform3f(mesh.fogColor, horizon.x, horizon.y, horizon.z);
         // Fog only where targets are specks anyway: past 40 units, reaching half at about 270.
         glUniform2f(mesh.fog, 40.0f, 0.003f);
+        BindLook(LookOf(quality));
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE0);
@@ -151,30 +234,49 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const Batch& bt = batches[b];
             const bool isBlended = bt.first >= opaqueInstances;
-            if (isBlended) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
+            if (isBlended && !skinned.empty()) {
+                DrawSkinned(pass, skinned);
+                skinned.clear();
+                lastMode = -1;
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                             GL_STREAM_DRAW);
             }
+            if (isBlended && !skyDrawn) {
+                drawSky();
+                glUseProgram(mesh.prog);
+                glEnable(GL_CULL_FACE);
+                lastMode = -1;
+            }
+            SetBlending(isBlended);
             if (int(bt.mode) != lastMode) glUniform1i(mesh.mode, bt.mode);
             lastMode = bt.mode;
             // The view mirrors Z, so outward faces appear clockwise on screen.
             glFrontFace(bt.mirrored ? GL_CCW : GL_CW);
             glBindTexture(GL_TEXTURE_2D, ResolveTexture(TextureHandle{bt.texture}));
+            ++stats.drawCalls;
+            if (bt.mesh == 0) {
+                glBindVertexArray(streamVao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                SetMeshInstancePointers(bt.first);
+                glDrawElementsInstanced(GL_TRIANGLES, GLsizei(bt.streamCount), GL_UNSIGNED_INT,
+                                        reinterpret_cast<const void*>(bt.streamFirst * sizeof(std::uint32_t)), 1);
+                stats.meshInstances += 1;
+                stats.triangles += int(bt.streamCount / 3);
+                continue;
+            }
             const GlMesh& gm = meshes[bt.mesh];
             glBindVertexArray(gm.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            SetInstancePointers(bt.first);
+            SetMeshInstancePointers(bt.first);
             glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(bt.count));
-            ++stats.drawCalls;
             stats.meshInstances += int(bt.count);
             stats.triangles += int(bt.count) * gm.indexCount / 3;
         }
+        DrawSkinned(pass, skinned);
         glDepthMask(GL_TRUE);
     }
+    if (!skyDrawn) drawSky();
 
     // --- polylines and billboards: world-space triangles built on the CPU ---
     glDisable(GL_CULL_FACE);

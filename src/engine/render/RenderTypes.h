@@ -2,6 +2,7 @@
 // The plain data the renderer draws: handles, draw items, camera passes and UI quads.
 // No GL types here: whoever fills these lists needs no window.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct DrawItem {
     int layer = 0;
     TextureHandle texture;                  // 0 = white; sprites use a quad mesh with their texture
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v0, u1, v1 (v0 at the bottom)
+    bool surfaceTexture = false; // the texture is a model's colour map: opaque unless colour says not
+    // A skinned mesh's joint matrices in mesh space (at most kMaxJoints, see MeshData.h); such an
+    // item draws on its own, since its joints are per-draw state.
+    std::shared_ptr<const std::vector<glm::mat4>> joints;
 };
 
 // A camera-facing quad in world space (particles); texture 0 = a soft round dot.

@@ -1,5 +1,5 @@
-// Drawing the UI: quads in the caller's order, batched into as few draw calls as the textures
-// allow (up to UiProgram::kUnits different textures per call).
+// Drawing the UI: quads as if in the caller's order, one texture per draw call and about one call
+// per texture.
 #include <algorithm>
 
 #include "render/RenderDeviceImpl.h"
@@ -31,43 +31,72 @@ void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui.prog);
     glUniform2f(ui.viewport, float(width), float(height));
+    glUniform1i(ui.tex, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
 
-    std::vector<UiVertex> verts;
-    verts.reserve(quads.size() * 4);
-    GLuint units[UiProgram::kUnits] = {};
-    int used = 0;
-    auto flush = [&] {
-        const std::size_t count = verts.size() / 4;
-        if (count == 0) return;
-        for (int u = 0; u < used; ++u) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + u));
-            glBindTexture(GL_TEXTURE_2D, units[u]);
-        }
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += int(count * 2);
-        verts.clear();
-        used = 0;
+    // Quads join the latest batch of their texture unless a quad drawn after that batch overlaps
+    // them: then they start a new one. Only quads that do not overlap change places, so the
+    // picture is the caller's order, in about one call per texture.
+    struct Box {
+        glm::vec2 lo, hi;
+        bool Overlaps(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
     };
+    struct Batch {
+        GLuint tex;
+        Box bounds;
+        std::vector<std::size_t> quads;
+    };
+    std::vector<Batch> batches;
+    std::vector<Box> boxes(quads.size());
     for (std::size_t i = 0; i < quads.size(); ++i) {
         const UIQuad& q = quads[i];
         if (q.color.w <= 0.0f) continue;
-        const GLuint tex = ResolveTexture(q.texture);
-        int unit = -1;
-        for (int u = 0; u < used; ++u)
-            if (units[u] == tex) unit = u;
-        if (unit < 0) {
-            if (used == UiProgram::kUnits) flush();
-            unit = used;
-            units[used++] = tex;
+        Box& box = boxes[i];
+        box.lo = box.hi = q.corners[0];
+        for (const glm::vec2& c : q.corners) {
+            box.lo = glm::min(box.lo, c);
+            box.hi = glm::max(box.hi, c);
         }
-        const glm::vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
-        for (int c = 0; c < 4; ++c) verts.push_back({q.corners[c], uvs[c], q.color, float(unit)});
+        const GLuint tex = ResolveTexture(q.texture);
+        Batch* into = nullptr;
+        for (std::size_t b = batches.size(); b-- > 0;) {
+            Batch& bt = batches[b];
+            if (bt.tex == tex) {
+                into = &bt;
+                break;
+            }
+            if (bt.bounds.Overlaps(box) &&
+                std::any_of(bt.quads.begin(), bt.quads.end(), [&](std::size_t j) { return boxes[j].Overlaps(box); }))
+                break;
+        }
+        if (!into) into = &batches.emplace_back(Batch{tex, box, {}});
+        into->bounds.lo = glm::min(into->bounds.lo, box.lo);
+        into->bounds.hi = glm::max(into->bounds.hi, box.hi);
+        into->quads.push_back(i);
     }
-    flush();
+
+    // The whole frame's vertices go up in one upload; each batch draws its slice.
+    std::vector<UiVertex> verts;
+    verts.reserve(quads.size() * 4);
+    for (const Batch& bt : batches)
+        for (std::size_t i : bt.quads) {
+            const UIQuad& q = quads[i];
+            const glm::vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+            for (int c = 0; c < 4; ++c) verts.push_back({q.corners[c], uvs[c], q.color});
+        }
+    if (!verts.empty())
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(UiVertex)), verts.data(), GL_STREAM_DRAW);
+    std::size_t first = 0;
+    for (const Batch& bt : batches) {
+        glBindTexture(GL_TEXTURE_2D, bt.tex);
+        glDrawElements(GL_TRIANGLES, GLsizei(bt.quads.size() * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * 6 * sizeof(std::uint32_t)));
+        first += bt.quads.size();
+        ++stats.drawCalls;
+        stats.triangles += int(bt.quads.size() * 2);
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

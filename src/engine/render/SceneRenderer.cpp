@@ -58,9 +58,30 @@ std::uint64_t HashMesh(const Mesh& m) {
 
 } // namespace
 
+namespace {
+// Each joint's pose as it stands now, relative to the mesh's node: the mesh's vertices are in its
+// bind pose, which the inverse bind matrix takes into the joint's frame. A joint node that went
+// missing holds its part in the bind pose.
+std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRenderer& skin, const glm::mat4& meshWorld) {
+    const Node* root = skin.node();
+    for (int i = 0; i < skin.jointRoot && root->parent(); ++i) root = root->parent();
+    const glm::mat4 toMesh = glm::inverse(meshWorld);
+    auto out = std::make_shared<std::vector<glm::mat4>>();
+    const std::size_t n = std::min(skin.jointPaths.size(), std::size_t(kMaxJoints));
+    out->reserve(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const Node* joint = root->Find(skin.jointPaths[j]);
+        const glm::mat4 ibm = j < skin.inverseBind.size() ? skin.inverseBind[j] : glm::mat4(1.0f);
+        out->push_back(joint ? toMesh * joint->localToWorldMatrix() * ibm : glm::mat4(1.0f));
+    }
+    return out;
+}
+} // namespace
+
 struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
+    std::vector<const MeshFilter*> sources; // per item: the filter it may merge by, or null
     std::vector<std::pair<int, Polyline>> lines; // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
     const Light* light = nullptr;
@@ -137,10 +158,17 @@ VAlign VOf(Text::Anchor a) {
 } // namespace
 
 SceneRenderer::SceneRenderer(RenderDevice& device, std::string fontPath)
-    : device_(device), fontPath_(std::move(fontPath)) {}
+    : device_(device), fontPath_(std::move(fontPath)), still_(device) {}
+
+void SceneRenderer::SetSubmissionWork(bool on) {
+    submissionWork_ = on;
+    device_.SetSubmissionWork(on);
+    if (!on) still_.Clear();
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [hash, e] : meshes_) device_.DestroyMesh(e.handle);
+    for (auto& [image, e] : modelTextures_) device_.DestroyTexture(e.handle);
     for (auto& [name, t] : targets_) device_.DestroyRenderTarget(t);
 }
 
@@ -178,13 +206,13 @@ RenderTargetHandle SceneRenderer::TargetFor(const std::string& name, int w, int 
     return it->second;
 }
 
-TextureHandle SceneRenderer::SpriteTexture(const std::string& name) {
-    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+TextureHandle SceneRenderer::SpriteTexture(const std::string& name, bool inWorld) {
+    if (auto it = sprites_.find({name, inWorld}); it != sprites_.end()) return it->second;
     TextureHandle tex;
     Assets* assets = Assets::Current();
-    if (auto path = assets ? assets->SpritePath(name) : std::nullopt) tex = device_.LoadTexture(path->string());
-    else LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
-    sprites_[name] = tex;
+    if (auto path = assets ? assets->SpritePath(name) : std::nullopt) tex = device_.LoadTexture(path->string(), inWorld);
+    else if (!sprites_.count({name, !inWorld})) LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
+    sprites_[{name, inWorld}] = tex;
     return tex;
 }
 
@@ -223,8 +251,25 @@ MeshHandle SceneRenderer::MeshFor(const MeshFilter& f, glm::mat4& shape) {
     return TrianglesFor(f);
 }
 
+TextureHandle SceneRenderer::ModelTexture(const std::shared_ptr<const Bitmap>& image) {
+    auto it = modelTextures_.find(image.get());
+    if (it != modelTextures_.end() && !it->second.image.expired()) return it->second.handle;
+    if (it != modelTextures_.end()) device_.DestroyTexture(it->second.handle); // an old image's address reused
+    const TextureHandle h = device_.CreateTexture(*image, true);
+    modelTextures_[image.get()] = {image, h};
+    return h;
+}
+
 void SceneRenderer::SweepMeshes() {
     std::erase_if(filters_, [](const auto& kv) { return kv.second.life.expired(); });
+    for (auto it = modelTextures_.begin(); it != modelTextures_.end();) {
+        if (it->second.image.expired()) {
+            device_.DestroyTexture(it->second.handle);
+            it = modelTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > kSweepEvery) {
             device_.DestroyMesh(it->second.handle);
@@ -314,7 +359,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             g.lines.emplace_back(n->layer, std::move(pl));
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
             if (sr->sprite.empty()) continue;
-            const TextureHandle tex = SpriteTexture(sr->sprite);
+            const TextureHandle tex = SpriteTexture(sr->sprite, true);
             if (!tex) continue;
             const glm::ivec2 ts = device_.TextureSize(tex);
             DrawItem it;
@@ -325,6 +370,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.texture = tex;
             it.layer = n->layer;
             g.items.push_back(std::move(it));
+            g.sources.push_back(nullptr);
         } else if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<SkinnedMeshRenderer*>(c)) {
             auto* r = static_cast<Renderer*>(c);
             const MeshFilter* f = n->GetComponent<MeshFilter>();
@@ -338,10 +384,19 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
             it.shading = r->material.shader;
             if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
+            if (f->mesh.texture && f->mesh.shared) {
+                it.texture = ModelTexture(f->mesh.texture);
+                it.surfaceTexture = true;
+            }
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && !skin->jointPaths.empty() && f->mesh.shared &&
+                                                                    !f->mesh.shared->joints.empty())
+                it.joints = JointMatrices(*skin, it.world);
             // What a camera draws into its target (an earlier camera this frame, by depth).
             if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
             it.layer = n->layer;
             g.items.push_back(std::move(it));
+            // A rig bends skinned meshes, so their pose is not the node's alone.
+            g.sources.push_back(dynamic_cast<MeshRenderer*>(c) ? f : nullptr);
         }
     }
     for (int i = 0; i < n->childCount(); ++i) Gather(n->GetChild(i), g);
@@ -385,6 +440,7 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         if (!cam->targetTexture.empty()) targetOf(cam);
     for (auto& [index, name] : g.targetTextures)
         if (RenderTargetHandle t = Target(name)) g.items[index].texture = device_.TargetTexture(t);
+    if (submissionWork_) still_.Apply(g.items, g.sources);
     for (const Camera* cam : g.cameras) {
         CameraPass& p = f.cameras.emplace_back();
         p.depth = cam->depth;

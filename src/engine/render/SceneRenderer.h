@@ -3,7 +3,7 @@
 //
 //   SceneRenderer sr(*device);                 // the device's GL context must be current
 //   host.Frame(events, dt);
-//   sr.Update(scene, Time::deltaTime);         // particle effects
+//   sr.Update(scene, Time::deltaTime());         // particle effects
 //   sr.Render(scene, drawableW, drawableH);    // BuildFrame + RenderDevice::Render
 //   window->Swap();
 //
@@ -13,12 +13,15 @@
 //                      clear: an off-screen target stays transparent where nothing is drawn);
 //                      targetTexture names an off-screen target made on demand at the frame's size
 //   MeshRenderer, SkinnedMeshRenderer + MeshFilter   meshes with their material (colour, shading,
-//                      "_TintColor"); authored triangles are uploaded once per distinct mesh
+//                      "_TintColor"); authored triangles are uploaded once per distinct mesh, a
+//                      model's colour map once per image; a skinned renderer's joint nodes pose
+//                      its vertices
 //   SpriteRenderer     a quad of the sprite's pixel size / 100 world units, colour × texture
 //   LineRenderer       a polyline (local points go through the node's transform)
 //   Light              the first enabled one is the directional light along its node's +Z
 //   ParticleEmitter    effects, started and advanced by Update
 //   SkySettings::Scene()  the sky of the first pass into each target
+//   (meshes that stand still for StillMeshes::kStillFrames frames draw merged, see StillMeshes.h)
 //   Canvas widgets     Image, RawImage and Text, in canvas sorting order then hierarchy order
 #include <map>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "render/Particles.h"
 #include "render/RenderDevice.h"
 #include "render/SkySettings.h"
+#include "render/StillMeshes.h"
 
 namespace qv {
 
@@ -59,6 +63,10 @@ public:
     // The off-screen target of a camera's targetTexture name; {} until a camera has asked for it.
     RenderTargetHandle Target(const std::string& name) const;
     RenderDevice& Device() { return device_; }
+    // On (the default): still scenery merges into a few meshes and the device culls and orders
+    // batches near to far. Off: every item is drawn as gathered, the same picture at more cost
+    // (what benchmarks and the look's tests compare against).
+    void SetSubmissionWork(bool on);
     ParticleSystem& Particles() { return particles_; }
     // The default font (loaded on first use); null when no font can be found (logged once).
     Font* DefaultFont();
@@ -86,7 +94,8 @@ private:
     MeshHandle MeshFor(const MeshFilter& filter, glm::mat4& shapeTransform);
     MeshHandle TrianglesFor(const MeshFilter& filter);
     RenderTargetHandle TargetFor(const std::string& name, int width, int height);
-    TextureHandle SpriteTexture(const std::string& name);
+    // World sprites are mipmapped (seen far and slanted); interface ones are not (see LoadTexture).
+    TextureHandle SpriteTexture(const std::string& name, bool inWorld = false);
     void AddGraphic(const Graphic& g, std::vector<UIQuad>& out);
     void AddImage(const Image& img, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out);
     void AddRawImage(const RawImage& img, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out);
@@ -99,12 +108,20 @@ private:
     std::shared_ptr<Font> font_;
     bool fontTried_ = false;
     ParticleSystem particles_;
+    StillMeshes still_;
+    bool submissionWork_ = true;
     long long frame_ = 0;
     std::unordered_map<const MeshFilter*, FilterEntry> filters_;
     std::unordered_map<std::uint64_t, MeshEntry> meshes_; // authored meshes by content
     std::unordered_map<const void*, EmitterEntry> emitters_;
     std::map<std::string, RenderTargetHandle> targets_;
-    std::map<std::string, TextureHandle> sprites_; // {} where the sprite could not be loaded
+    std::map<std::pair<std::string, bool>, TextureHandle> sprites_; // {} where it could not be loaded
+    struct ModelTextureEntry {
+        std::weak_ptr<const Bitmap> image; // the model's; dropped with it
+        TextureHandle handle;
+    };
+    std::unordered_map<const Bitmap*, ModelTextureEntry> modelTextures_;
+    TextureHandle ModelTexture(const std::shared_ptr<const Bitmap>& image);
     std::map<std::string, bool> warned_;
 };
 

@@ -1,14 +1,14 @@
 #include "render/ScreenCapture.h"
 
+#include "context/Engine.h"
 #include "core/Log.h"
 
 namespace qv {
 namespace {
-std::function<bool(const std::string&)>& Capturer() {
-    static std::function<bool(const std::string&)> f;
-    return f;
-}
+std::function<bool(const std::string&)>& Capturer() { return Engine::Current().captureScreen; }
 } // namespace
+
+bool HasScreen() { return bool(Capturer()); }
 
 bool CaptureScreen(const std::string& path) {
     if (!Capturer()) {

@@ -3,14 +3,27 @@
 
 namespace qv::shaders {
 
-// Instanced meshes. Per vertex: position, normal, colour, uv. Per instance: world matrix, normal
-// matrix, colour, tint, uv rect.
-inline constexpr const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in mat4 iWorld;
+// Instanced meshes. Per vertex: position, normal, colour, uv, and for skinned meshes four joints
+// with their weights. Per instance: world matrix, normal matrix, colour, tint, uv rect.
+// kMeshVsBody is shared with the shadow caster pass, which needs the same skinned positions.
+#define QV_MESH_VS_HEAD "#version 330 core\n"                                                     \
+    "layout(location = 0) in vec3 aPos;\n"                                                         \
+    "layout(location = 1) in vec3 aNormal;\n"                                                      \
+    "layout(location = 2) in vec4 aColor;\n"                                                       \
+    "layout(location = 3) in vec2 aUv;\n"                                                          \
+    "layout(location = 4) in mat4 iWorld;\n"                                                       \
+    "layout(location = 14) in vec4 aJoints;\n"                                                     \
+    "layout(location = 15) in vec4 aWeights;\n"                                                    \
+    "uniform int uSkinned;\n"                                                                      \
+    "uniform mat4 uJoints[32];\n"                                                                  \
+    "mat4 SkinOf() {\n"                                                                            \
+    "    if (uSkinned == 0) return mat4(1.0);\n"                                                   \
+    "    ivec4 j = clamp(ivec4(aJoints + 0.5), 0, 31);\n"                                          \
+    "    return uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y +\n"                         \
+    "           uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;\n"                          \
+    "}\n"
+
+inline constexpr const char* kMeshVs = QV_MESH_VS_HEAD R"(
 layout(location = 8) in vec3 iN0;
 layout(location = 9) in vec3 iN1;
 layout(location = 10) in vec3 iN2;
@@ -24,14 +37,26 @@ out vec4 vColor;
 out vec4 vTint;
 out vec2 vUv;
 void main() {
-    vec4 w = iWorld * vec4(aPos, 1.0);
+    mat4 skin = SkinOf();
+    vec4 w = iWorld * (skin * vec4(aPos, 1.0));
     vWorld = w.xyz;
-    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vNormal = mat3(iN0, iN1, iN2) * (mat3(skin) * aNormal);
     vColor = aColor * iColor;
     vTint = iTint;
     vUv = mix(iUvRect.xy, iUvRect.zw, aUv);
     gl_Position = uViewProj * w;
 }
+)";
+
+// Depth only, from the sun: what the lit pass reads back as shadow.
+inline constexpr const char* kShadowVs = QV_MESH_VS_HEAD R"(
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (iWorld * (SkinOf() * vec4(aPos, 1.0))); }
+)";
+#undef QV_MESH_VS_HEAD
+
+inline constexpr const char* kShadowFs = R"(#version 330 core
+void main() {}
 )";
 
 inline constexpr const char* kMeshFs = R"(#version 330 core
@@ -47,17 +72,36 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uRim;
 uniform vec3 uCamPos;
-uniform int uLook;          // 0 the plain look; 1 a soft shoulder and distance fog
+uniform int uLook;          // 0 the plain look; 1 linear light, tone map and distance fog
 uniform vec3 uFogColor;     // the sky at the horizon
 uniform vec2 uFog;          // start distance, density per unit past it
+uniform int uShadowTaps;    // 0 no shadow; 1 one filtered tap; 2 a 3 x 3 ring of them
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix; // world -> shadow map texture space (xy) and depth (z)
+uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture units
 out vec4 fragColor;
-// Brightness up to the knee passes unchanged; above it rolls off towards 1, so lit snow keeps
-// its shading instead of clipping to white.
-vec3 Shoulder(vec3 c) {
-    const float k = 0.72;
-    vec3 over = max(c - k, 0.0);
-    return min(c, vec3(k)) + (1.0 - k) * (1.0 - exp(-over / (1.0 - k)));
+
+// A filmic curve (fitted to the ACES reference): midtones keep their contrast, highlights roll
+// off towards white without reaching it, so lit snow keeps its shading.
+vec3 ToneMap(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
+
+// 1 in full sun, 0 in full shadow. Each tap is a bilinear 2 x 2 depth comparison.
+float Sunlit(vec3 n) {
+    if (uShadowTaps == 0) return 1.0;
+    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    if (any(lessThan(s.xyz, vec3(0.0))) || any(greaterThan(s.xyz, vec3(1.0)))) return 1.0;
+    // Surfaces turned from the sun need a little more bias to keep from shadowing themselves.
+    float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
+    float z = s.z - (0.0015 + 0.004 * slope);
+    if (uShadowTaps == 1) return texture(uShadowMap, vec3(s.xy, z));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * uShadowTexel, z));
+    return sum / 9.0;
+}
+
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
     if (uMode == 1) { fragColor = base; return; }
@@ -68,11 +112,20 @@ void main() {
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);   // a touch of sky above, ground below
     // The rim follows the surface's own colour so grazing ground does not wash out to white.
     float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
-    if (uLook == 0) { fragColor = vec4(lit, base.a); return; }
+    if (uLook == 0) {
+        vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
+        fragColor = vec4(lit, base.a);
+        return;
+    }
+    // Colours are authored as seen on screen (sRGB); light adds up in linear space.
+    vec3 albedo = pow(base.rgb, vec3(2.2));
+    float sun = diffuse > 0.0 ? Sunlit(n) : 1.0;
+    vec3 lit = albedo * (ambient + uLightColor * (diffuse * sun) + vec3(rim));
+    vec3 shown = pow(ToneMap(lit * 1.1), vec3(1.0 / 2.2));
+    // Fog after the tone map: far away the ground meets the sky's own horizon colour exactly.
     float d = max(length(uCamPos - vWorld) - uFog.x, 0.0);
     float fog = 1.0 - exp(-d * uFog.y);
-    fragColor = vec4(mix(Shoulder(lit), uFogColor, fog * 0.85), base.a);
+    fragColor = vec4(mix(shown, uFogColor, fog * 0.85), base.a);
 }
 )";
 
@@ -127,38 +180,24 @@ inline constexpr const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aUnit;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
-flat out int vUnit;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vUnit = int(aUnit + 0.5);
     gl_Position = vec4(aPos / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// GLSL 330 cannot index sampler arrays by a varying, hence the chain.
+// One texture per draw call: software rasterisers run every arm of a branch on a varying, so a
+// chain choosing among several textures would sample all of them for every pixel.
 inline constexpr const char* kUiFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-flat in int vUnit;
-uniform sampler2D uTex[8];
+uniform sampler2D uTex;
 out vec4 fragColor;
-void main() {
-    vec4 t;
-    if (vUnit == 0) t = texture(uTex[0], vUv);
-    else if (vUnit == 1) t = texture(uTex[1], vUv);
-    else if (vUnit == 2) t = texture(uTex[2], vUv);
-    else if (vUnit == 3) t = texture(uTex[3], vUv);
-    else if (vUnit == 4) t = texture(uTex[4], vUv);
-    else if (vUnit == 5) t = texture(uTex[5], vUv);
-    else if (vUnit == 6) t = texture(uTex[6], vUv);
-    else t = texture(uTex[7], vUv);
-    fragColor = vColor * t;
-}
+void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
 
 } // namespace qv::shaders

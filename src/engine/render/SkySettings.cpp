@@ -1,12 +1,9 @@
 #include "render/SkySettings.h"
 
 #include "components/Renderer.h"
+#include "context/Engine.h"
 
 namespace qv {
-
-namespace {
-SkySettings g_sky;
-} // namespace
 
 void SkySettings::SetFromMaterial(const Material& m) {
     top = m.HasColor("_SkyTop") ? m.GetColor("_SkyTop") : m.color;
@@ -14,7 +11,7 @@ void SkySettings::SetFromMaterial(const Material& m) {
     tint = m.HasColor("_Tint") ? m.GetColor("_Tint") : Color(0.5f, 0.5f, 0.5f, 1.0f);
 }
 
-SkySettings& SkySettings::Scene() { return g_sky; }
-void SkySettings::Reset() { g_sky = SkySettings{}; }
+SkySettings& SkySettings::Scene() { return Engine::Current().Slot<SkySettings>(); }
+void SkySettings::Reset() { Scene() = SkySettings{}; }
 
 } // namespace qv

@@ -19,7 +19,7 @@ struct SkySettings {
     // for both, so a one-colour sky material works), and "_Tint" when it has one (else half grey).
     void SetFromMaterial(const Material& material);
 
-    static SkySettings& Scene(); // the sky the scene renderer draws
+    static SkySettings& Scene(); // the sky the scene renderer draws (the current engine's)
     static void Reset();         // back to the default sky (a new scene starts with it)
 };
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "context/Engine.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "tween/TweenManager.h"
@@ -13,12 +14,10 @@
 namespace qv {
 
 namespace {
-// Live scenes in creation order. Scenes may end in any order (a test fixture replacing its
-// scene makes the new one before the old one ends), so "current" is the newest that still lives.
-std::vector<Scene*>& LiveScenes() {
-    static std::vector<Scene*> live;
-    return live;
-}
+// The current engine's live scenes in creation order. Scenes may end in any order (a test fixture
+// replacing its scene makes the new one before the old one ends), so "current" is the newest that
+// still lives.
+std::vector<Scene*>& LiveScenes() { return Engine::Current().scenes; }
 
 // Re-points references of a copied component at the copy's counterparts.
 class RemapVisitor final : public FieldVisitor {
@@ -73,12 +72,12 @@ std::vector<std::string> ComponentRegistry::Names() {
 }
 
 // --- scene ---
-Scene::Scene() : tweens_(std::make_unique<TweenManager>()) {
+Scene::Scene() : engine_(&Engine::Current()), tweens_(std::make_unique<TweenManager>()) {
     root_.reset(new Node(this, "<root>"));
     root_->activeInHierarchy_ = true;
     assets_.reset(new Node(this, "<assets>"));
     assets_->activeSelf_ = false;
-    LiveScenes().push_back(this);
+    engine_->scenes.push_back(this);
 }
 
 Scene::~Scene() {
@@ -88,7 +87,7 @@ Scene::~Scene() {
     while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
     while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
     tweens_->KillAll();  // and those the destroy hooks started
-    std::erase(LiveScenes(), this);
+    std::erase(engine_->scenes, this);
 }
 
 Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
@@ -406,7 +405,7 @@ Node* Scene::FindAnywhere(std::string_view name) const {
 }
 
 void Scene::FixedSteps() {
-    physicsAccumulator += Time::deltaTime;
+    physicsAccumulator += Time::deltaTime();
     while (physicsAccumulator >= Time::fixedDeltaTime - 1e-7) {
         physicsAccumulator -= Time::fixedDeltaTime;
         if (fixedStep) fixedStep(Time::fixedDeltaTime);
@@ -425,7 +424,7 @@ void Scene::UpdatePhase() {
     updating_ = false;
 }
 
-void Scene::TweenPhase() { tweens_->Advance(Time::deltaTime); }
+void Scene::TweenPhase() { tweens_->Advance(Time::deltaTime()); }
 
 void Scene::LatePhase() {
     const size_t n = laters_.size();

@@ -19,6 +19,7 @@
 
 namespace qv {
 
+class Engine;
 class TweenManager;
 
 class Scene {
@@ -93,6 +94,7 @@ private:
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> assets_;
+    Engine* engine_;  // the engine it lives in, which outlives it
     std::unique_ptr<TweenManager> tweens_;
     std::vector<Component*> all_;   // creation order; null where destroyed
     // Started components that have a per-frame (late per-frame) step, in creation order; null

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "context/Engine.h"
 #include "core/Log.h"
 
 namespace qv {
@@ -24,20 +25,18 @@ void TweenHandle::Play() const { if (auto* t = get()) t->paused_ = false; }
 
 // --- manager ---
 namespace {
-// Live managers in creation order; scenes (and so managers) may end in any order.
-std::vector<TweenManager*>& LiveManagers() {
-    static std::vector<TweenManager*> live;
-    return live;
-}
+// The current engine's live managers in creation order; scenes (and so managers) may end in any
+// order.
+std::vector<TweenManager*>& LiveManagers() { return Engine::Current().tweenManagers; }
 // Within this much of its end a wait or a cycle counts as done, so that durations that are a
 // whole number of frames end on that frame despite float rounding of the frame time.
 constexpr double kTimeEpsilon = 1e-5;
 } // namespace
 
-TweenManager::TweenManager() : registered_(true) { LiveManagers().push_back(this); }
+TweenManager::TweenManager() : registered_(&Engine::Current()) { registered_->tweenManagers.push_back(this); }
 TweenManager::TweenManager(Detached) {}
 TweenManager::~TweenManager() {
-    if (registered_) std::erase(LiveManagers(), this);
+    if (registered_) std::erase(registered_->tweenManagers, this);
 }
 TweenManager* TweenManager::Current() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
 

@@ -84,6 +84,8 @@ private:
     uint64_t id_ = 0;
 };
 
+class Engine;
+
 class TweenManager {
 public:
     TweenManager();
@@ -134,7 +136,7 @@ private:
     // Walks over the lists in progress (Advance, Kill): callbacks they run may kill tweens or
     // start new ones, so killed tweens are only dropped when the outermost walk ends.
     int walking_ = 0;
-    bool registered_ = false;
+    Engine* registered_ = nullptr;  // the engine whose live list holds it (none: detached)
 };
 
 // --- generic values (target given by the caller) ---

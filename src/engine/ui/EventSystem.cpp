@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "context/Engine.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "input/Input.h"
@@ -15,15 +16,16 @@ namespace qv {
 
 QV_REGISTER_COMPONENT(EventSystem);
 
-EventSystem* EventSystem::current = nullptr;
+EventSystem* EventSystem::Current() { return Engine::Current().eventSystem; }
 
 void EventSystem::Awake() {
+    EventSystem*& current = Engine::Current().eventSystem;
     if (current && current != this) LogError("a second EventSystem was created on " + node()->name);
     current = this;
 }
 
 void EventSystem::OnDestroy() {
-    if (current == this) current = nullptr;
+    if (EventSystem*& current = Engine::Current().eventSystem; current == this) current = nullptr;
 }
 
 PointerHandler* HandlerFor(Node* n) {
@@ -54,9 +56,9 @@ ScrollRect* ScrollFor(Node* n) {
 } // namespace
 
 const LayoutPass& EventSystem::Layout() {
-    if (layoutFrame_ != Time::frameCount) {
+    if (layoutFrame_ != Time::frameCount()) {
         layout_.Build(scene());
-        layoutFrame_ = Time::frameCount;
+        layoutFrame_ = Time::frameCount();
     }
     return layout_;
 }

@@ -27,7 +27,7 @@ class PointerHandler;
 class EventSystem : public Component {
     QV_COMPONENT(EventSystem)
 public:
-    static EventSystem* current;
+    static EventSystem* Current();  // the current engine's; nullptr when its scene has none
     static constexpr float kDragThreshold = 10;  // canvas units
     EventSystem() = default;
     EventSystem(const EventSystem& o) : Component(o) {}

@@ -35,7 +35,7 @@ void ScrollRect::Drag(Vec2 p) {
     MoveContent(d);
     // Smoothed like a finger's speed, so one jittery frame does not fling the content. A frozen
     // frame (time scale 0) moves the content but tells nothing about speed.
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     if (dt > 0) velocity = glm::mix(velocity, d / dt, 0.5f);
 }
 
@@ -87,7 +87,7 @@ void ScrollRect::MoveContent(Vec2 d) {
 
 void ScrollRect::LateUpdate() {
     if (dragging_ || !inertia || velocity == Vec2(0)) return;
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     if (dt <= 0) return;
     velocity *= std::pow(decelerationRate, dt);
     if (std::abs(velocity.x) < 1) velocity.x = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assets/Assets.h"
 #include "assets/FieldNames.h"
 #include "core/Log.h"
 #include "scene/Node.h"
@@ -21,7 +22,6 @@ QV_ENUM_NAMES(Image, fillMethod, "Horizontal", "Vertical", "Radial360");
 QV_ENUM_NAMES(Text, alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight");
 
-std::function<Vec2(const std::string&)> Image::spriteSize;
 
 void Graphic::Fields(FieldVisitor& v) {
     QV_FIELD(v, color);
@@ -52,7 +52,8 @@ void Image::Fields(FieldVisitor& v) {
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    const Vec2 s = spriteSize ? spriteSize(sprite) : Vec2(0);
+    const Assets* assets = Assets::Current();
+    const Vec2 s = assets ? assets->SpriteSize(sprite) : Vec2(0);
     if (s.x <= 0 || s.y <= 0) {
         LogWarning("SetNativeSize: no size known for sprite \"" + sprite + "\" on " + node()->name);
         return;

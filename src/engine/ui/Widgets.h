@@ -56,9 +56,6 @@ public:
     // Triangles (three vertices each) covering what is drawn of the rectangle r: the whole of it,
     // or the filled part.
     std::vector<Vertex> FillGeometry(const Rect& r) const;
-
-    // Pixel size of a sprite by name ({0,0} when unknown); set by the composition root.
-    static std::function<Vec2(const std::string&)> spriteSize;
 };
 
 class RawImage : public Graphic {

@@ -92,7 +92,7 @@ void AdNetworkManager::OnDestroy() {
 void AdNetworkManager::Update() {
     // Real time, not the game's: an advert runs its countdown while the pause panel has stopped
     // the game's clock, just as it would over any other app.
-    net_->Tick(qv::Time::unscaledDeltaTime);
+    net_->Tick(qv::Time::unscaledDeltaTime());
     // Loads that were waiting for initialisation resume on the first frame it is done.
     for (AdKind kind : {AdKind::RewardedVideo, AdKind::Interstitial, AdKind::Banner}) {
         bool& waiting = waitingForInit_[int(kind)];

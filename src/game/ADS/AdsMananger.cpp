@@ -8,11 +8,11 @@
 #include "input/Input.h"
 #include "platform/Platform.h"
 #include "prefs/Prefs.h"
+#include "render/ScreenCapture.h"
 
 QV_REGISTER_COMPONENT(AdsMananger);
 
 AdsMananger* AdsMananger::Instance = nullptr;
-std::function<bool(const std::string&)> AdsMananger::captureScreen;
 
 namespace {
 AdNetworkManager* Adapter(const char* request) {
@@ -39,11 +39,11 @@ void AdsMananger::Update() {
     // Interstitial first, then the video; a cool-down that ran out stays inactive until an event
     // sets it again.
     if (interstitialAdreloadCd > 0) {
-        interstitialAdreloadCd -= qv::Time::deltaTime;
+        interstitialAdreloadCd -= qv::Time::deltaTime();
         if (interstitialAdreloadCd <= 0) RequestInterstitial();
     }
     if (rewardedAdReloadCd > 0) {
-        rewardedAdReloadCd -= qv::Time::deltaTime;
+        rewardedAdReloadCd -= qv::Time::deltaTime();
         if (rewardedAdReloadCd <= 0) CreateAndLoadRewardedAd();
     }
     if (ConfigureManager::debugEnabled && qv::Input::GetKey("A")) DebugScreenshot();
@@ -132,7 +132,7 @@ void AdsMananger::HandleRewardedAdReward(const std::string&) {
 // --- debug screenshot ---
 
 void AdsMananger::DebugScreenshot() {
-    if (!captureScreen) {
+    if (!qv::HasScreen()) {
         static bool warned = false;
         if (!warned) qv::LogWarning("AdsMananger: screenshots need the window build; \"A\" does nothing here");
         warned = true;
@@ -140,6 +140,6 @@ void AdsMananger::DebugScreenshot() {
     }
     if (!qv::platform::EnsureDataDir()) return;
     const std::string path = qv::platform::DataFile(qv::platform::LocalNow().FormatCompact() + ".png");
-    if (captureScreen(path)) qv::LogInfo("AdsMananger: screenshot " + path);
+    if (qv::CaptureScreen(path)) qv::LogInfo("AdsMananger: screenshot " + path);
     else qv::LogError("AdsMananger: screenshot " + path + " could not be written");
 }

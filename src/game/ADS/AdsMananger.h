@@ -25,12 +25,6 @@ public:
     bool _needShowBanner = false;       // banner bookkeeping; the game shows no banners
     bool _nowShowBanner = false;
 
-    // Debug screenshot: called once per frame while "A" is held (with --debug), during the update
-    // phase; it reads the whole screen once this frame has been drawn and writes it to `path` as a
-    // PNG (false when it cannot). Set by the window build; headless runs leave it empty and a held
-    // "A" only logs one warning.
-    static std::function<bool(const std::string& path)> captureScreen;
-
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
@@ -57,5 +51,8 @@ public:
 
 private:
     void LogEvent(const char* name) const;
+    // Debug screenshot: called once per frame while "A" is held (with --debug), during the update
+    // phase; the engine's screen capture (render/ScreenCapture.h) writes the screen once this frame
+    // has been drawn. Headless runs have no screen: a held "A" only logs one warning.
     void DebugScreenshot();
 };

@@ -102,7 +102,7 @@ void Arrow::ShootBegin() {
 // --- the flight step ---
 
 void Arrow::Update() {
-    const float dt = qv::Time::deltaTime;
+    const float dt = qv::Time::deltaTime();
     qv::Node* self = gameObject();
 
     // The chase camera keeps turning to the arrow even while it is frozen or stuck.

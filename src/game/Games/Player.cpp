@@ -195,7 +195,7 @@ void Player::PlayHand(float speed, float singSpeed) {
 void Player::StepAim() {
     // The drag accelerates the aim; the offset keeps drifting at the last velocity (bow inertia).
     qv::Vec2 v = Pos_Axis;
-    const float s = (ConfigureManager::_inst ? ConfigureManager::_inst->BowMoveSpeed : 0.0f) * qv::Time::deltaTime;
+    const float s = (ConfigureManager::_inst ? ConfigureManager::_inst->BowMoveSpeed : 0.0f) * qv::Time::deltaTime();
     const float ax = qv::Input::GetAxis("Mouse X"), ay = qv::Input::GetAxis("Mouse Y");
     v.x = std::clamp(v.x + s * ax, -SlidingMax, SlidingMax);
     v.y = std::clamp(v.y + s * ay, -SlidingMax, SlidingMax);
@@ -260,7 +260,7 @@ void Player::StepStay() {
     FollowFinger();
     // Held, not just pressed: a finger kept down through a shot's end draws the next arrow. A press
     // on a button (pause, a popup) is the button's, not the bow's.
-    const bool onButton = qv::EventSystem::current && qv::EventSystem::current->PressIsOnHandler();
+    const bool onButton = qv::EventSystem::Current() && qv::EventSystem::Current()->PressIsOnHandler();
     if (awaitFreshPress && (qv::Input::GetMouseButtonDown(0) || !qv::Input::GetMouseButton(0))) awaitFreshPress = false;
     if (qv::Input::GetMouseButton(0) && !onButton && !awaitFreshPress) {
         Sound(AudioEnum::拉弓音效1);

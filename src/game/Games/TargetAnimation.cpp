@@ -386,7 +386,7 @@ void TargetAnimation::Update() {
         Pause_NowAnimationNumber = 0;
         ShowAnimation();
     }
-    if (!IsZero(UpdateRotateSpeed)) node()->Rotate(UpdateRotateSpeed * qv::Time::deltaTime);
+    if (!IsZero(UpdateRotateSpeed)) node()->Rotate(UpdateRotateSpeed * qv::Time::deltaTime());
 }
 
 // --- motion text ---

@@ -1,6 +1,7 @@
 #include "Manager/SaveManager.h"
 
 #include "Manager/ConfigureManager.h"
+#include "Manager/UIManager.h"
 #include "core/Log.h"
 #include "core/Strings.h"
 #include "core/StateDump.h"
@@ -23,7 +24,6 @@ QV_REGISTER_COMPONENT(SaveManager);
 SaveManager* SaveManager::_inst = nullptr;
 std::vector<EquipmentDataPrefab> SaveManager::equipmentCatalogue;
 bool SaveManager::saveFailed = false;
-std::function<void()> SaveManager::showEffCoin;
 
 namespace {
 
@@ -98,7 +98,7 @@ void SaveManager::Update() {
         return;
     }
     // The wall clock is read about once a second, not every frame.
-    checkTime += qv::Time::deltaTime;
+    checkTime += qv::Time::deltaTime();
     if (checkTime >= 1.0f) {
         checkTime = 0;
         GetMinDValue(playerData.DateTimeHPRecoveTime, qv::platform::LocalNow());
@@ -241,7 +241,7 @@ void SaveManager::SetPlayerName(const std::string& _name) {
 
 void SaveManager::SetPlayerMoney(int32_t _money) {
     StoreInt("PlayerMoney", _money);
-    if (_money > playerData.PlayerMoney && showEffCoin) showEffCoin();
+    if (_money > playerData.PlayerMoney && UIManager::_inst) UIManager::_inst->ShowEffCoin();
     playerData.PlayerMoney = _money;
 }
 

@@ -31,8 +31,6 @@ public:
     // creates the SaveManager sets it first (the load runs inside the creation); while it is
     // empty the migration is put off to a later start rather than marked done.
     static std::vector<EquipmentDataPrefab> equipmentCatalogue;
-    // The coin effect SetPlayerMoney plays when the money grows (UIManager's ShowEffCoin).
-    static std::function<void()> showEffCoin;
 
     PlayerData playerData;
     bool IsPassTutorial = false;

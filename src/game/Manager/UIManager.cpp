@@ -92,15 +92,11 @@ void UIManager::Fields(qv::FieldVisitor& v) {
 void UIManager::Awake() {
     if (_inst && _inst != this) qv::LogError("a second UIManager was created");
     _inst = this;
-    SaveManager::showEffCoin = [] {
-        if (UIManager::_inst) UIManager::_inst->ShowEffCoin();
-    };
 }
 
 void UIManager::OnDestroy() {
     if (_inst != this) return;
     _inst = nullptr;
-    SaveManager::showEffCoin = nullptr;
 }
 
 bool UIManager::TallScreen(float widthPixels, float heightPixels) {
@@ -271,7 +267,7 @@ void UIManager::Update() {
     if (ConfigureManager::debugEnabled && qv::Input::GetKeyDown("F12") && UIMainMenuPanel::_inst)
         UIMainMenuPanel::_inst->gameObject()->SetActive(false);
 
-    if (WaitingPanelShowTime > 0) WaitingPanelShowTime -= qv::Time::deltaTime;
+    if (WaitingPanelShowTime > 0) WaitingPanelShowTime -= qv::Time::deltaTime();
     else SetWaitingPanel(false);
 
     // The flash covers everything but an open popup.

@@ -212,7 +212,7 @@ void WorldManager::Update() {
     if (UIPVEFightPanel::_inst && UIPVEFightPanel::_inst->TimePause) return;
     if (!gm || gm->_GameZombieState != GameZombieState::Clear) return;
     // 4. Towards grey 0.4 and a full-bright sky; the new tint is applied by step 2 next frame.
-    const float dt = qv::Time::deltaTime;
+    const float dt = qv::Time::deltaTime();
     WorldColor = {MoveTowards(WorldColor.r, 0.4f, 0.2f * dt), MoveTowards(WorldColor.g, 0.4f, 0.2f * dt),
                   MoveTowards(WorldColor.b, 0.4f, 0.2f * dt), 1};
     SkyBoxColor = {MoveTowards(SkyBoxColor.r, 1.0f, 0.5f * dt), MoveTowards(SkyBoxColor.g, 1.0f, 0.5f * dt),

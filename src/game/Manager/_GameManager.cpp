@@ -38,7 +38,7 @@ void _GameManager::Fields(qv::FieldVisitor& v) {
 void _GameManager::Awake() {
     if (_inst && _inst != this) qv::LogError("a second _GameManager was created");
     _inst = this;
-    qv::Time::targetFrameRate = 60;
+    qv::Time::SetTargetFrameRate(60);
 }
 
 void _GameManager::OnDestroy() {

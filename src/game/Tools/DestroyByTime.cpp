@@ -6,6 +6,6 @@
 QV_REGISTER_COMPONENT(DestroyByTime);
 
 void DestroyByTime::Update() {
-    if (destroyTime > 0) destroyTime -= qv::Time::deltaTime;
+    if (destroyTime > 0) destroyTime -= qv::Time::deltaTime();
     else qv::Destroy(node());
 }

@@ -37,7 +37,7 @@ void SaveNotice::LateUpdate() {
     if (SaveManager::saveFailed) {
         text = kUnsavedText;
     } else if (store && store->MovedAside() && shownFor_ < kMovedAsideSeconds) {
-        shownFor_ += qv::Time::unscaledDeltaTime;
+        shownFor_ += qv::Time::unscaledDeltaTime();
         text = kMovedAsideText;
     }
     if (text && Txt_Notice->text != text) Txt_Notice->text = text;

@@ -88,7 +88,7 @@ void UIInComePanel::BtnClick(qv::Node* /*ga*/) {
     if (This_Ga) This_Ga->SetActive(false);
     // Opened over the supplement popup: that offer is still being answered.
     if (UISupplePanel::_inst && UISupplePanel::_inst->This_Ga && UISupplePanel::_inst->This_Ga->activeSelf()) return;
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
     if (UIPVEFightPanel::_inst && UIPVEFightPanel::_inst->BtnReturnMenu)
         UIPVEFightPanel::_inst->BtnReturnMenu->SetActive(true);
 }

@@ -405,7 +405,7 @@ void UIPVEFightPanel::ShowRedPanel(bool _show) {
 // --- per-frame: zombie warning, stage clock, wind box ---
 
 void UIPVEFightPanel::Update() {
-    const float dt = qv::Time::deltaTime;
+    const float dt = qv::Time::deltaTime();
     const int type = CurrentStageType();
 
     if (type == 2 && RedPanel) {

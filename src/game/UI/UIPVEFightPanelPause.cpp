@@ -43,7 +43,7 @@ void UIPVEFightPanel::ShowPause(int type) {
     if (!StageLive()) return;  // no pause or offer over the results
     Show(BtnReturnMenu, false);
     if (type == 0) {
-        qv::Time::timeScale = 0;
+        qv::Time::SetTimeScale(0);
         Show(GaWatchVideoForHelp, true);
         if (WV_Txt_Title) WV_Txt_Title->text = "暂停";
         Show(Ga_ImgHelp, false);
@@ -75,14 +75,14 @@ void UIPVEFightPanel::WV_BtnClick(qv::Node* ga) {
     if (!ga) return;
     if (ga == WV_Btn_Leave.get()) {
         if (!StageLive()) return;
-        qv::Time::timeScale = 1;
+        qv::Time::SetTimeScale(1);
         ResultStar = 0;  // leaving always reports the stage as failed
         Show(GaWatchVideoForHelp, false);
         const StageData* s = Stage();
         GameEnd(s && s->StageType == 2 ? "RUN" : "FINISH");
     } else if (ga == WV_Btn_Resume.get() || ga == WV_Btn_Close.get()) {
         Show(BtnReturnMenu, true);
-        qv::Time::timeScale = 1;
+        qv::Time::SetTimeScale(1);
         Show(GaWatchVideoForHelp, false);
     }
     // WV_Btn_WatchVideo: the pause hides it; nothing to do.
@@ -102,7 +102,7 @@ void UIPVEFightPanel::IsWathcVideo(bool _yes) {
         return;
     }
     Show(GaWatchVideoForHelp, false);
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
     Show(BtnReturnMenu, true);
     EnablePlayer();
     const StageData* s = Stage();
@@ -125,7 +125,7 @@ void UIPVEFightPanel::WatchVideoToGetHelp() {
         supple->DisarmCloseAct();
         supple->CloseSupplePanel();
     }
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
     _GameManager* gm = _GameManager::_inst;
     if (gm && !gm->OnceGameStart) {
         // A reward that arrives after the stage has ended has nothing left to help.

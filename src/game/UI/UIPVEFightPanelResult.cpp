@@ -130,7 +130,7 @@ void UIPVEFightPanel::StopTheStage() {
         if (supple->This_Ga && supple->This_Ga->activeSelf()) supple->CloseSupplePanel();
     }
     if (GaWatchVideoForHelp) GaWatchVideoForHelp->SetActive(false);
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
     if (_GameManager* gm = _GameManager::_inst; gm && gm->player) {
         gm->player->StageReset();
         gm->player->SetEnabled(false);

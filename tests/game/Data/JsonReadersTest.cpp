@@ -32,6 +32,7 @@ TEST(JsonReaders, OutOfRangeNumbersAndWrongTypesAreMessagesNamingFileAndKey) {
     } readers[] = {
         {"tunables", [](const std::string& t) { return Joined(ConfigureValuesFile::LoadText(t, "tunables.json").problems); },
          {{R"({"Basic_HP": 1e400})", "tunables.json: not valid JSON"},
+          {R"({"HandBowTime": 1, "Basic_HP": 1e400, "WindInfluence": 1})", "after key \"Basic_HP\""},
           {R"({"WindInfluence": 1e300})", "WindInfluence"},
           {R"({"Basic_HP": "five"})", "Basic_HP"},
           {R"({"Basic_HP": 3000000000})", "Basic_HP"}}},
@@ -51,7 +52,8 @@ TEST(JsonReaders, OutOfRangeNumbersAndWrongTypesAreMessagesNamingFileAndKey) {
              for (auto& p : problems) out += p.Text() + "\n";
              return out;
          },
-         {{R"({"name": "T", "scale": [1e400, 1, 1]})", "target.prefab"}}},
+         {{R"({"name": "T", "scale": [1e400, 1, 1]})", "target.prefab"},
+          {R"({"name": "T", "scale": [1, 1, 1], "children": [{"name": "C", "layer": 9 9}]})", "after key \"layer\""}}},
     };
     for (const auto& r : readers)
         for (const auto& [text, fragment] : r.cases) {

@@ -101,14 +101,14 @@ TEST_F(AdsFixture, TheOverlayShowsTheCountdownAndClosesOnlyOnceTheVideoHasPaid) 
     EXPECT_TRUE(Overlay().visible);
     Run(2);
     EXPECT_EQ(view->Txt_Countdown->Shown(), "广告 3");
-    qv::Time::timeScale = 0;  // the pause panel: the advert counts down all the same
+    qv::Time::SetTimeScale(0);  // the pause panel: the advert counts down all the same
     Run(3);
     EXPECT_TRUE(view->Btn_Close->interactable);
     Tap(view->Btn_Close->gameObject());
     Run(0.1);
     EXPECT_FALSE(view->Ga_Panel->activeSelf());
     EXPECT_EQ(paid, 1);
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
 }
 
 TEST_F(AdsFixture, TheMediaKeyIsNeverLogged) {

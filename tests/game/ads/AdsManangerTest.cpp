@@ -1,6 +1,7 @@
 #include "AdsFixture.h"
 
 #include "Manager/ConfigureManager.h"
+#include "render/ScreenCapture.h"
 
 namespace {
 const char* kLoadVideo = "AdNetworkManager: load rewarded video |";
@@ -93,8 +94,8 @@ TEST_F(AdsFixture, ALoadErrorAtSecondFiveIsRetriedAtSixtyFiveNotFifteen) {
     for (int i = 0; i < 70 * 60; ++i) {
         const int v = Count(kLoadVideo), s = Count(kLoadInterstitial);
         Frame();
-        if (Count(kLoadVideo) > v) video.push_back(qv::Time::time);
-        if (Count(kLoadInterstitial) > s) interstitial.push_back(qv::Time::time);
+        if (Count(kLoadVideo) > v) video.push_back(qv::Time::time());
+        if (Count(kLoadInterstitial) > s) interstitial.push_back(qv::Time::time());
     }
     for (const auto& [name, times] : {std::pair{"rewarded video", video}, std::pair{"interstitial", interstitial}}) {
         ASSERT_EQ(times.size(), 2u) << name;
@@ -137,8 +138,8 @@ TEST_F(AdsFixture, HoldingAWithDebugKeysWritesAScreenshotNamedByTheLocalTime) {
     struct Case { bool debug; bool hook; int warnings; };
     for (const Case c : {Case{false, true, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
         ConfigureManager::debugEnabled = c.debug;
-        AdsMananger::captureScreen = nullptr;
-        if (c.hook) AdsMananger::captureScreen = [&](const std::string& path) { written.push_back(path); return true; };
+        qv::SetScreenCapturer(nullptr);
+        if (c.hook) qv::SetScreenCapturer([&](const std::string& path) { written.push_back(path); return true; });
         written.clear();
         const int warned = Count("screenshots need the window build");
         holdA(3);
@@ -148,6 +149,6 @@ TEST_F(AdsFixture, HoldingAWithDebugKeysWritesAScreenshotNamedByTheLocalTime) {
     }
     EXPECT_EQ(written.front(), dir + "/20261223140509000.png");
     ConfigureManager::debugEnabled = false;
-    AdsMananger::captureScreen = nullptr;
+    qv::SetScreenCapturer(nullptr);
     qv::platform::ResetClock();
 }

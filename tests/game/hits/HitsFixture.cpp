@@ -17,7 +17,7 @@ void Flight::Update() {
                 return;
             }
     if (stopOnStick && node()->parent() != startParent) return;
-    node()->SetPosition(node()->position() + velocity * qv::Time::deltaTime);
+    node()->SetPosition(node()->position() + velocity * qv::Time::deltaTime());
 }
 
 HitsTest::HitsTest() {

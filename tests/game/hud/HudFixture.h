@@ -93,7 +93,6 @@ protected:
         qv::Prefs::Use(nullptr);
         store.reset();
         SaveManager::equipmentCatalogue.clear();
-        SaveManager::showEffCoin = nullptr;
         ConfigureManager::debugEnabled = false;
         qv::Time::Reset();
     }

@@ -140,7 +140,7 @@ TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest)
     };
     for (const Route& r : routes) {
         SCOPED_TRACE(r.name);
-        qv::Time::timeScale = 1;
+        qv::Time::SetTimeScale(1);
         StartStage(r.type);
         SaveManager* save = SaveManager::_inst;
         save->playerData.PlayerDiamond = 40;
@@ -178,7 +178,7 @@ TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest)
         EXPECT_FLOAT_EQ(panel->GameTime, clock) << "the clock stopped";
         EXPECT_FALSE(supple->This_Ga->activeSelf()) << "no offer over the results";
         EXPECT_FALSE(panel->GaWatchVideoForHelp->activeSelf()) << "no pause over the results";
-        EXPECT_EQ(qv::Time::timeScale, 1);
+        EXPECT_EQ(qv::Time::timeScale(), 1);
         EXPECT_EQ(Flying(), 0) << "the release looses nothing";
         for (const std::string& v : Voices())
             EXPECT_TRUE(EndSound(v)) << v << " plays on after the end";

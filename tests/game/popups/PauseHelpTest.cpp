@@ -36,7 +36,7 @@ TEST_F(PopupsTest, ArrowStageGetsHelpOnceThenRunningOutAgainEndsWithFinish) {
     EXPECT_EQ(supple->Txt_Number->text, "+3");
     ASSERT_FALSE(ui->SpriteList_Arrow.empty());
     EXPECT_EQ(supple->Img_Icon->sprite, ui->SpriteList_Arrow.front());
-    EXPECT_EQ(qv::Time::timeScale, 1) << "the stage keeps running behind the offer";
+    EXPECT_EQ(qv::Time::timeScale(), 1) << "the stage keeps running behind the offer";
     EXPECT_FALSE(Active(panel->BtnReturnMenu));
     EXPECT_TRUE(gm->OnceGameStart);
 
@@ -128,7 +128,7 @@ TEST_F(PopupsTest, PauseFreezesTheStageAndAsksForAnInterstitialOnlyAfterStageFiv
         Seconds(4);
         Click(panel->BtnReturnMenu);
         const float before = panel->GameTime;
-        EXPECT_EQ(qv::Time::timeScale, 0);
+        EXPECT_EQ(qv::Time::timeScale(), 0);
         EXPECT_EQ(Count(log, "ShowInterstitial"), c.interstitials);
         ASSERT_TRUE(Active(panel->GaWatchVideoForHelp));
         EXPECT_EQ(panel->WV_Txt_Title->text, "暂停");
@@ -146,7 +146,7 @@ TEST_F(PopupsTest, PauseFreezesTheStageAndAsksForAnInterstitialOnlyAfterStageFiv
         for (qv::Node* out : {panel->WV_Btn_Resume.get(), panel->WV_Btn_Close.get()}) {
             SCOPED_TRACE(out->name);
             Click(out);
-            EXPECT_EQ(qv::Time::timeScale, 1);
+            EXPECT_EQ(qv::Time::timeScale(), 1);
             EXPECT_FALSE(Active(panel->GaWatchVideoForHelp));
             EXPECT_TRUE(Active(panel->BtnReturnMenu));
             EXPECT_TRUE(log.Contains(":::" + out->name));
@@ -168,7 +168,7 @@ TEST_F(PopupsTest, LeavingFromThePauseFailsTheStageEvenWithStarsAndRunsFromAZomb
     ASSERT_EQ(panel->ResultStar, 2);
     Click(panel->BtnReturnMenu);
     Click(panel->WV_Btn_Leave);
-    EXPECT_EQ(qv::Time::timeScale, 1);
+    EXPECT_EQ(qv::Time::timeScale(), 1);
     EXPECT_EQ(panel->ResultStar, 0);
     EXPECT_FALSE(Active(panel->GaWatchVideoForHelp));
     Seconds(3.5f);
@@ -214,7 +214,7 @@ TEST_F(PopupsTest, DecliningHelpEndsTheStageByItsType) {
         Click(supple->BtnClose);
         EXPECT_FALSE(Open(supple->This_Ga));
         EXPECT_TRUE(Heard(TakeVoices(), "按钮音效3"));
-        EXPECT_EQ(qv::Time::timeScale, 1);
+        EXPECT_EQ(qv::Time::timeScale(), 1);
         EXPECT_FALSE(player->enabled()) << "the stage is over: the archer rests";
         Seconds(0.2f);
         EXPECT_EQ(Count(log, std::string("showMessage:") + c.end), 1);

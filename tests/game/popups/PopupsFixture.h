@@ -26,7 +26,6 @@ protected:
         qv::Input::SetScreenWidth(540);
         ads = scene->CreateNode("ADS")->AddComponent<AdsMananger>();
         qv::app::FillRewardSprites(*ui, *assets);
-        qv::Image::spriteSize = [a = assets.get()](const std::string& name) { return PngSize(a->SpritePath(name)); };
         qv::Node* host = uiRoot->Find("PopupHost");
         for (const char* name : {"UINoLivePanel", "UISupplePanel", "UIInComePanel"}) {
             qv::Node* p = qv::LoadLayout(name, host);
@@ -66,8 +65,7 @@ protected:
     }
 
     void TearDown() override {
-        qv::Time::timeScale = 1;
-        qv::Image::spriteSize = nullptr;
+        qv::Time::SetTimeScale(1);
         HudTest::TearDown();
     }
 

@@ -84,7 +84,7 @@ TEST_F(PopupsTest, EachShopVideoPaysItsGoodsAndShowsThemInTheRewardPopup) {
         EXPECT_EQ(income->Txt_Number->text, std::to_string(c.gain));
         ASSERT_FALSE(c.icons->empty());
         EXPECT_EQ(income->ImgIcon->sprite, c.icons->front());
-        EXPECT_EQ(income->ImgIcon->rectTransform()->size(), qv::Image::spriteSize(c.icons->front()))
+        EXPECT_EQ(income->ImgIcon->rectTransform()->size(), PngSize(assets->SpritePath(c.icons->front())))
             << "sized to its sprite";
         Click(income->BtnOK);
         EXPECT_FALSE(Open(income->This_Ga));
@@ -137,11 +137,11 @@ TEST_F(PopupsTest, TheRewardPopupsRaysTurnForEverAndItsOkResumesPlayUnlessTheSup
     for (const Case c : {Case{true, 0, false}, Case{false, 1, true}}) {
         SCOPED_TRACE(c.suppleOpen);
         supple->This_Ga->SetActive(c.suppleOpen);
-        qv::Time::timeScale = 0;
+        qv::Time::SetTimeScale(0);
         income->ShowInComePanel(10, ShopType::钻石);
         income->BtnClick(income->BtnOK);
         EXPECT_FALSE(Open(income->This_Ga));
-        EXPECT_EQ(qv::Time::timeScale, c.scaleAfter);
+        EXPECT_EQ(qv::Time::timeScale(), c.scaleAfter);
         EXPECT_EQ(panel->BtnReturnMenu->activeSelf(), c.pauseButton);
     }
 }

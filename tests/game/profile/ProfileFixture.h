@@ -41,7 +41,6 @@ protected:
         store.reset();
         qv::platform::ResetClock();
         SaveManager::equipmentCatalogue.clear();
-        SaveManager::showEffCoin = nullptr;
         ConfigureManager::debugEnabled = false;
     }
 

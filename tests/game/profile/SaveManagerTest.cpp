@@ -1,5 +1,6 @@
 #include "ProfileFixture.h"
 
+#include "Manager/UIManager.h"
 #include "UI/SaveNotice.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
@@ -12,6 +13,18 @@
 
 using Stars = std::map<int32_t, int32_t>;
 using Ids = std::vector<int32_t>;
+
+// An interface root whose coin rain is a bare template: each coin effect leaves one copy under it.
+struct CoinRains {
+    qv::Node* ui;
+    explicit CoinRains(qv::Scene& scene) {
+        qv::Node* rain = scene.CreateNode("CoinRain");
+        rain->SetActive(false);
+        ui = scene.CreateNode("UIManager");
+        ui->AddComponent<UIManager>()->Coineff = rain;
+    }
+    int count() const { return ui->childCount(); }
+};
 
 TEST_F(ProfileTest, EmptyStoreLoadsDefaultsAndWritesNothing) {
     SaveManager* sm = Open();
@@ -50,12 +63,11 @@ TEST_F(ProfileTest, EmptyStoreLoadsDefaultsAndWritesNothing) {
 
 TEST_F(ProfileTest, SettersWriteTheirKeyAtOnce) {
     SaveManager* sm = Open();
-    int coinEffects = 0;
-    SaveManager::showEffCoin = [&] { ++coinEffects; };
+    CoinRains coinEffects(*scene);
     sm->SetPlayerMoney(2500);
     sm->SetPlayerMoney(2500);
     sm->SetPlayerMoney(100);
-    EXPECT_EQ(coinEffects, 1) << "only a growing total plays the coin effect";
+    EXPECT_EQ(coinEffects.count(), 1) << "only a growing total plays the coin effect";
     sm->SetPlayerDiamond(7);
     sm->SetPlayerFace(3);
     sm->SetPlayerName("Robin");
@@ -151,12 +163,11 @@ TEST_F(ProfileTest, MigrationRenumbersOwnedEquipmentOnce) {
 
 TEST_F(ProfileTest, PassTutorialTwicePaysTwiceAndKeepsMissionOne) {
     SaveManager* sm = Open();
-    int coinEffects = 0;
-    SaveManager::showEffCoin = [&] { ++coinEffects; };
+    CoinRains coinEffects(*scene);
     sm->PassTutorial();
     sm->PassTutorial();
     EXPECT_EQ(sm->playerData.PlayerMoney, 2000 + 60 + 60); // z = 60.9 truncated
-    EXPECT_EQ(coinEffects, 2);
+    EXPECT_EQ(coinEffects.count(), 2);
     EXPECT_TRUE(sm->IsPassTutorial);
     EXPECT_EQ(sm->playerData.ChallengeMissionData, (Stars{{1, 3}}));
     EXPECT_EQ(Stored()["IsPassTutorial"], "t:true");

@@ -208,10 +208,10 @@ TEST_F(AudioManagerTest, DelayedRequestsRunAfterTheirWait) {
 
     // The wait stands still with the clock, and dies with the manager.
     manager->CreateAudio(AudioEnum::按钮音效1, false, 0.1f);
-    qv::Time::timeScale = 0;
+    qv::Time::SetTimeScale(0);
     Frames(30);
     EXPECT_EQ(Voices().size(), 1u);
-    qv::Time::timeScale = 1;
+    qv::Time::SetTimeScale(1);
     manager->CreateAudio(AudioEnum::按钮音效2, false, 0.1f);
     qv::DestroyImmediate(manager_node);
     Frames(30);  // nothing left to run: no crash under the sanitizers

@@ -1,0 +1,144 @@
+// What drawing a shipped stage costs on the machine's GL (Mesa llvmpipe here): mission 18 (snow,
+// lamps, houses, moving targets, the modelled bow, hand and scope with its lens view) after 200
+// frames of play, at 1080×1920 and 540×960, at the default quality. Each size runs twice in the same
+// process: as the renderer submits it (merged still meshes, sorted and culled batches) and with
+// that submission work switched off (every item drawn as gathered), so the before and after come
+// from one run. Each benchmark also times, right after itself, the same number of frames that only
+// clear and swap: `x_floor` is the frame's cost over that floor of the rasteriser. Figures:
+// bench/stage_render_bench.md.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "GameHost.h"
+#include "render/RenderDevice.h"
+#include "render/SceneRenderer.h"
+#include "render/Window.h"
+
+namespace {
+
+struct Target {
+    std::unique_ptr<qv::Window> window;
+    std::unique_ptr<qv::RenderDevice> device;
+    std::unique_ptr<qv::SceneRenderer> renderer;
+};
+
+struct Bench {
+    std::unique_ptr<qv::app::GameHost> host;
+    Target big, small;
+};
+
+Target MakeTarget(int w, int h) {
+    Target t;
+    qv::WindowOptions o;
+    o.offscreen = true;
+    o.width = w;
+    o.height = h;
+    o.highDpi = false;
+    std::string err;
+    t.window = qv::Window::Create(o, &err);
+    if (t.window) t.device = qv::RenderDevice::Create(&err);
+    if (t.device) t.renderer = std::make_unique<qv::SceneRenderer>(*t.device, "");
+    return t;
+}
+
+Bench* Get() {
+    static Bench* b = [] {
+        auto* s = new Bench;
+        s->small = MakeTarget(540, 960);
+        s->big = MakeTarget(1080, 1920);
+        if (!s->big.renderer || !s->small.renderer) return s;
+        qv::app::Options o;
+        o.mode = qv::app::Options::Mode::Screenshot;
+        o.dataDir = (std::filesystem::temp_directory_path() / ("quelvar-stage-render-bench-" + std::to_string(getpid()))).string();
+        o.stage = 18;
+        o.width = 1080;
+        o.height = 1920;
+        o.now = "2026-03-01 12:00:00";
+        s->host = std::make_unique<qv::app::GameHost>(o);
+        std::string error;
+        if (!s->host->Start(error)) {
+            s->host.reset();
+            return s;
+        }
+        for (int i = 0; i < 200; ++i) s->host->Frame({}, qv::app::kHeadlessFrame);
+        return s;
+    }();
+    return b;
+}
+
+// CPU time of the whole process, the rasteriser's threads included: on a loaded machine the wall
+// clock also counts the time other programs held the cores, this only the work done.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+struct Spent {
+    double wall = 0, cpu = 0;
+};
+
+Spent ClearSwap(Target& t, long long frames) {
+    qv::FrameDesc frame;
+    frame.width = t.window->DrawableWidth();
+    frame.height = t.window->DrawableHeight();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    for (long long i = 0; i < frames; ++i) {
+        t.device->Render(frame);
+        t.window->Swap();
+        t.device->Finish();
+    }
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
+}
+
+void Draw(benchmark::State& state, Target& t, bool submissionWork) {
+    Bench* b = Get();
+    if (!b->host || !t.renderer) return state.SkipWithError("no off-screen OpenGL 3.3 or the stage did not start");
+    t.window->MakeCurrent();
+    t.device->SetQuality(t.device->DefaultQuality());
+    t.renderer->SetSubmissionWork(submissionWork);
+    const int w = t.window->DrawableWidth(), h = t.window->DrawableHeight();
+    for (int i = 0; i <= qv::StillMeshes::kStillFrames; ++i) { // the scenery merges, outside the timing
+        t.renderer->Render(b->host->scene(), w, h);
+        t.window->Swap();
+    }
+    t.device->Finish();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    for (auto _ : state) {
+        t.renderer->Render(b->host->scene(), w, h);
+        t.window->Swap();
+        t.device->Finish();
+    }
+    const Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
+    const qv::RenderStats st = t.device->Stats();
+    const Spent floor = ClearSwap(t, state.iterations());
+    const double n = double(state.iterations());
+    t.renderer->SetSubmissionWork(true);
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["instances"] = st.meshInstances;
+    state.counters["passes"] = st.cameraPasses;
+    state.counters["triangles"] = st.triangles;
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["floor_fps"] = floor.wall > 0 ? n / floor.wall : 0.0;
+    state.counters["x_floor"] = floor.wall > 0 ? spent.wall / floor.wall : 0.0;
+    state.counters["cpu_ms"] = spent.cpu * 1e3 / n; // per frame, every thread
+    state.counters["cpu_x_floor"] = floor.cpu > 0 ? spent.cpu / floor.cpu : 0.0;
+}
+
+void BM_Stage18_1080x1920(benchmark::State& s) { Draw(s, Get()->big, true); }
+void BM_Stage18_1080x1920_AsGathered(benchmark::State& s) { Draw(s, Get()->big, false); }
+void BM_Stage18_540x960(benchmark::State& s) { Draw(s, Get()->small, true); }
+void BM_Stage18_540x960_AsGathered(benchmark::State& s) { Draw(s, Get()->small, false); }
+
+BENCHMARK(BM_Stage18_1080x1920)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_1080x1920_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,184 @@
+// What the quality presets put on screen: the sun's shadows, the tone map, smoothed edges, and
+// skinned, textured models.
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <unistd.h>
+
+#include "../assets/SkinnedGlb.h"
+#include "RenderFixture.h"
+#include "assets/Model.h"
+#include "components/Camera.h"
+#include "components/MeshFilter.h"
+#include "components/Renderer.h"
+#include "platform/Platform.h"
+#include "render/SceneRenderer.h"
+#include "scene/Scene.h"
+#include "ui/Canvas.h"
+
+namespace {
+
+using qv::PrimitiveDesc;
+using qv::RenderQuality;
+
+class Look : public qvtest::RenderFixture {
+protected:
+    void TearDown() override {
+        if (renderer_) renderer_->SetQuality(renderer_->DefaultQuality());
+    }
+    static qv::Bitmap Draw(const qv::CameraPass& pass, RenderQuality q) {
+        renderer_->SetQuality(q);
+        qv::FrameDesc f = Frame();
+        f.cameras.push_back(pass);
+        renderer_->Render(f);
+        return renderer_->ReadPixels();
+    }
+    static glm::ivec4 AtWorld(const qv::Bitmap& img, const qv::CameraPass& pass, glm::vec3 p) {
+        const glm::vec4 clip = pass.proj * pass.view * glm::vec4(p, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return At(img, int((ndc.x * 0.5f + 0.5f) * kW), int((ndc.y * 0.5f + 0.5f) * kH));
+    }
+};
+
+TEST_F(Look, TheSunsShadowDarkensTheGroundBesideABoxFromMediumUp) {
+    // A box floating over a white field, the sun high on the left: its shadow falls to the right.
+    qv::CameraPass cam = Camera();
+    cam.view = qv::ViewMatrix({0, 4, -3}, qv::EulerToQuat({30, 0, 0}));
+    cam.light.direction = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));
+    cam.items.push_back(Item(PrimitiveDesc::Plane(40, 40), {0, 0, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1.5f, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    const glm::vec3 shaded{1.2f, 0, 5}, sunlit{-1.2f, 0, 5}, farSunlit{-1.2f, 0, 7};
+    const struct {
+        RenderQuality quality;
+        bool shadow;
+    } cases[] = {{RenderQuality::Low, false}, {RenderQuality::Medium, true}, {RenderQuality::High, true}};
+    for (const auto& c : cases) {
+        const qv::Bitmap img = Draw(cam, c.quality);
+        const glm::ivec4 in = AtWorld(img, cam, shaded), out = AtWorld(img, cam, sunlit), far = AtWorld(img, cam, farSunlit);
+        SCOPED_TRACE(int(c.quality));
+        if (c.shadow) {
+            // The sky's ambient light still reaches into the shadow.
+            EXPECT_LT(in.x, out.x - 25) << "the ground under the box's shadow is darker";
+            EXPECT_NEAR(out.x, far.x, 6) << "and only there: no acne on the lit field";
+        } else {
+            EXPECT_NEAR(in.x, out.x, 3);
+        }
+    }
+}
+
+TEST_F(Look, ToneMapKeepsBrightSnowBelowWhiteAndInOrder) {
+    // Two quads facing the camera and the sun; with this much light the plain look clips both.
+    qv::CameraPass cam = Camera({0, 1, -5});
+    cam.light.direction = {0, 0, 1};
+    cam.light.color = {1.2f, 1.2f, 1.2f};
+    qv::DrawItem snow = Item(PrimitiveDesc::Quad(2, 2), {-1.1f, 1, 0}, {1, 1, 1, 1});
+    qv::DrawItem grey = Item(PrimitiveDesc::Quad(2, 2), {1.1f, 1, 0}, {0.75f, 0.75f, 0.75f, 1});
+    cam.items = {snow, grey};
+    const qv::Bitmap plain = Draw(cam, RenderQuality::Low);
+    EXPECT_EQ(AtWorld(plain, cam, {-1.1f, 1, 0}).x, 255);
+    EXPECT_EQ(AtWorld(plain, cam, {1.1f, 1, 0}).x, 255) << "the plain look loses the difference";
+    for (RenderQuality q : {RenderQuality::Medium, RenderQuality::High}) {
+        const qv::Bitmap img = Draw(cam, q);
+        const glm::ivec4 s = AtWorld(img, cam, {-1.1f, 1, 0}), g = AtWorld(img, cam, {1.1f, 1, 0});
+        EXPECT_LT(s.x, 250) << "snow keeps headroom";
+        EXPECT_GT(s.x, 200) << "and is still bright";
+        EXPECT_LT(g.x, s.x - 4) << "the greyer surface stays greyer";
+    }
+}
+
+TEST_F(Look, HighSmoothsTheEdgesLowLeavesThemHard) {
+    qv::CameraPass cam = Camera({0, 0, -5});
+    cam.clearToSky = false;
+    cam.clearColor = {0, 0, 0, 1};
+    qv::DrawItem box = Item(PrimitiveDesc::Quad(2, 2), {0, 0, 0}, {1, 1, 1, 1});
+    box.shading = qv::kShadingUnlit;
+    box.world = glm::rotate(box.world, glm::radians(20.0f), {0, 0, 1});
+    cam.items.push_back(box);
+    // Unlit white on black: any grey pixel is an edge pixel partly covered.
+    auto greys = [](const qv::Bitmap& img) {
+        int n = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (const int v = At(img, x, y).x; v > 20 && v < 235) ++n;
+        return n;
+    };
+    EXPECT_EQ(greys(Draw(cam, RenderQuality::Low)), 0);
+    EXPECT_GT(greys(Draw(cam, RenderQuality::High)), 100);
+}
+
+TEST_F(Look, SkinnedVerticesFollowTheirJoints) {
+    // A box whose every vertex follows joint 0 with weight `w0` and joint 1 with the rest.
+    qv::MeshData box = qv::BuildPrimitive(PrimitiveDesc::Box({0.6f, 0.6f, 0.6f}));
+    const struct {
+        const char* name;
+        std::vector<glm::mat4> joints;
+        float w0;
+        float expectX;
+    } cases[] = {
+        {"one joint moved", {glm::translate(glm::mat4(1), {1, 0, 0})}, 1.0f, 1.0f},
+        {"halfway between two", {glm::mat4(1), glm::translate(glm::mat4(1), {-2, 0, 0})}, 0.5f, -1.0f},
+    };
+    for (const auto& c : cases) {
+        qv::MeshData m = box;
+        m.joints.assign(m.positions.size(), {0, 1, 0, 0});
+        m.weights.assign(m.positions.size(), {c.w0, 1 - c.w0, 0, 0});
+        const qv::MeshHandle h = renderer_->CreateMesh(m, c.name);
+        ASSERT_TRUE(h) << c.name;
+        qv::CameraPass cam = Camera();
+        qv::DrawItem it = Item(PrimitiveDesc::Box(), {0, 1, 0}, {0.9f, 0.1f, 0.1f, 1});
+        it.mesh = h;
+        it.joints = std::make_shared<std::vector<glm::mat4>>(c.joints);
+        cam.items.push_back(it);
+        for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium}) {
+            const qv::Bitmap img = Draw(cam, q);
+            EXPECT_TRUE(IsSky(AtWorld(img, cam, {0, 1, 0}))) << c.name << ": nothing left at the bind pose";
+            const glm::ivec4 px = AtWorld(img, cam, {c.expectX, 1, 0});
+            EXPECT_GT(px.x, 2 * px.y) << c.name << ": the box is where its joints took it";
+        }
+        renderer_->DestroyMesh(h);
+    }
+    qv::MeshData bad = box;
+    bad.joints.assign(bad.positions.size(), {0, float(qv::kMaxJoints), 0, 0});
+    bad.weights.assign(bad.positions.size(), {1, 0, 0, 0});
+    EXPECT_NE(qv::ValidateMesh(bad).find("joint"), std::string::npos);
+}
+
+TEST_F(Look, ASkinnedModelDrawsItsColourMapAndBendsWithItsNodes) {
+    const auto file = std::filesystem::temp_directory_path() / ("quelvar-look-" + std::to_string(getpid()) + ".glb");
+    ASSERT_TRUE(qvtest::WriteSkinnedGlb(file));
+    std::string error;
+    auto model = qv::LoadModel(file, error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(model) << error;
+
+    qv::platform::SetScreenSize(kW, kH);
+    qv::Canvas::SetScreenSize(float(kW), float(kH));
+    qv::Scene scene;
+    qv::Node* camNode = scene.CreateNode("Camera");
+    camNode->localPosition = {0, 0.5f, -5};
+    camNode->AddComponent<qv::Camera>();
+    qv::Node* holder = scene.CreateNode("Figure");
+    qv::BuildModel(scene, model, holder);
+    qv::SceneRenderer sr(*renderer_);
+    auto draw = [&] {
+        const qv::FrameDesc f = sr.BuildFrame(scene, kW, kH);
+        renderer_->Render(f);
+        return std::make_pair(renderer_->ReadPixels(), f.cameras.at(0));
+    };
+    auto red = [](glm::ivec4 p) { return p.x > 2 * p.y && p.x > 2 * p.z && p.x > 60; };
+
+    auto [still, pass] = draw();
+    EXPECT_TRUE(red(AtWorld(still, pass, {0, 0.5f, 0}))) << "white material times the red map";
+    EXPECT_TRUE(red(AtWorld(still, pass, {-0.35f, 0.9f, 0})));
+    EXPECT_FALSE(red(AtWorld(still, pass, {1.2f, 0.9f, 0})));
+
+    holder->Find("Figure/Hip/Knee")->localPosition += qv::Vec3(1, 0, 0); // the upper edge slides right
+    auto [bent, pass2] = draw();
+    EXPECT_TRUE(red(AtWorld(bent, pass2, {1.2f, 0.9f, 0})));
+    EXPECT_FALSE(red(AtWorld(bent, pass2, {-0.35f, 0.9f, 0})));
+    EXPECT_TRUE(red(AtWorld(bent, pass2, {-0.35f, 0.08f, 0}))) << "the lower edge stays with the hip";
+    qv::platform::SetScreenSize(540, 960);
+    qv::Canvas::SetScreenSize(540, 960);
+}
+
+} // namespace
