@@ -17,6 +17,7 @@ for shape in 540x960: 1080x2400:-tall 1920x1080:-wide; do
     export SIZE=${shape%%:*} SUFFIX=${shape#*:}
     bash "$here/tools/menus/screenshots.sh" "$q"
     bash "$here/tools/ui/popup_screenshots.sh" "$q"
+    bash "$here/tools/ui/stage_screenshots.sh" "$q"
     for pair in $stage_types; do
         type=${pair%%:*} mission=${pair#*:}
         rm -rf "$data/stage"
@@ -25,21 +26,63 @@ for shape in 540x960: 1080x2400:-tall 1920x1080:-wide; do
             --now "2026-03-01 12:00:00" --out "$OUT/stage-type-$type$SUFFIX.png" 2>/dev/null | tail -n 1
     done
 done
-# Smaller files, same pixels: the best zlib settings and no extra chunks. Debian's Pillow
-# (python3-pil) lives with the system's python3, which a developer's own python may hide.
+# Smaller files. A picture with a side over 1500 pixels (the tall and the wide shapes) is written
+# at 1/SHRINK of its size (default 2; SHRINK=1 keeps every pixel), which shows the shape's layout
+# as well at a quarter of the bytes. Then libimagequant's dithered 256-colour palette wherever it
+# keeps the picture looking right, else the full colours; the best zlib settings and no extra
+# chunks either way. (A flat palette without dither bands the skies.) "Looking right": 99.9 % of
+# the pixels of the slightly blurred picture (so the dither's speckle averages out) within
+# MAX_SPREAD of the original on every channel. Debian's Pillow (python3-pil) lives with the
+# system's python3, which a developer's own python may hide.
 py=${PYTHON:-python3}
 "$py" -c 'import PIL' 2>/dev/null || py=/usr/bin/python3
 "$py" - "$OUT" <<'PY'
 import os, sys
-from PIL import Image
-total = 0
-for name in sorted(os.listdir(sys.argv[1])):
-    if not name.endswith(".png"):
-        continue
-    path = os.path.join(sys.argv[1], name)
+from concurrent.futures import ProcessPoolExecutor
+from PIL import Image, ImageChops, ImageFilter
+
+MAX_SPREAD = 12
+SHRINK = max(1, int(os.environ.get("SHRINK", "2")))
+
+
+def spread(a, b):
+    d = ImageChops.difference(a.filter(ImageFilter.BoxBlur(2)), b.filter(ImageFilter.BoxBlur(2)))
+    worst, n = 0, a.width * a.height
+    for band in d.split():
+        seen = 0
+        for value, count in enumerate(band.histogram()):
+            seen += count
+            if seen >= n * 0.999:
+                worst = max(worst, value)
+                break
+    return worst
+
+
+def compact(path):
     with Image.open(path) as im:
         im.load()
-        im.save(path, optimize=True)
-    total += os.path.getsize(path)
-print("screenshots: %.1f MB in %s" % (total / 1e6, sys.argv[1]))
+        rgb = im.convert("RGB")  # the window is opaque
+    if max(rgb.size) > 1500 and SHRINK > 1:
+        rgb = rgb.resize((rgb.width // SHRINK, rgb.height // SHRINK), Image.Resampling.LANCZOS)
+    try:  # from RGBA: Pillow's libimagequant path garbles some RGB pictures (a resized one)
+        small = rgb.convert("RGBA").quantize(256, method=Image.Quantize.LIBIMAGEQUANT)
+        small.putpalette(small.getpalette("RGB"))  # opaque: no alpha table
+        small.info.pop("transparency", None)
+    except ValueError:  # a Pillow built without libimagequant
+        small = rgb.quantize(256, method=Image.Quantize.MEDIANCUT)
+    if spread(rgb, small.convert("RGB")) <= MAX_SPREAD:
+        small.save(path, optimize=True)
+        return os.path.getsize(path), None
+    rgb.save(path, optimize=True)
+    return os.path.getsize(path), os.path.basename(path)
+
+
+if __name__ == "__main__":
+    folder = sys.argv[1]
+    paths = [os.path.join(folder, n) for n in sorted(os.listdir(folder)) if n.endswith(".png")]
+    with ProcessPoolExecutor(int(os.environ.get("JOBS", "4"))) as pool:
+        done = list(pool.map(compact, paths))
+    full = [name for _, name in done if name]
+    print("screenshots: %d pictures, %.1f MB in %s%s" % (len(done), sum(s for s, _ in done) / 1e6, folder,
+          "; full colour: " + ", ".join(full) if full else ""))
 PY

@@ -43,7 +43,8 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
     std::vector<InputEvent> all = std::move(keyCarry_);
     keyCarry_.clear();
     all.insert(all.end(), events.begin(), events.end());
-    // Escape and Enter press their button; not while the pointer is held (a drawn bow would loose).
+    // Escape and Enter press their button and the arrows walk the focus; not while the pointer is
+    // held (a drawn bow would loose, and the arrows aim).
     if (!Input::GetMouseButton(0)) AddKeyNavigation(all, keyCarry_);
     Input::BeginFrame(all);
     platform::AdvanceClock(realDelta); // a clock fixed by --now or a test moves with the frames
@@ -52,6 +53,7 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
     AdNetworkManager::SettleCallbacks();
     MainThreadQueue::Frame().Drain();
     scene_->Frame(realDelta);
+    ShowFocusFrame(*scene_);
 }
 
 void SetScreenSize(int width, int height) {

@@ -5,6 +5,7 @@
 
 #include "GameHost.h"
 #include "core/Time.h"
+#include "render/QualityChoice.h"
 #include "render/RenderDevice.h"
 #include "render/SceneRenderer.h"
 #include "render/ScreenCapture.h"
@@ -43,6 +44,7 @@ int RunScreenshot(const Options& o) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
     }
+    AttachRenderQuality(device.get());
     SceneRenderer scene(*device, o.font);
     SetScreenCapturer([&](const std::string& path) {
         scene.Render(host.scene(), w, h);
@@ -53,11 +55,13 @@ int RunScreenshot(const Options& o) {
                                 [&](long long) { scene.Update(host.scene(), Time::deltaTime()); }, error);
     if (!ran) {
         SetScreenCapturer(nullptr);
+        AttachRenderQuality(nullptr);
         std::cerr << "quelvar: " << error << "\n";
         return 2;
     }
     const bool written = CaptureScreen(o.out);
     SetScreenCapturer(nullptr);
+    AttachRenderQuality(nullptr);
     if (!written) {
         std::cerr << "quelvar: cannot write screenshot " << o.out << "\n";
         return 1;

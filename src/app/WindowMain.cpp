@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "prefs/Prefs.h"
+#include "render/QualityChoice.h"
 #include "render/RenderDevice.h"
 #include "render/SceneRenderer.h"
 #include "render/ScreenCapture.h"
@@ -109,6 +110,7 @@ int RunWindow(const Options& given, const FrameSource& source) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
     }
+    AttachRenderQuality(device.get());  // the profile is open now: the player's quality replaces the default
     PlaceWindow(*window, o);
     Place windowed;
     if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
@@ -174,6 +176,7 @@ int RunWindow(const Options& given, const FrameSource& source) {
     if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
     KeepPlace(*window, windowed);
     SetScreenCapturer(nullptr);
+    AttachRenderQuality(nullptr);
     LogInfo("window closed");
     return 0;
 }

@@ -76,6 +76,13 @@ bool HasButton(const json& dump, const std::string& pathTail) {
     return false;
 }
 
+// The first dump at or after the frame (the last when none is).
+json At(const std::vector<json>& dumps, int frame) {
+    for (const json& d : dumps)
+        if (d["frame"] >= frame) return d;
+    return dumps.back();
+}
+
 // Every run of a scenario starts at the same time of day, so the lives' recovery timer, which
 // reads the clock, sees the runs one after the other.
 const std::string kNow = "--now \"2025-01-06 09:00:00\"";
@@ -185,11 +192,7 @@ TEST_F(Scenario, TheKeyboardAndAControllerPlayAMissionPauseAndResume) {
     PastTutorial();
     const auto dumps = Headless("keyboard", 1620, 10);
     ASSERT_FALSE(dumps.empty());
-    auto at = [&](int frame) {
-        for (const json& d : dumps)
-            if (d["frame"] >= frame) return d;
-        return dumps.back();
-    };
+    auto at = [&](int frame) { return At(dumps, frame); };
     EXPECT_TRUE(HasButton(at(400), "UIPVEFightPanel/BtnReturnMenu")) << "Enter did not start mission 2";
     EXPECT_EQ(at(400)["hud"]["NowArrows"], 5);
     EXPECT_EQ(at(700)["hud"]["NowArrows"], 4) << "releasing Space shot no arrow";
@@ -200,6 +203,72 @@ TEST_F(Scenario, TheKeyboardAndAControllerPlayAMissionPauseAndResume) {
     EXPECT_EQ(at(1300)["hud"]["NowArrows"], 3) << "the trigger shot no arrow";
     EXPECT_TRUE(HasButton(at(1530), "WV_Btn_Resume")) << "Start did not pause the stage";
     EXPECT_FALSE(HasButton(dumps.back(), "WV_Btn_Resume")) << "B did not close the pause panel";
+}
+
+// The dump's framed button, "" when no frame is up.
+std::string Focus(const json& dump) {
+    const json& ui = dump.at("ui");
+    if (!ui.contains("focus") || !ui["focus"].value("framed", false)) return "";
+    return ui["focus"].at("path");
+}
+
+TEST_F(Scenario, TheDpadAndArrowsWalkTheMenusWithAFrameThatFollowsThePopups) {
+    PastTutorial();
+    const auto dumps = Headless("focus_walk", 1360, 10);
+    ASSERT_FALSE(dumps.empty());
+    auto at = [&](int frame) { return At(dumps, frame); };
+    const struct {
+        int frame;
+        const char* focus;  // the end of the framed button's path; "" for no frame
+        const char* what;
+    } steps[] = {
+        {110, "", "no frame before a walk key"},
+        {130, "BtnMissionParent/2", "the first press frames the current mission"},
+        {150, "BtnMissionParent/1", "down goes to the mission below"},
+        {170, "BtnMissionParent/2", "up comes back"},
+        {250, "SMD_BtnPlay", "the opened panel takes the focus to its Play button"},
+        {320, "BtnMissionParent/2", "the closed panel gives it back to the map"},
+        {400, "ImgBottom/BtnEquipment", "the arrows walk down to the bottom bar and along it"},
+        {490, "BowGrid/2", "the equipment shop's grid is reachable"},
+        {530, "UIEquipmentPanel/BtnOwned", "right goes along the row of shop buttons"},
+        {620, "", "a mouse press takes the frame away"},
+        {670, "SettingPanel/MusicButton", "the settings start on their first row"},
+        {730, "Sensitivity/SensSlider", "the rows are walked down to the slider"},
+        {790, "SettingPanel/QualityButton", "left and right moved the slider; down leaves it"},
+        {850, "UIEquipmentPanel/BtnDiamond", "the closed settings give the focus to the screen below"},
+        {1200, "", "the stage's HUD is not walked"},
+        {1250, "", "the d-pad aims in a stage and frames nothing"},
+        {1350, "WV_Btn_Resume", "the pause panel is walked, starting on Resume"},
+    };
+    for (const auto& s : steps) {
+        const std::string focus = Focus(at(s.frame));
+        const std::string tail = s.focus;
+        if (tail.empty())
+            EXPECT_EQ(focus, "") << s.what << " (frame " << s.frame << ")";
+        else
+            EXPECT_TRUE(focus.size() >= tail.size() && focus.compare(focus.size() - tail.size(), tail.size(), tail) == 0)
+                << s.what << " (frame " << s.frame << "): " << focus;
+    }
+    // Enter and A pressed what was framed; the slider moved by two steps; the quality row stepped.
+    EXPECT_TRUE(HasText(at(250), "SMD_TxtTitle", "关卡 2"));
+    EXPECT_TRUE(HasText(at(820), "Sensitivity/Txt_Sensitivity", "110%"));
+    EXPECT_TRUE(HasText(at(820), "QualityButton/Value", "高"));
+    for (const auto& [key, value] : {std::pair{"AimSensitivity", "110"}, std::pair{"RenderQuality", "high"}}) {
+        const Result stored = Quelvar(std::string("prefs get ") + key + " " + Data());
+        EXPECT_EQ(stored.output, std::string(value) + "\n") << key;
+    }
+    EXPECT_TRUE(HasButton(at(1200), "UIPVEFightPanel/BtnReturnMenu")) << "the mission did not start";
+    // The frame's sides are drawn just outside the framed button, on every side.
+    for (int frame : {130, 400, 730}) {
+        const json focus = at(frame)["ui"]["focus"];
+        ASSERT_TRUE(focus.contains("frame")) << frame;
+        const json &r = focus["rect"], &f = focus["frame"];
+        for (int i : {0, 1}) {
+            const double below = r[i].get<double>() - f[i].get<double>();
+            const double above = (f[i].get<double>() + f[i + 2].get<double>()) - (r[i].get<double>() + r[i + 2].get<double>());
+            EXPECT_TRUE(below > 0 && below < 20 && above > 0 && above < 20) << frame << ": " << focus.dump();
+        }
+    }
 }
 
 TEST_F(Scenario, OutOfLivesTheVideoGivesTheLifeThatStartsTheMission) {

@@ -9,6 +9,7 @@
 #include "render/Text.h"
 #include "scene/Node.h"
 #include "tween/Tween.h"
+#include "ui/Slider.h"
 #include "ui/UITweens.h"
 
 using namespace qv;
@@ -141,4 +142,40 @@ TEST_F(WidgetTest, NativeSizeComesFromTheSprite) {
     EXPECT_EQ(rt->size(), Vec2(64, 48));
     EXPECT_TRUE(log.Contains("no size known for sprite \"Nope\""));
     fs::remove_all(dir);
+}
+
+TEST_F(WidgetTest, ASliderKeepsToItsRangeAndStepsAndFollowsThePointer) {
+    Node* n = Widget("Slider", canvas, {0, 0}, {300, 60});
+    auto* s = n->AddComponent<Slider>();
+    s->minValue = 50;
+    s->maxValue = 200;
+    s->step = 5;
+    s->fill = Widget("Fill", n, {0, 0}, {300, 10})->GetComponent<Image>();
+    s->handle = GetRect(Widget("Handle", n, {0, 0}, {40, 40}));
+    int heard = 0;
+    s->onValueChanged.AddListener([&] { ++heard; });
+    const struct {
+        float set, kept;
+    } values[] = {{120, 120}, {122, 120}, {123, 125}, {10, 50}, {999, 200}, {NAN, 50}, {INFINITY, 50}};
+    for (const auto& v : values) {
+        s->SetValueWithoutNotify(v.set);
+        EXPECT_EQ(s->value(), v.kept) << v.set;
+    }
+    EXPECT_EQ(heard, 0);
+    s->Step(-1);  // already at the bottom: nothing changes, nobody is told
+    EXPECT_EQ(heard, 0);
+    s->Step(3);
+    EXPECT_EQ(s->value(), 65);
+    EXPECT_EQ(heard, 1);
+    EXPECT_NEAR(s->fill->fillAmount, 0.1f, 1e-5);
+    EXPECT_NEAR(s->handle->anchoredPosition().x, -120, 1e-3);
+    // A press 80 % along the track, a drag beyond its left end, a release there.
+    Frame();
+    Press({90, 0});
+    EXPECT_NEAR(s->value(), 170, 1e-3);
+    Move({-400, 10});
+    EXPECT_EQ(s->value(), 50);
+    Release({-400, 10});
+    Move({100, 0});
+    EXPECT_EQ(s->value(), 50) << "a slider let go follows no more";
 }

@@ -551,33 +551,45 @@ def setting_panel():
             label("Txt", caption, 36, (-40, 0), (180, 60), color="#5a3a1a", align="MiddleLeft"),
             pic("Box", "menu_check_box", (64, 64), (150, 0)),
             pic(mark, "menu_check_tick", (64, 64), (152, 4))])
+
+    def choice(name, y, caption):
+        """A row that steps through its values on each press, the current one at its right."""
+        return node(name, [rt((420, 100), (0, y)), image("menu_switch_row"), {"type": "Button"}], [
+            label("Txt", caption, 36, (-110, 0), (180, 60), color="#5a3a1a", align="MiddleLeft"),
+            label("Value", "", 34, (90, 0), (220, 60), color="#1a4a8a", align="MiddleRight")])
     comp = {"type": "UISettingPanel", "This_Ga": "SettingPanel", "MusicButton": "SettingPanel/MusicButton",
             "MusicSelect": "SettingPanel/MusicButton/MusicSelect", "SoundButton": "SettingPanel/SoundButton",
             "SoundSelet": "SettingPanel/SoundButton/SoundSelet", "BtnClose": "SettingPanel/BtnClose",
             "InvertYButton": "SettingPanel/InvertYButton", "InvertYSelect": "SettingPanel/InvertYButton/InvertYSelect",
-            "BtnSensDown": "SettingPanel/Sensitivity/BtnSensDown", "BtnSensUp": "SettingPanel/Sensitivity/BtnSensUp",
+            "SensSlider": "SettingPanel/Sensitivity/SensSlider",
             "Txt_Sensitivity": "SettingPanel/Sensitivity/Txt_Sensitivity",
+            "QualityButton": "SettingPanel/QualityButton", "QualityValue": "SettingPanel/QualityButton/Value",
             "LanguageButton": "SettingPanel/LanguageButton", "LanguageValue": "SettingPanel/LanguageButton/Value"}
-    # Aim sensitivity in steps: a minus, the value, a plus.
-    sensitivity = node("Sensitivity", [rt((420, 100), (0, -250)), image("menu_switch_row", raycast=False)], [
-        label("Txt", "灵敏度", 32, (-120, 0), (150, 60), color="#5a3a1a", align="MiddleLeft"),
-        btn("BtnSensDown", "-", (10, 0), "btn_blue", size=(72, 72), font=40, button=True),
-        label("Txt_Sensitivity", "100%", 32, (92, 0), (90, 60), color="#5a3a1a"),
-        btn("BtnSensUp", "+", (172, 0), "btn_blue", size=(72, 72), font=40, button=True)])
-    # The language row names each language in its own words, so it is never translated away.
-    language = node("LanguageButton", [rt((420, 100), (0, -390)), image("menu_switch_row"), {"type": "Button"}], [
-        label("Txt", "语言", 36, (-110, 0), (180, 60), color="#5a3a1a", align="MiddleLeft"),
-        label("Value", "", 34, (90, 0), (220, 60), color="#1a4a8a", align="MiddleRight")])
+    # Aim sensitivity on a slider: a press on the track puts the value there, a drag moves it.
+    slider = node("SensSlider", [rt((176, 76), (42, 0)), image(color="#00000000"),
+                                 {"type": "Slider", "minValue": 50, "maxValue": 200, "step": 5, "value": 100,
+                                  "fill": "SettingPanel/Sensitivity/SensSlider/Fill",
+                                  "handle": "SettingPanel/Sensitivity/SensSlider/Handle"}], [
+        pic("Track", None, (160, 14), color="#b08a5a"),
+        pic("Fill", None, (160, 14), color="#3a8ad0", imageType="Filled", fillMethod="Horizontal", fillAmount=0.33),
+        pic("Handle", "btn_blue", (40, 44), (-29, 0))])
+    sensitivity = node("Sensitivity", [rt((420, 100), (0, -200)), image("menu_switch_row", raycast=False)], [
+        label("Txt", "灵敏度", 32, (-125, 0), (150, 60), color="#5a3a1a", align="MiddleLeft"),
+        slider,
+        label("Txt_Sensitivity", "100%", 28, (172, 0), (72, 60), color="#5a3a1a")])
     return node("UISettingPanel", [stretch(), comp], [
         bleed(node("SettingPanel", [stretch(), image(color="#000000a0")], [
             node("SP_BG", [rt((600, 940), (0, -110)), image("ui_panel_pause")]),
             node("SP_Ribbon", [rt((540, 120), (0, 330)), image("ui_ribbon_gold", raycast=False)], [
                 label("SP_Title", "设置", 46, (0, 4), (420, 80), outline=True, outline_color="#8a4a0c")]),
-            switch("MusicButton", "MusicSelect", 170, "menu_icon_music", "音乐"),
-            switch("SoundButton", "SoundSelet", 30, "menu_icon_sound", "音效"),
-            switch("InvertYButton", "InvertYSelect", -110, "menu_icon_bow", "上下反转"),
+            switch("MusicButton", "MusicSelect", 190, "menu_icon_music", "音乐"),
+            switch("SoundButton", "SoundSelet", 60, "menu_icon_sound", "音效"),
+            switch("InvertYButton", "InvertYSelect", -70, "menu_icon_bow", "上下反转"),
             sensitivity,
-            language,
+            # The render quality: how much the renderer does per pixel, applied at once.
+            choice("QualityButton", -330, "画质"),
+            # The language row names each language in its own words, so it is never translated away.
+            choice("LanguageButton", -460, "语言"),
             node("BtnClose", [rt((72, 72), (262, 322)), image("btn_close"), {"type": "Button"}])], active=False))])
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the screens outside a stage, for docs/screenshots: the map of a player with four
-# missions passed, mission 5's info panel, and the equipment shop. Needs a built quelvar
+# missions passed, mission 5's info panel, the equipment shop's three tabs (bows, arrows, scopes),
+# the settings, and the map walked by the keys with the focus framed. Needs a built quelvar
 # (default build/quelvar; pass another as $1) and an off-screen OpenGL 3.3 driver.
 # SIZE (default 540x960) is the window; SUFFIX is added to every picture's name.
 set -euo pipefail
@@ -27,3 +28,6 @@ shot menus-map 300 "# the map after the title"
 shot menus-mission-panel 300 "200 click BtnMissionParent/5"
 shot menus-shop 330 "200 click BtnEquipment"
 shot menus-shop-arrows 330 "200 click BtnEquipment" "230 click UIEquipmentPanel/BtnArrow"
+shot menus-shop-scopes 330 "200 click BtnEquipment" "230 click UIEquipmentPanel/BtnAim"
+shot menus-settings 300 "200 click SettingBtn"
+shot menus-focus 300 "30 key Return" "200 key Down" "230 key Down"

@@ -1,6 +1,6 @@
 // The interface's part of the scene: the event system and the root canvas "UIRoot" that every
 // screen hangs under; the screen size the canvas scales to; the headless runner's `click PATH`;
-// and the dump's "ui" section.
+// and the dump's "ui" section (with the keys' focus).
 #include "../GameHost.h"
 #include "../SceneBuilders.h"
 #include "assets/Assets.h"
@@ -67,7 +67,27 @@ Part BuildUi(Scene& scene, const Options& o, std::string&) {
     SetDumpSection("ui", [&scene] {
         nlohmann::json texts = nlohmann::json::array(), buttons = nlohmann::json::array();
         DumpUi(scene.Root(), texts, buttons);
-        return nlohmann::json{{"texts", texts}, {"buttons", buttons}};
+        nlohmann::json ui{{"texts", texts}, {"buttons", buttons}};
+        // The framed button, only while a frame is up (runs without keys dump as before).
+        const EventSystem* es = EventSystem::Current();
+        const RectTransform* focused = es && es->focusShown && es->focus ? GetRect(es->focus->node()) : nullptr;
+        if (focused && es->focus->isActiveAndEnabled()) {
+            const Rect r = focused->CanvasRect();
+            Node* frame = scene.Root()->Find("FocusFrame");
+            const bool framed = frame && frame->activeInHierarchy();
+            ui["focus"] = {{"path", NodePath(es->focus->node())}, {"rect", {r.x, r.y, r.width, r.height}}, {"framed", framed}};
+            if (framed) {  // where its sides are drawn: their bounds together
+                Vec2 lo(1e9f), hi(-1e9f);
+                for (int i = 0; i < frame->childCount(); ++i)
+                    if (const RectTransform* side = GetRect(frame->GetChild(i))) {
+                        const Rect b = side->CanvasRect();
+                        lo = glm::min(lo, b.min());
+                        hi = glm::max(hi, b.max());
+                    }
+                ui["focus"]["frame"] = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+            }
+        }
+        return ui;
     });
     return Teardown{};
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A game controller as the game reads it: its controls become the keys the keyboard player uses,
 // so every screen and the bow answer a pad exactly as they answer keys.
-//   A            Space and Return (draws the bow; presses a screen's primary button)
+//   A            Space and Return (draws the bow; presses the framed or the primary button)
 //   right trigger Space (pulled past half way)
 //   B, Start     Escape (back; pauses a stage, resumes from the pause panel)
-//   left stick, d-pad   the arrow keys (aim while the bow is drawn)
+//   left stick, d-pad   the arrow keys (aim while the bow is drawn; walk the menus outside a stage)
 // The window feeds it from SDL's game controller events; scripts feed it with pad/paddown/padup/axis.
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@ struct State {
     std::set<std::string> keysDown, keysHeld, keysUp;
     float screenWidth = 540;
     bool mouseHeld = false, keyHeld = false;  // what holds the pointer
+    bool keyUp = false;                       // this frame's release was the draw key's
     long long presses = 0;
     float sensitivity = 1;
     bool invertY = false;
@@ -31,7 +32,7 @@ void Input::Reset() {
 }
 
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
-    g.down = g.up = false;
+    g.down = g.up = g.keyUp = false;
     g.keysDown.clear();
     g.keysUp.clear();
     Vec2 start = g.pos;
@@ -50,7 +51,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
         case InputEvent::PointerUp:
             g.pos = e.position == Vec2(-1, -1) ? g.pos : e.position;
             if (g.held) g.up = true;
-            g.held = g.mouseHeld = g.keyHeld = false;
+            g.held = g.mouseHeld = g.keyHeld = g.keyUp = false;
             break;
         case InputEvent::Key:
             if (!g.keysHeld.count(e.key)) g.keysDown.insert(e.key);
@@ -64,7 +65,7 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
             g.keysHeld.erase(e.key);
             g.keysUp.insert(e.key);
             if (e.key == kDrawKey && g.keyHeld) {
-                g.up = true;
+                g.up = g.keyUp = true;
                 g.held = g.keyHeld = false;
             }
             break;
@@ -92,7 +93,9 @@ bool Input::GetKeyUp(const std::string& k) { return g.keysUp.count(k) > 0; }
 void Input::SetScreenWidth(float px) { g.screenWidth = px; }
 float Input::ScreenWidth() { return g.screenWidth; }
 bool Input::anyPress() { return g.down; }
-bool Input::PressFromKeys() { return g.keyHeld || (g.up && !g.mouseHeld && g.keysUp.count(kDrawKey)); }
+// A pad's A is Space and Return at once: the press Return makes at a button takes the pointer
+// over, and its release is a click, not the bow's.
+bool Input::PressFromKeys() { return g.keyHeld || g.keyUp; }
 long long Input::PressCount() { return g.presses; }
 void Input::SetAimSettings(float sensitivity, bool invertY) {
     g.sensitivity = sensitivity > 0 ? sensitivity : 1;

@@ -47,6 +47,11 @@ public:
     bool PressIsOnHandler() const { return pressHandler_.get() != nullptr; }
     bool IsDragging() const { return dragging_; }
 
+    // The keyboard's and a pad's focus, which the arrow keys and the d-pad walk (app/KeyNavigation):
+    // the handler Enter presses, framed on screen while focusShown. A pointer press hides the frame.
+    Ref<PointerHandler> focus;
+    bool focusShown = false;
+
 private:
     LayoutPass layout_;
     long long layoutFrame_ = -1;

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "input/Input.h"
 #include "prefs/Prefs.h"
+#include "render/QualityChoice.h"
 #include "ui/LayoutFile.h"
 #include "ui/Strings.h"
 
@@ -23,12 +24,22 @@ namespace {
 const bool required = qv::RequireWidgetPaths(
     "UISettingPanel", {"SettingPanel", "SettingPanel/MusicButton/MusicSelect", "SettingPanel/SoundButton/SoundSelet",
                        "SettingPanel/BtnClose", "SettingPanel/InvertYButton/InvertYSelect",
-                       "SettingPanel/Sensitivity/BtnSensDown", "SettingPanel/Sensitivity/BtnSensUp",
-                       "SettingPanel/Sensitivity/Txt_Sensitivity"},
+                       "SettingPanel/Sensitivity/SensSlider", "SettingPanel/Sensitivity/Txt_Sensitivity",
+                       "SettingPanel/QualityButton/Value"},
     "UISettingPanel");
 
 constexpr const char* kSensitivityKey = "AimSensitivity";
 constexpr const char* kInvertYKey = "AimInvertY";
+
+// The quality row's words, in the order a press steps through them.
+const char* QualityText(qv::RenderQuality q) {
+    switch (q) {
+    case qv::RenderQuality::Low: return "低";
+    case qv::RenderQuality::Medium: return "中";
+    case qv::RenderQuality::High: return "高";
+    }
+    return "中";
+}
 
 } // namespace
 
@@ -41,9 +52,10 @@ void UISettingPanel::Fields(qv::FieldVisitor& v) {
     QV_FIELD(v, BtnClose);
     QV_FIELD(v, InvertYButton);
     QV_FIELD(v, InvertYSelect);
-    QV_FIELD(v, BtnSensDown);
-    QV_FIELD(v, BtnSensUp);
+    QV_FIELD(v, SensSlider);
     QV_FIELD(v, Txt_Sensitivity);
+    QV_FIELD(v, QualityButton);
+    QV_FIELD(v, QualityValue);
     QV_FIELD(v, LanguageButton);
     QV_FIELD(v, LanguageValue);
 }
@@ -63,16 +75,21 @@ void UISettingPanel::Start() {
     if (SoundButton) SoundButton->onClick.AddListener([self] { if (self) self->SoundClick(); });
     if (BtnClose) BtnClose->onClick.AddListener([self] { if (self) self->ClosePanle(); });
     if (InvertYButton) InvertYButton->onClick.AddListener([self] { if (self) self->InvertYClick(); });
-    if (BtnSensDown) BtnSensDown->onClick.AddListener([self] { if (self) self->StepSensitivity(-1); });
-    if (BtnSensUp) BtnSensUp->onClick.AddListener([self] { if (self) self->StepSensitivity(1); });
+    if (SensSlider) {
+        SensSlider->minValue = float(kSensitivityMin);
+        SensSlider->maxValue = float(kSensitivityMax);
+        SensSlider->onValueChanged.AddListener([self] { if (self) self->SensitivityChanged(); });
+    }
+    if (QualityButton) QualityButton->onClick.AddListener([self] { if (self) self->QualityClick(); });
     ApplyAimSettings();
     if (LanguageButton) LanguageButton->onClick.AddListener([self] { if (self) self->LanguageClick(); });
     ShowMarks();
 }
 
+// A stored value out of range (an old or edited profile) is read as the nearest end.
 void UISettingPanel::ApplyAimSettings() {
-    qv::Input::SetAimSettings(float(qv::Prefs::GetInt(kSensitivityKey, 100)) / 100.0f,
-                              qv::Prefs::GetInt(kInvertYKey, 0) != 0);
+    const int percent = std::clamp(qv::Prefs::GetInt(kSensitivityKey, 100), kSensitivityMin, kSensitivityMax);
+    qv::Input::SetAimSettings(float(percent) / 100.0f, qv::Prefs::GetInt(kInvertYKey, 0) != 0);
 }
 
 void UISettingPanel::InvertYClick() {
@@ -82,14 +99,18 @@ void UISettingPanel::InvertYClick() {
     Sound(AudioEnum::按钮音效1);
 }
 
-void UISettingPanel::StepSensitivity(int steps) {
-    const int now = qv::Prefs::GetInt(kSensitivityKey, 100);
-    const int n = int(std::size(kSensitivitySteps));
-    int at = 0;
-    while (at + 1 < n && kSensitivitySteps[at] < now) ++at;
-    at = std::clamp(at + steps, 0, n - 1);
-    qv::Prefs::SetInt(kSensitivityKey, kSensitivitySteps[at]);
+void UISettingPanel::SensitivityChanged() {
+    if (!SensSlider) return;
+    qv::Prefs::SetInt(kSensitivityKey, int(std::lround(SensSlider->value())));
     ApplyAimSettings();
+    ShowMarks();
+}
+
+void UISettingPanel::QualityClick() {
+    const qv::RenderQuality now = qv::CurrentRenderQuality();
+    qv::ChooseRenderQuality(now == qv::RenderQuality::Low      ? qv::RenderQuality::Medium
+                            : now == qv::RenderQuality::Medium ? qv::RenderQuality::High
+                                                               : qv::RenderQuality::Low);
     ShowMarks();
     Sound(AudioEnum::按钮音效1);
 }
@@ -101,9 +122,15 @@ void UISettingPanel::ShowMarks() {
     }
     if (InvertYSelect && InvertYSelect->activeSelf() != qv::Input::AimInvertY())
         InvertYSelect->SetActive(qv::Input::AimInvertY());
+    const int percent = int(std::lround(qv::Input::AimSensitivity() * 100));
     if (Txt_Sensitivity) {
-        const std::string shown = std::to_string(int(std::lround(qv::Input::AimSensitivity() * 100))) + "%";
+        const std::string shown = std::to_string(percent) + "%";
         if (Txt_Sensitivity->text != shown) Txt_Sensitivity->text = shown;
+    }
+    if (SensSlider && SensSlider->value() != float(percent)) SensSlider->SetValueWithoutNotify(float(percent));
+    if (QualityValue) {
+        const std::string shown = QualityText(qv::CurrentRenderQuality());
+        if (QualityValue->text != shown) QualityValue->Set(shown);
     }
     const SaveManager* save = SaveManager::_inst;
     if (!save) return;

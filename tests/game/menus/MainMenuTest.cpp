@@ -63,26 +63,79 @@ TEST_F(MenusTest, TheMapIsTheScreenAfterTheTitleAndTheFreeCoinButtonNeverShows) 
 TEST_F(MenusTest, AimSensitivityAndInvertYTurnTheAimAndSurviveARestart) {
     Start(Played({3}));
     UISettingPanel* settings = UISettingPanel::_inst;
-    ASSERT_TRUE(settings && settings->InvertYButton && settings->BtnSensUp && settings->BtnSensDown);
+    ASSERT_TRUE(settings && settings->InvertYButton && settings->SensSlider);
     menu->ShowSettingPanel();
     settings->InvertYButton->OnPointerClick({0, 0});
-    settings->BtnSensUp->OnPointerClick({0, 0});
+    settings->SensSlider->Step(5);  // five steps of 5 %, as the d-pad moves it
     EXPECT_TRUE(settings->InvertYSelect->activeSelf());
     EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
     host.reset();
     Start(Played({3}));
     EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "125%");
+    EXPECT_EQ(UISettingPanel::_inst->SensSlider->value(), 125);
     // A drag 54 pixels up (75 canvas units on this 540-pixel window) now aims down, a quarter faster.
     qv::Input::BeginFrame({{qv::InputEvent::PointerDown, {270, 400}, ""}});
     qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 454}, ""}});
     EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), -7.5f * 1.25f, 1e-4);
-    // The steps stop at their ends.
-    for (int i = 0; i < 8; ++i) UISettingPanel::_inst->BtnSensDown->OnPointerClick({0, 0});
+    // The slider stops at its ends.
+    UISettingPanel::_inst->SensSlider->Step(-40);
     EXPECT_EQ(UISettingPanel::_inst->Txt_Sensitivity->text, "50%");
     UISettingPanel::_inst->InvertYClick();
     qv::Input::BeginFrame({{qv::InputEvent::PointerMove, {270, 508}, ""}});
     EXPECT_NEAR(qv::Input::GetAxis("Mouse Y"), 7.5f * 0.5f, 1e-4);
     qv::Input::SetAimSettings(1, false);
+}
+
+TEST_F(MenusTest, TheSensitivitySliderFollowsAPressAndADragOnItsTrack) {
+    Start(Played({3}));
+    UISettingPanel* settings = UISettingPanel::_inst;
+    host->Frame({{qv::InputEvent::Key, {}, "Return"}}, qv::app::kHeadlessFrame);  // the title leaves
+    Frames(60);
+    menu->ShowSettingPanel();
+    Frames(30);
+    const qv::Rect track = qv::GetRect(settings->SensSlider->gameObject())->CanvasRect();
+    auto at = [&](float t) { return qv::Canvas::CanvasToScreen({track.x + track.width * t, track.center().y}); };
+    auto frame = [&](qv::InputEvent::Kind kind, float t) {
+        host->Frame({{kind, at(t), ""}}, qv::app::kHeadlessFrame);
+    };
+    // A press in the middle of the track picks the middle value; the handle and fill go there.
+    frame(qv::InputEvent::PointerDown, 0.5f);
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
+    EXPECT_NEAR(qv::Input::AimSensitivity(), 1.25f, 1e-4);
+    qv::RectTransform* handle = settings->SensSlider->handle.get();
+    ASSERT_TRUE(handle);
+    EXPECT_NEAR(handle->CanvasRect().center().x, track.center().x, 1);
+    // Dragged past the right end it holds at the top; the release keeps it, and it is stored.
+    frame(qv::InputEvent::PointerMove, 0.8f);
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "170%");
+    frame(qv::InputEvent::PointerMove, 1.4f);
+    frame(qv::InputEvent::PointerUp, 1.4f);
+    Frames(2);
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "200%");
+    EXPECT_NEAR(settings->SensSlider->fill->fillAmount, 1, 1e-4);
+    EXPECT_EQ(qv::Prefs::GetInt("AimSensitivity"), 200);
+    // A move after the release no longer drags it.
+    frame(qv::InputEvent::PointerMove, 0.1f);
+    EXPECT_EQ(settings->Txt_Sensitivity->text, "200%");
+    qv::Input::SetAimSettings(1, false);
+}
+
+TEST_F(MenusTest, TheQualityRowStepsThroughTheQualitiesAndKeepsTheChoice) {
+    Start(Played({3}));
+    UISettingPanel* settings = UISettingPanel::_inst;
+    ASSERT_TRUE(settings && settings->QualityButton && settings->QualityValue);
+    menu->ShowSettingPanel();
+    Frames(1);
+    EXPECT_EQ(settings->QualityValue->text, "中");  // no renderer and no choice yet: medium
+    const char* steps[][2] = {{"高", "high"}, {"低", "low"}, {"中", "medium"}, {"高", "high"}};
+    for (const auto& [shown, stored] : steps) {
+        settings->QualityButton->OnPointerClick({0, 0});
+        EXPECT_EQ(settings->QualityValue->text, shown);
+        EXPECT_EQ(qv::Prefs::GetString("RenderQuality"), stored);
+    }
+    host.reset();
+    Start(Played({3}));
+    EXPECT_EQ(UISettingPanel::_inst->QualityValue->text, "高");
 }
 
 TEST_F(MenusTest, MusicAndSoundSwitchesTakeEffectAndSurviveARestart) {
