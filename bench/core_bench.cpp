@@ -22,7 +22,7 @@ void BM_TweenAdvance(benchmark::State& state) {
     // Forever back-and-forth, so the set of live tweens stays the same for the whole run.
     for (qv::Node* n : nodes) qv::DOLocalMove(n, {1, 2, 3}, 1.0f).SetLoops(-1, qv::LoopType::Yoyo);
     auto& tweens = scene.Tweens();
-    tweens.Advance(1.0f / 60);  // pending -> active
+    tweens.Advance(1.0f / 60); // pending -> active
     for (auto _ : state) tweens.Advance(1.0f / 60);
     benchmark::DoNotOptimize(nodes.back()->localPosition);
     state.SetItemsProcessed(state.iterations() * count);
@@ -46,7 +46,7 @@ void BM_UpdatePhase(benchmark::State& state) {
     std::vector<Spinner*> spinners;
     for (int i = 0; i < count; ++i) spinners.push_back(scene.CreateNode("N")->AddComponent<Spinner>());
     scene.Begin();
-    scene.UpdatePhase();  // first-run steps out of the way
+    scene.UpdatePhase(); // first-run steps out of the way
     for (auto _ : state) scene.UpdatePhase();
     benchmark::DoNotOptimize(spinners.back()->angle);
     state.SetItemsProcessed(state.iterations() * count);

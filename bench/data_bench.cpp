@@ -25,7 +25,7 @@ struct Env {
     }
     qv::Assets assets;
     qv::app::LayoutScratch scratch;
-    std::vector<std::string> texts;  // stage n at n - 1
+    std::vector<std::string> texts; // stage n at n - 1
 };
 
 Env& E() {

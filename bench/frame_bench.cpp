@@ -35,7 +35,7 @@ double CpuNs() {
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 
-double gEmptyUs = 0;   // the reference of this run
+double gEmptyUs = 0; // the reference of this run
 
 std::string MoverStage(int targets) {
     std::ostringstream s;
@@ -46,7 +46,8 @@ std::string MoverStage(int targets) {
         s << (i ? "," : "") << "Target_37_" << (col - 10) * 1.2f << "_" << row * 1.2f << "_" << 40 + deep * 6
           << "_0.4_0.4_0.4_20_0_[AnimationNumber:1] [AnimationListMove0:1] [AnimationListRotate0:0] [NewType:0] "
              "[IsLoop:True] [LoopIgnore:False] [LoopFromFirst:False] [IsOverTurn:False] [MoveDistance:3] "
-          << "[MoveTime:" << 1.5 + 0.01 * (i % 50) << "] [MoveSpeed:0] [RollSpeed:0] [RotateSpeed:0] [RotateAngle:0] "
+          << "[MoveTime:" << 1.5 + 0.01 * (i % 50)
+          << "] [MoveSpeed:0] [RollSpeed:0] [RotateSpeed:0] [RotateAngle:0] "
              "[RotateTime:0] [OverTurnTime:0] [StandWaitTime:0] [LieWaitTime:0] [LieTime:0] [RockAngle:0] "
              "[RockTime:0] [RockNumber:0] [JumpDistance:0] [JumpTime:0] [JumpHeight:0] [JumpNumber:0] "
              "[BabyOutsideScale:0] [BabyOutsideScore:0] [BabyLayerNumber:0] [BabyOnceLayerScore:0] "
@@ -108,13 +109,24 @@ void Play(benchmark::State& state, Make make, double goalUs) {
 }
 
 void EmptyStage(benchmark::State& state) {
-    Game game([] { Options o; o.stageText = MoverStage(1); return o; }());
+    Game game([] {
+        Options o;
+        o.stageText = MoverStage(1);
+        return o;
+    }());
     gEmptyUs = Frames(state, game);
 }
 BENCHMARK(EmptyStage)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 void ShippedStage(benchmark::State& state) {
-    Play(state, [&] { Options o; o.stage = int(state.range(0)); return o; }, 300);
+    Play(
+        state,
+        [&] {
+            Options o;
+            o.stage = int(state.range(0));
+            return o;
+        },
+        300);
 }
 BENCHMARK(ShippedStage)->DenseRange(1, 20)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
@@ -155,7 +167,14 @@ BENCHMARK(StageStart)->DenseRange(1, 20)->Iterations(1)->Unit(benchmark::kMillis
 
 void MovingTargets(benchmark::State& state) {
     const int n = int(state.range(0));
-    Play(state, [&] { Options o; o.stageText = MoverStage(n); return o; }, n <= 200 ? 300 : 1500);
+    Play(
+        state,
+        [&] {
+            Options o;
+            o.stageText = MoverStage(n);
+            return o;
+        },
+        n <= 200 ? 300 : 1500);
 }
 BENCHMARK(MovingTargets)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 

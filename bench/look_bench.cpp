@@ -50,7 +50,8 @@ Bench* Get() {
         if (!s->big.renderer || !s->small.renderer) return s;
         qv::app::Options o;
         o.mode = qv::app::Options::Mode::Screenshot;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quelvar-look-bench-" + std::to_string(getpid()))).string();
+        o.dataDir =
+            (std::filesystem::temp_directory_path() / ("quelvar-look-bench-" + std::to_string(getpid()))).string();
         o.stage = 18;
         o.width = 1080;
         o.height = 1920;

@@ -14,14 +14,14 @@
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
 #include "ui/LayoutFile.h"
-#include "ui/RectTransform.h"
 #include "ui/LayoutPass.h"
+#include "ui/RectTransform.h"
 #include "ui/Widgets.h"
 
 namespace {
 using namespace qv;
 
-constexpr float kExtent = 29800;  // the map content's height
+constexpr float kExtent = 29800; // the map content's height
 
 struct MapScreen {
     Assets assets{Assets::FindContentDir()};
@@ -55,7 +55,7 @@ struct MapScreen {
             if (Node* t = b->Find("Txt_Number")) t->GetComponent<Text>()->text = b->name;
             ++buttons;
         }
-        points->SetActive(false);  // the map destroys its placeholders once the buttons stand there
+        points->SetActive(false); // the map destroys its placeholders once the buttons stand there
         content = GetRect(content_);
         scene.Begin();
         scene.Frame(1 / 60.0f);
@@ -71,7 +71,7 @@ void BM_ScrollMap(benchmark::State& state) {
     LayoutPass layout;
     float y = 0;
     for (auto _ : state) {
-        y -= 37;  // a steady drag downwards through the whole map, then round again
+        y -= 37; // a steady drag downwards through the whole map, then round again
         if (y < -kExtent) y = 0;
         s.content->SetOffsetMin({0, y});
         s.content->SetOffsetMax({0, y + kExtent});

@@ -35,7 +35,8 @@ public:
             if (qv::Node* stuck = a->parent(); stuck != scene()->Root())
                 for (int i = stuck->childCount() - 1; i >= 0; --i)
                     for (int j = stuck->GetChild(i)->childCount() - 1; j >= 0; --j)
-                        if (stuck->GetChild(i)->GetChild(j)->name == "Hit") qv::Destroy(stuck->GetChild(i)->GetChild(j));
+                        if (stuck->GetChild(i)->GetChild(j)->name == "Hit")
+                            qv::Destroy(stuck->GetChild(i)->GetChild(j));
             qv::Destroy(a);
             a = nullptr;
         }
@@ -81,7 +82,7 @@ struct Stage {
                 for (int b = 0; b < 3; ++b) {
                     qv::Node* band = scene.CreateNode(std::to_string(10 - b), t);
                     band->layer = 9;
-                    band->SetLocalEulerAngles({-90, 0, 0});   // facing the arrow
+                    band->SetLocalEulerAngles({-90, 0, 0}); // facing the arrow
                     auto* mf = band->AddComponent<qv::MeshFilter>();
                     mf->mesh.kind = qv::PrimitiveKind::Annulus;
                     mf->mesh.innerRadius = 0.4f * float(b);
@@ -117,16 +118,17 @@ struct Stage {
         shooter = scene.CreateNode("Player")->AddComponent<Shooter>();
         shooter->arrowTemplate = arrow;
         scene.Begin();
-        for (int i = 0; i < 120; ++i) scene.Frame(1.0f / 60);   // every target has joined and moves
+        for (int i = 0; i < 120; ++i) scene.Frame(1.0f / 60); // every target has joined and moves
     }
 };
 
 void MatchFrame(benchmark::State& state) {
-    qv::SetLogLevel(qv::LogLevel::Info);   // the hit lookups write debug lines
+    qv::SetLogLevel(qv::LogLevel::Info); // the hit lookups write debug lines
     Stage stage(state.range(0) != 0);
     const int shotsBefore = stage.shooter->shots;
     for (auto _ : state) stage.scene.Frame(1.0f / 60);
-    state.counters["shots/frame"] = benchmark::Counter(double(stage.shooter->shots - shotsBefore) / double(state.iterations()));
+    state.counters["shots/frame"] =
+        benchmark::Counter(double(stage.shooter->shots - shotsBefore) / double(state.iterations()));
     state.counters["shapes"] = double(qv::PhysicsSystem::Of(stage.scene)->ShapeCount());
     qv::SetLogLevel(qv::LogLevel::Debug);
 }
@@ -137,7 +139,7 @@ void PhysicsSync(benchmark::State& state) {
     Stage stage(false);
     qv::PhysicsSystem* physics = qv::PhysicsSystem::Of(stage.scene);
     for (auto _ : state) {
-        stage.scene.Tweens().Advance(1.0f / 60);   // targets move, so poses change each time
+        stage.scene.Tweens().Advance(1.0f / 60); // targets move, so poses change each time
         physics->Sync();
     }
 }

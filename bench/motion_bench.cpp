@@ -46,7 +46,7 @@ void BM_MotionPatterns(benchmark::State& state) {
         qv::Time::Reset();
         auto scene = std::make_unique<qv::Scene>();
         BuildTargets(*scene, count);
-        scene->Frame(1.0f / 60);  // first runs; the patterns start
+        scene->Frame(1.0f / 60); // first runs; the patterns start
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) scene->Frame(1.0f / 60);
         state.PauseTiming();
@@ -54,8 +54,8 @@ void BM_MotionPatterns(benchmark::State& state) {
         state.ResumeTiming();
     }
     // seconds per frame
-    state.counters["per_frame"] = benchmark::Counter(
-        double(kFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MotionPatterns)->Arg(200)->Unit(benchmark::kMillisecond);
 

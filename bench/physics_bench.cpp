@@ -81,7 +81,7 @@ struct Stage {
             if (kinematic) world.SetBodyPose(bodies[i], p, r);
             else world.SetShapePose(shapes[i], p, r, glm::vec3(1));
         }
-        z += 150 * 0.02f;           // 150 units per second
+        z += 150 * 0.02f; // 150 units per second
         bool teleport = false;
         if (z > 60) {
             z = 0;

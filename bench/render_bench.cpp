@@ -43,9 +43,9 @@ Scene* BuildScene() {
 
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
-        const qv::PrimitiveDesc shapes[] = {qv::PrimitiveDesc::Box(), qv::PrimitiveDesc::Sphere(0.5f),
-                                            qv::PrimitiveDesc::Cylinder(0.3f, 1.0f), qv::PrimitiveDesc::Cone(),
-                                            qv::PrimitiveDesc::Capsule(0.25f, 1.0f), qv::PrimitiveDesc::Annulus(0.3f, 0.5f)};
+        const qv::PrimitiveDesc shapes[] = {
+            qv::PrimitiveDesc::Box(),  qv::PrimitiveDesc::Sphere(0.5f),         qv::PrimitiveDesc::Cylinder(0.3f, 1.0f),
+            qv::PrimitiveDesc::Cone(), qv::PrimitiveDesc::Capsule(0.25f, 1.0f), qv::PrimitiveDesc::Annulus(0.3f, 0.5f)};
         qv::CameraParams lens;
         lens.farClip = 6000;
         qv::CameraPass cam;
@@ -54,8 +54,9 @@ Scene* BuildScene() {
         for (int i = 0; i < 200; ++i) {
             qv::DrawItem it;
             it.mesh = s->renderer->Primitive(shapes[i % 6]);
-            it.world = glm::translate(glm::mat4(1), {u(rng) * 12 - 6, u(rng) * 8 - 2, u(rng) * 30 + 2}) *
-                       glm::rotate(glm::mat4(1), u(rng) * 6.28f, glm::normalize(glm::vec3(u(rng), u(rng), u(rng)) + 0.1f));
+            it.world =
+                glm::translate(glm::mat4(1), {u(rng) * 12 - 6, u(rng) * 8 - 2, u(rng) * 30 + 2}) *
+                glm::rotate(glm::mat4(1), u(rng) * 6.28f, glm::normalize(glm::vec3(u(rng), u(rng), u(rng)) + 0.1f));
             it.color = {u(rng), u(rng), u(rng), 1};
             cam.items.push_back(it);
         }
@@ -70,14 +71,16 @@ Scene* BuildScene() {
             const char* lines[] = {"风速 3级 →", "Score 1250", "剩余箭数 5", "关卡 12", "开始", "金币 +300"};
             for (int i = 0; ui.size() < 100; ++i) {
                 const float y = float(H - 40 - 40 * (i % 20));
-                const auto l = qv::LayoutText(*s->font, lines[i % 6], st, {20.0f + float(i / 20) * 170, y}, {180.0f + float(i / 20) * 170, y + 36});
+                const auto l = qv::LayoutText(*s->font, lines[i % 6], st, {20.0f + float(i / 20) * 170, y},
+                                              {180.0f + float(i / 20) * 170, y + 36});
                 ui.insert(ui.end(), l.quads.begin(), l.quads.end());
             }
             ui.resize(100);
         }
         while (ui.size() < 300) {
             const glm::vec2 at(u(rng) * (W - 60), u(rng) * (H - 60));
-            ui.push_back(qv::UIQuad::Rect(at, at + glm::vec2(20 + u(rng) * 40, 20 + u(rng) * 40), {u(rng), u(rng), u(rng), 0.8f}));
+            ui.push_back(qv::UIQuad::Rect(at, at + glm::vec2(20 + u(rng) * 40, 20 + u(rng) * 40),
+                                          {u(rng), u(rng), u(rng), 0.8f}));
         }
         return s;
     }();
@@ -115,7 +118,8 @@ void BM_LayoutHudText(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t quads = 0;
         for (int i = 0; i < 12; ++i)
-            quads += qv::LayoutText(*font, "风速 <color=#ffcc00>3级</color> Score 1250", st, {0, 0}, {400, 80}).quads.size();
+            quads +=
+                qv::LayoutText(*font, "风速 <color=#ffcc00>3级</color> Score 1250", st, {0, 0}, {400, 80}).quads.size();
         benchmark::DoNotOptimize(quads);
     }
 }

@@ -56,8 +56,9 @@ Bench* Get() {
 
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
-        const qv::PrimitiveKind kinds[] = {qv::PrimitiveKind::Box, qv::PrimitiveKind::Sphere, qv::PrimitiveKind::Cylinder,
-                                           qv::PrimitiveKind::Cone, qv::PrimitiveKind::Capsule, qv::PrimitiveKind::Annulus};
+        const qv::PrimitiveKind kinds[] = {qv::PrimitiveKind::Box,      qv::PrimitiveKind::Sphere,
+                                           qv::PrimitiveKind::Cylinder, qv::PrimitiveKind::Cone,
+                                           qv::PrimitiveKind::Capsule,  qv::PrimitiveKind::Annulus};
         qv::Node* targets = sc.CreateNode("Targets");
         for (int i = 0; i < 200; ++i) {
             qv::Node* n = sc.CreateNode("Target", targets);

@@ -53,7 +53,9 @@ Bench* Get() {
         if (!s->big.renderer || !s->small.renderer) return s;
         qv::app::Options o;
         o.mode = qv::app::Options::Mode::Screenshot;
-        o.dataDir = (std::filesystem::temp_directory_path() / ("quelvar-stage-render-bench-" + std::to_string(getpid()))).string();
+        o.dataDir =
+            (std::filesystem::temp_directory_path() / ("quelvar-stage-render-bench-" + std::to_string(getpid())))
+                .string();
         o.stage = 18;
         o.width = 1080;
         o.height = 1920;
@@ -115,7 +117,8 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
         t.window->Swap();
         t.device->Finish();
     }
-    const Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
+    const Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                      ProcessCpuSeconds() - cpu};
     const qv::RenderStats st = t.device->Stats();
     const Spent floor = ClearSwap(t, state.iterations());
     const double n = double(state.iterations());

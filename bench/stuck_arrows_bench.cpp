@@ -32,10 +32,12 @@ void StuckArrows(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < 300; ++i) host.Frame({}, qv::app::kHeadlessFrame);  // past ready/go
+    for (int i = 0; i < 300; ++i) host.Frame({}, qv::app::kHeadlessFrame); // past ready/go
     _GameManager* gm = _GameManager::_inst;
     if (!Player::_inst || !gm || gm->TargetList.empty()) {
-        state.SkipWithError((std::string("the stage did not start: ") + (Player::_inst ? "" : "no player ") + (gm ? "" : "no game ") + (gm && gm->TargetList.empty() ? "no targets" : "")).c_str());
+        state.SkipWithError((std::string("the stage did not start: ") + (Player::_inst ? "" : "no player ") +
+                             (gm ? "" : "no game ") + (gm && gm->TargetList.empty() ? "no targets" : ""))
+                                .c_str());
         return;
     }
     qv::Node* tmpl = Player::_inst->ArrowPrefab->gameObject();

@@ -28,7 +28,7 @@ double CpuNs() {
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 
-std::map<long long, double> gTweenyNs;   // per tween, by count, measured in this run
+std::map<long long, double> gTweenyNs; // per tween, by count, measured in this run
 
 struct Nodes {
     explicit Nodes(int count) {
@@ -40,8 +40,7 @@ struct Nodes {
 };
 
 double NsPerTween(benchmark::State& state, double t0, long long frames) {
-    return (CpuNs() - t0) /
-           double(frames) / double(state.range(0));
+    return (CpuNs() - t0) / double(frames) / double(state.range(0));
 }
 
 void TweenyAdvance(benchmark::State& state) {

@@ -22,8 +22,10 @@ using namespace qv;
 
 const std::vector<std::string> kLookups = {"UISupplePanel/This_Ga/ImgBG/BtnClose",
                                            "UINoLivePanel/This_Ga/NL_BG/BtnWatchVideo",
-                                           "UIInComePanel/This_Ga/ImgBG/BtnOK", "SMD_BtnPlay",
-                                           "BtnMissionParent/150", "Panel/Row/Btn"};
+                                           "UIInComePanel/This_Ga/ImgBG/BtnOK",
+                                           "SMD_BtnPlay",
+                                           "BtnMissionParent/150",
+                                           "Panel/Row/Btn"};
 
 struct Tree {
     Scene scene;

@@ -18,16 +18,16 @@ inline std::string_view Text(const uint8_t* data, size_t size) { return {reinter
 } // namespace qv::fuzz
 
 #ifdef QUELVAR_LIBFUZZER
-#define QV_FUZZ_TARGET(name)                                                                                  \
-    static int FuzzBody_##name(const uint8_t* data, size_t size);                                            \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                                \
-        qv::fuzz::Quiet();                                                                                     \
-        return FuzzBody_##name(data, size);                                                                    \
-    }                                                                                                          \
+#define QV_FUZZ_TARGET(name)                                                                                           \
+    static int FuzzBody_##name(const uint8_t* data, size_t size);                                                      \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                                          \
+        qv::fuzz::Quiet();                                                                                             \
+        return FuzzBody_##name(data, size);                                                                            \
+    }                                                                                                                  \
     static int FuzzBody_##name(const uint8_t* data, size_t size)
 #else
-#define QV_FUZZ_TARGET(name)                                                                                  \
-    static int FuzzBody_##name(const uint8_t* data, size_t size);                                            \
-    [[maybe_unused]] static const bool fuzzRegistered_##name = qv::fuzz::Register(#name, FuzzBody_##name);   \
+#define QV_FUZZ_TARGET(name)                                                                                           \
+    static int FuzzBody_##name(const uint8_t* data, size_t size);                                                      \
+    [[maybe_unused]] static const bool fuzzRegistered_##name = qv::fuzz::Register(#name, FuzzBody_##name);             \
     static int FuzzBody_##name(const uint8_t* data, size_t size)
 #endif

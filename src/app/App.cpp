@@ -9,12 +9,12 @@
 #include "CheckLayout.h"
 #include "ContentCheck.h"
 #include "GameHost.h"
-#include "assets/Assets.h"
 #include "Options.h"
 #include "ParseCommands.h"
 #include "PrefsCommand.h"
 #include "Screenshot.h"
 #include "WindowMain.h"
+#include "assets/Assets.h"
 
 namespace qv::app {
 
@@ -34,7 +34,8 @@ int Main(int argc, char** argv) {
     case Options::Mode::CheckContent: {
         std::string dir = Assets::FindContentDir(o.contentDir);
         if (dir.empty()) {
-            std::cerr << "quelvar: no content folder found" << (o.contentDir.empty() ? "" : " at " + o.contentDir) << "\n";
+            std::cerr << "quelvar: no content folder found" << (o.contentDir.empty() ? "" : " at " + o.contentDir)
+                      << "\n";
             return 2;
         }
         return RunContentChecks(dir);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,17 +17,17 @@
 
 #include "AutoplayJobs.h"
 #include "GameHost.h"
-#include "Manager/_GameManager.h"
 #include "Games/Player.h"
 #include "Manager/SaveManager.h"
+#include "Manager/_GameManager.h"
 #include "UI/UIChallengePanel.h"
 #include "UI/UIPVEFightPanel.h"
 #include "UI/UITutorialPanel.h"
 #include "WindowMain.h"
 #include "assets/Assets.h"
+#include "autoplay/Archer.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
-#include "autoplay/Archer.h"
 #include "platform/Platform.h"
 #include "prefs/PrefStore.h"
 #include "scene/Scene.h"
@@ -42,10 +42,10 @@ using Clock = std::chrono::steady_clock;
 // see of its own launch.
 const Clock::time_point kLaunch = Clock::now();
 
-constexpr int kMaxTries = 2;              // a failed mission is tried once more, as a person would
-constexpr long long kStageFrameCap = 60LL * 60 * 5;  // five minutes in one stage means it is stuck
-constexpr int kPlayTapsBeforeStuck = 5;               // a try takes one press; a retry one more
-constexpr int kIdleBeforeDirect = 300;    // frames with no way to the mission before starting it directly
+constexpr int kMaxTries = 2;                        // a failed mission is tried once more, as a person would
+constexpr long long kStageFrameCap = 60LL * 60 * 5; // five minutes in one stage means it is stuck
+constexpr int kPlayTapsBeforeStuck = 5;             // a try takes one press; a retry one more
+constexpr int kIdleBeforeDirect = 300;              // frames with no way to the mission before starting it directly
 
 const char* TypeName(int type) {
     switch (type) {
@@ -148,7 +148,7 @@ public:
             const bool explaining = st == TutorialState::显示风量1 || st == TutorialState::显示风量2;
             if (explaining || st == TutorialState::通过) {
                 archer_.LetGo(out);
-                if (++reading_ < 60) return true;  // a moment to read it
+                if (++reading_ < 60) return true; // a moment to read it
                 reading_ = 0;
                 TapScreen(out);
                 return true;
@@ -170,7 +170,8 @@ public:
         if (TapSettled(shown == mission_ ? "SMD_BtnPlay" : "SMD_BtnClose", out)) {
             inStage_ = false;
             // A mission the game refuses to start (its content is broken) would be asked for forever.
-            if (shown == mission_ && settled_.empty() && ++playTaps_ > kPlayTapsBeforeStuck) {  // a real press, not a wait
+            if (shown == mission_ && settled_.empty() &&
+                ++playTaps_ > kPlayTapsBeforeStuck) { // a real press, not a wait
                 MissionResult r;
                 r.mission = mission_;
                 r.stuck = true;
@@ -221,7 +222,7 @@ public:
         // The map may still be playing an unlock, which opens the next panel by itself.
         if (TapSettled("BtnMissionParent/" + std::to_string(mission_), out, 150)) return true;
         if (++idle_ > kIdleBeforeDirect) {
-            wantDirect_ = true;  // no way to the mission on the screens: start it directly
+            wantDirect_ = true; // no way to the mission on the screens: start it directly
             return false;
         }
         return true;
@@ -297,8 +298,9 @@ private:
         playTaps_ = 0;
         archer_.NewStage();
         const int id = gm.NowStageData.StageID;
-        if (id != mission_) mission_ = id;  // the game decides what is played (a tutorial, a retry)
-        auto it = std::find_if(results_.begin(), results_.end(), [id](const MissionResult& r) { return r.mission == id; });
+        if (id != mission_) mission_ = id; // the game decides what is played (a tutorial, a retry)
+        auto it =
+            std::find_if(results_.begin(), results_.end(), [id](const MissionResult& r) { return r.mission == id; });
         if (it == results_.end()) {
             results_.push_back({});
             it = results_.end() - 1;
@@ -333,7 +335,7 @@ private:
     std::vector<MissionResult> results_;
     std::map<std::string, int> settled_;
     int idle_ = 0, pause_ = 30, resultFrames_ = 0;
-    int playTaps_ = 0;  // presses of Play since the last stage started
+    int playTaps_ = 0; // presses of Play since the last stage started
     long long stageFrames_ = 0;
     bool inStage_ = false, wantDirect_ = false, tutorial_ = false;
     int reading_ = 0, moneyAtStart_ = 0, watching_ = 0, lingered_ = 0;
@@ -411,7 +413,10 @@ std::string FormatMission(const MissionResult& r) {
                                  ? "time " + std::to_string(int(r.secondsUsed + 0.5f)) + " s"
                                  : "arrows " + std::to_string(r.arrowsUsed);
     std::snprintf(buf, sizeof buf, "mission %2d  %-8s  score %4d  stars %d  coins %4d  %-10s  tries %d%s", r.mission,
-                  r.tutorial ? "tutorial" : TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries, r.stuck ? "  STUCK" : r.passed ? "" : "  FAILED");
+                  r.tutorial ? "tutorial" : TypeName(r.stageType), r.score, r.stars, r.coins, used.c_str(), r.tries,
+                  r.stuck    ? "  STUCK"
+                  : r.passed ? ""
+                             : "  FAILED");
     return buf;
 }
 
@@ -558,13 +563,15 @@ int RunAutoplay(const Options& given) {
                   "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms over %zu frames; "
                   "first frame %.0f ms after launch; peak memory %ld MB",
                   passed, int(results.size()), stars, 3 * int(results.size()), coins,
-                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU", Percentile(frameMs, 0.5),
-                  Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(), firstFrameMs, usage.ru_maxrss / 1024);
+                  o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU",
+                  Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(),
+                  firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
     // Missions passed in a profile that was never stored are not passed.
     const bool unsaved = SaveManager::saveFailed;
     if (unsaved)
-        std::cerr << "autoplay: the profile could not be saved in " << platform::DataDir() << "; no result of this run is kept\n";
+        std::cerr << "autoplay: the profile could not be saved in " << platform::DataDir()
+                  << "; no result of this run is kept\n";
     cleanup();
     return failed || unsaved ? 1 : 0;
 }

@@ -16,12 +16,12 @@ struct MissionResult {
     int score = 0;
     int stars = 0;
     int coins = 0;
-    int arrowsUsed = 0;      // arrow-limited and zombie stages: arrows loosed
-    float secondsUsed = 0;   // timed stages: seconds of the clock used
-    int tries = 0;           // starts it took (a failed mission is tried again)
+    int arrowsUsed = 0;    // arrow-limited and zombie stages: arrows loosed
+    float secondsUsed = 0; // timed stages: seconds of the clock used
+    int tries = 0;         // starts it took (a failed mission is tried again)
     bool passed = false;
-    bool tutorial = false;   // mission 1 played as the tutorial
-    bool stuck = false;      // the stage never ended (the run went on with the next mission)
+    bool tutorial = false; // mission 1 played as the tutorial
+    bool stuck = false;    // the stage never ended (the run went on with the next mission)
 };
 
 // "A-B" or "N" within 1..last; false with a message otherwise.

@@ -90,8 +90,8 @@ int RunAutoplayJobs(const Options& o, int count) {
         job.out = root / (name + ".out");
         job.err = root / (name + ".err");
         std::filesystem::create_directories(job.dir);
-        std::vector<std::string> args = {self, "--autoplay", "--missions", name, "--skill", skill,
-                                         "--seed", std::to_string(o.seed), "--data-dir", job.dir.string()};
+        std::vector<std::string> args = {self,  "--autoplay", "--missions",           name,         "--skill",
+                                         skill, "--seed",     std::to_string(o.seed), "--data-dir", job.dir.string()};
         if (!o.contentDir.empty()) args.insert(args.end(), {"--content", o.contentDir});
         if (!o.now.empty()) args.insert(args.end(), {"--now", o.now});
         std::vector<char*> argv;
@@ -130,14 +130,14 @@ int RunAutoplayJobs(const Options& o, int count) {
         const pid_t done = waitpid(-1, &status, 0);
         if (done < 0) {
             if (errno == EINTR) continue;
-            break;  // no children left to wait for
+            break; // no children left to wait for
         }
         for (Job& job : jobs)
             if (job.pid == done && job.status == -1) {
                 job.status = status;
                 --running;
                 std::error_code gone;
-                std::filesystem::remove_all(job.dir, gone);  // its table row is in job.out
+                std::filesystem::remove_all(job.dir, gone); // its table row is in job.out
                 break;
             }
     }

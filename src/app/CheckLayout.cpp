@@ -18,8 +18,8 @@
 #include "scene/Node.h"
 #include "ui/Canvas.h"
 #include "ui/EventSystem.h"
-#include "ui/ScrollRect.h"
 #include "ui/LayoutPass.h"
+#include "ui/ScrollRect.h"
 #include "ui/Widgets.h"
 
 namespace qv::app {
@@ -46,7 +46,8 @@ bool Overlaps(const Rect& a, const Rect& b) {
 }
 
 bool SpansWindow(const Rect& r, const Rect& w) {
-    return r.x <= w.x + 1 && r.y <= w.y + 1 && r.x + r.width >= w.x + w.width - 1 && r.y + r.height >= w.y + w.height - 1;
+    return r.x <= w.x + 1 && r.y <= w.y + 1 && r.x + r.width >= w.x + w.width - 1 &&
+           r.y + r.height >= w.y + w.height - 1;
 }
 
 std::string Px(float units, float scale) { return std::to_string(int(units * scale + 0.5f)); }
@@ -62,8 +63,8 @@ TextStyle StyleOf(const Text& t, float scale) {
 // widgets shown by hand where no short script reaches (the results of a won stage).
 struct Visit {
     const char* name;
-    int lives;             // 0: a fresh profile (the title, the tutorial)
-    int stage;             // --stage N, 0 for none
+    int lives; // 0: a fresh profile (the title, the tutorial)
+    int stage; // --stage N, 0 for none
     long long frames;
     const char* script;
     std::vector<const char*> show;
@@ -89,9 +90,16 @@ const std::vector<Visit>& Visits() {
         {"pause", 3, 0, 630, "200 click BtnMissionParent/4\n230 click SMD_BtnPlay\n600 click BtnReturnMenu", {}},
         {"help offer", 3, 0, 3240, "200 click BtnMissionParent/3\n230 click SMD_BtnPlay", {}},
         {"results won", 3, 1, 400, "", {"ResultPanel", "SuccessPanel"}},
-        {"results failed", 3, 0, 3600,
-         "200 click BtnMissionParent/3\n230 click SMD_BtnPlay\n3240 click UISupplePanel/This_Ga/ImgBG/BtnClose", {}},
-        {"out of lives", 1, 0, 3640,
+        {"results failed",
+         3,
+         0,
+         3600,
+         "200 click BtnMissionParent/3\n230 click SMD_BtnPlay\n3240 click UISupplePanel/This_Ga/ImgBG/BtnClose",
+         {}},
+        {"out of lives",
+         1,
+         0,
+         3640,
          "200 click BtnMissionParent/3\n230 click SMD_BtnPlay\n3240 click UISupplePanel/This_Ga/ImgBG/BtnClose\n"
          "3600 click BtnFP_Retry\n3620 click Panel/BtnClose",
          {}},
@@ -131,15 +139,15 @@ std::vector<std::string> CheckScreenLayout(float minPixels, Font* font) {
     for (size_t i = modalFrom; i < items.size(); ++i) {
         const UiDrawItem& it = items[i];
         const Node* n = it.graphic->node();
-        if (it.bounds.width < 0.5f || it.bounds.height < 0.5f) continue;  // scaled to nothing: not there
+        if (it.bounds.width < 0.5f || it.bounds.height < 0.5f) continue; // scaled to nothing: not there
         const Rect clip = ClipOf(n, window);
-        const bool scrolled = clip.x != window.x || clip.y != window.y || clip.width != window.width ||
-                              clip.height != window.height;
-        if (scrolled && !Overlaps(it.bounds, clip)) continue;  // scrolled out of sight
+        const bool scrolled =
+            clip.x != window.x || clip.y != window.y || clip.width != window.width || clip.height != window.height;
+        if (scrolled && !Overlaps(it.bounds, clip)) continue; // scrolled out of sight
         const std::string path = NodePath(n);
         if (auto* t = dynamic_cast<const Text*>(it.graphic); t && font && !t->text.empty() && it.alpha >= 0.02f) {
             const Vec2 box = it.rect->rect().size() * scale;
-            const std::string shown = t->Shown();  // measured in the language the run reads (--lang)
+            const std::string shown = t->Shown(); // measured in the language the run reads (--lang)
             const glm::vec2 need = MeasureText(*font, shown, StyleOf(*t, scale), box.x);
             if (need.x > box.x + 2 || need.y > box.y + 2)
                 out.push_back(path + ": text \"" + shown + "\" needs " + std::to_string(int(need.x)) + "x" +
@@ -151,7 +159,7 @@ std::vector<std::string> CheckScreenLayout(float minPixels, Font* font) {
         if (!it.takesTouches || !handles) continue;
         const Rect& b = it.bounds;
         if (!scrolled && (b.x < window.x - 1 || b.y < window.y - 1 || b.x + b.width > window.x + window.width + 1 ||
-             b.y + b.height > window.y + window.height + 1))
+                          b.y + b.height > window.y + window.height + 1))
             out.push_back(path + ": outside the window");
         if (std::min(b.width, b.height) * scale < minPixels)
             out.push_back(path + ": " + Px(b.width, scale) + "x" + Px(b.height, scale) + " px, under " +
@@ -190,8 +198,8 @@ int RunCheckLayout(const Options& o) {
         }
         script = ParseScript(v.script);
         GameHost host(ho);
-        if (!host.Start(error) ||
-            !PlayFrames(host, script, v.name, v.frames, [](long long) {}, error)) {
+        if (!host.Start(error) || !PlayFrames(
+                                      host, script, v.name, v.frames, [](long long) {}, error)) {
             std::cerr << "quelvar: check-layout: " << v.name << ": " << error << "\n";
             return 1;
         }
@@ -199,7 +207,7 @@ int RunCheckLayout(const Options& o) {
             for (Node* n : FindWidgets(host.scene().Root(), path, true)) n->SetActive(true);
         for (const auto& [w, h] : sizes) {
             SetScreenSize(int(float(w) * o.scale), int(float(h) * o.scale));
-            host.Frame({}, 0.0f);  // resizing lays the screen out again at once
+            host.Frame({}, 0.0f); // resizing lays the screen out again at once
             ++checks;
             for (const std::string& p : CheckScreenLayout(40 * o.scale, font.get())) {
                 std::cout << v.name << " at " << w << "x" << h << " scale " << o.scale << ": " << p << "\n";

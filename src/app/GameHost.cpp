@@ -58,7 +58,7 @@ void GameHost::Frame(const std::vector<InputEvent>& events, float realDelta) {
 
 void SetScreenSize(int width, int height) {
     platform::SetScreenSize(width, height);
-    Canvas::SetScreenSize(float(width), float(height));  // and the input's canvas-unit width
+    Canvas::SetScreenSize(float(width), float(height)); // and the input's canvas-unit width
 }
 
 namespace {
@@ -153,9 +153,12 @@ bool PlayFrames(GameHost& host, const FrameSource& source, long long frames,
 bool PlayFrames(GameHost& host, const ScriptParse& script, const std::string& scriptName, long long frames,
                 const std::function<void(long long frame)>& afterFrame, std::string& error) {
     ScriptPlayer player(script.events, scriptName);
-    return PlayFrames(host, [&player](long long frame, std::vector<InputEvent>& events, std::string& why) {
-        return player.EventsFor(frame, events, why);
-    }, frames, afterFrame, error);
+    return PlayFrames(
+        host,
+        [&player](long long frame, std::vector<InputEvent>& events, std::string& why) {
+            return player.EventsFor(frame, events, why);
+        },
+        frames, afterFrame, error);
 }
 
 int RunHeadless(const Options& o) {
@@ -178,16 +181,20 @@ int RunHeadless(const Options& o) {
             return 2;
         }
     }
-    const bool ran = PlayFrames(host, script, o.script, o.frames, [&](long long frame) {
-        if (dump && o.dumpEvery > 0 && (frame + 1) % o.dumpEvery == 0) dump << DumpState().dump() << "\n";
-    }, error);
+    const bool ran = PlayFrames(
+        host, script, o.script, o.frames,
+        [&](long long frame) {
+            if (dump && o.dumpEvery > 0 && (frame + 1) % o.dumpEvery == 0) dump << DumpState().dump() << "\n";
+        },
+        error);
     if (!ran) {
         std::cerr << "quelvar: " << error << "\n";
         return 2;
     }
     if (dump && o.dumpEvery <= 0) dump << DumpState().dump(2) << "\n";
     if (SaveManager::saveFailed) {
-        std::cerr << "quelvar: the profile could not be saved in " << platform::DataDir() << "; nothing of this run is kept\n";
+        std::cerr << "quelvar: the profile could not be saved in " << platform::DataDir()
+                  << "; nothing of this run is kept\n";
         return 1;
     }
     std::cout << "quelvar: ran " << o.frames << " headless frames (seed " << o.seed << ")"

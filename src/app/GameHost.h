@@ -28,10 +28,10 @@ public:
     const Options& options() const { return options_; }
 
 private:
-    Engine engine_;  // first: everything below lives in it, and it is current while the host lives
+    Engine engine_; // first: everything below lives in it, and it is current while the host lives
     Options options_;
     std::unique_ptr<Scene> scene_;
-    std::vector<InputEvent> keyCarry_;  // the release of a button that Escape or Enter pressed
+    std::vector<InputEvent> keyCarry_; // the release of a button that Escape or Enter pressed
 };
 
 // The pointer position (pixels) of the centre of the one active widget of the current scene whose

@@ -15,7 +15,7 @@
 namespace qv::app {
 namespace {
 std::unique_ptr<Assets> g_assets;
-std::vector<Teardown> g_teardowns;  // of the parts built so far, in build order
+std::vector<Teardown> g_teardowns; // of the parts built so far, in build order
 
 nlohmann::json NodeTree(const Node* n) {
     nlohmann::json j{{"name", n->name}, {"active", n->activeSelf()}};
@@ -50,17 +50,17 @@ bool ComposeScene(Scene& scene, const Options& o, std::string& error) {
     // order they were created, so it also fixes who runs first each frame (recorded runs hold it).
     using Builder = Part (*)(Scene&, const Options&, std::string&);
     const std::pair<const char*, Builder> parts[] = {
-        {"store", BuildStore},            // the preference store and the debug switch, before anything reads them
-        {"language", BuildLanguage},      // the string tables: after the store (a stored choice), before any screen
-        {"physics", BuildPhysics},        // before any collider or body is created
-        {"ui", BuildUi},                  // the canvas and event system every screen uses
-        {"data", BuildData},              // tunables, stages, equipment and the asset lists the managers read
-        {"soundworld", BuildSoundWorld},  // voices and world maps, which the match rig points at
-        {"match", BuildMatch},            // the rig; finds WorldParent and TargetParent made above
-        {"ui-game", BuildUiGame},         // the screens under UIRoot; they wire to the match and data
-        {"popups", BuildPopups},          // popups under the screens' UIManager
-        {"menus", BuildMenus},            // links the main menu to the screens and popups made above
-        {"ads", BuildAds},                // the advert service and analytics, which the parts above call
+        {"store", BuildStore},           // the preference store and the debug switch, before anything reads them
+        {"language", BuildLanguage},     // the string tables: after the store (a stored choice), before any screen
+        {"physics", BuildPhysics},       // before any collider or body is created
+        {"ui", BuildUi},                 // the canvas and event system every screen uses
+        {"data", BuildData},             // tunables, stages, equipment and the asset lists the managers read
+        {"soundworld", BuildSoundWorld}, // voices and world maps, which the match rig points at
+        {"match", BuildMatch},           // the rig; finds WorldParent and TargetParent made above
+        {"ui-game", BuildUiGame},        // the screens under UIRoot; they wire to the match and data
+        {"popups", BuildPopups},         // popups under the screens' UIManager
+        {"menus", BuildMenus},           // links the main menu to the screens and popups made above
+        {"ads", BuildAds},               // the advert service and analytics, which the parts above call
     };
     for (const auto& [name, build] : parts) {
         Part part = build(scene, o, error);

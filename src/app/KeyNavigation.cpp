@@ -17,15 +17,15 @@ namespace {
 
 // In order of preference, by the path the button's node ends with.
 const std::vector<std::string> kBack = {"Close", "WV_Btn_Resume", "BtnReturnMenu", "BtnGame"};
-const std::vector<std::string> kPrimary = {"SMD_BtnPlay", "BtnSP_Next", "BtnFP_Retry", "EP_BtnOK", "BtnOK",
-                                           "WV_Btn_Resume", "GaGameTitle/ImgBG"};
+const std::vector<std::string> kPrimary = {"SMD_BtnPlay", "BtnSP_Next",    "BtnFP_Retry",      "EP_BtnOK",
+                                           "BtnOK",       "WV_Btn_Resume", "GaGameTitle/ImgBG"};
 // Where the focus starts when none of the primary buttons is up: the settings' first row.
 const std::vector<std::string> kFocusStart = {"SettingPanel/MusicButton"};
 
 // While this is reachable a stage is being played: the arrows and the d-pad aim, and walk nothing.
 const std::string kStagePause = "UIPVEFightPanel/BtnReturnMenu";
 
-constexpr float kFramePad = 6, kFrameWidth = 6;  // canvas units around the focused button
+constexpr float kFramePad = 6, kFrameWidth = 6; // canvas units around the focused button
 const Color kFrameColor{1.0f, 0.85f, 0.2f, 1.0f};
 
 bool EndsWith(const std::string& s, const std::string& tail) {
@@ -33,7 +33,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 bool SpansWindow(const Rect& r, const Rect& w) {
-    return r.x <= w.x + 1 && r.y <= w.y + 1 && r.x + r.width >= w.x + w.width - 1 && r.y + r.height >= w.y + w.height - 1;
+    return r.x <= w.x + 1 && r.y <= w.y + 1 && r.x + r.width >= w.x + w.width - 1 &&
+           r.y + r.height >= w.y + w.height - 1;
 }
 
 // The centre (pixels) of the best button for the names, among those a press can reach: above the
@@ -176,7 +177,7 @@ int NearestInDirection(const std::vector<FocusTarget>& targets, const Rect& from
     for (size_t i = 0; i < targets.size(); ++i) {
         const Vec2 o = targets[i].bounds.center() - origin;
         const float along = o.x * d.x + o.y * d.y;
-        if (along < 1) continue;  // not that way (or the same place)
+        if (along < 1) continue; // not that way (or the same place)
         const float across = std::abs(o.x * d.y - o.y * d.x);
         const float score = along + 2 * across;
         if (best < 0 || score < bestScore) best = int(i), bestScore = score;
@@ -189,7 +190,7 @@ void AddKeyNavigation(std::vector<InputEvent>& events, std::vector<InputEvent>& 
     if (!es) return;
     const size_t n = events.size();
     for (size_t i = 0; i < n; ++i)
-        if (events[i].kind == InputEvent::PointerDown) es->focusShown = false;  // the player took the pointer
+        if (events[i].kind == InputEvent::PointerDown) es->focusShown = false; // the player took the pointer
     for (size_t i = 0; i < n; ++i) {
         const InputEvent& e = events[i];
         if (e.kind != InputEvent::Key) continue;
@@ -202,14 +203,14 @@ void AddKeyNavigation(std::vector<InputEvent>& events, std::vector<InputEvent>& 
         if (e.key == "Return" ? !FocusedCentre(*es, at) && !Target(kPrimary, at) : !Target(kBack, at)) continue;
         events.push_back({InputEvent::PointerDown, at, ""});
         next.push_back({InputEvent::PointerUp, at, ""});
-        return;  // one button a frame
+        return; // one button a frame
     }
 }
 
 void ShowFocusFrame(Scene& scene) {
     EventSystem* es = EventSystem::Current();
     Node* frame = scene.Root()->Find("FocusFrame");
-    if (!es || (!es->focusShown && !frame)) return;  // never shown: nothing in the scene for it
+    if (!es || (!es->focusShown && !frame)) return; // never shown: nothing in the scene for it
     int at = -1;
     std::vector<FocusTarget> targets;
     if (es->focusShown) {
@@ -220,7 +221,7 @@ void ShowFocusFrame(Scene& scene) {
     if (!frame) {
         frame = scene.CreateNode("FocusFrame");
         frame->AddComponent<RectTransform>();
-        frame->AddComponent<Canvas>()->sortingOrder = 32000;  // over every screen and popup
+        frame->AddComponent<Canvas>()->sortingOrder = 32000; // over every screen and popup
         for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
             Node* edge = scene.CreateNode(side, frame);
             edge->AddComponent<RectTransform>();

@@ -41,11 +41,15 @@ ParseResult ParseOptions(int argc, char** argv) {
             return true;
         };
         std::string v;
-        if (f == "--help" || f == "-h") { if (!setMode(Options::Mode::Help)) return r; }
-        else if (f == "--version") { if (!setMode(Options::Mode::Version)) return r; }
-        else if (f == "--headless") { if (!setMode(Options::Mode::Headless)) return r; }
-        else if (f == "--autoplay") { if (!setMode(Options::Mode::Autoplay)) return r; }
-        else if (!modeSet && o.args.empty() && f == "check-content") setMode(Options::Mode::CheckContent);
+        if (f == "--help" || f == "-h") {
+            if (!setMode(Options::Mode::Help)) return r;
+        } else if (f == "--version") {
+            if (!setMode(Options::Mode::Version)) return r;
+        } else if (f == "--headless") {
+            if (!setMode(Options::Mode::Headless)) return r;
+        } else if (f == "--autoplay") {
+            if (!setMode(Options::Mode::Autoplay)) return r;
+        } else if (!modeSet && o.args.empty() && f == "check-content") setMode(Options::Mode::CheckContent);
         else if (!modeSet && o.args.empty() && f == "parse-stage") setMode(Options::Mode::ParseStage);
         else if (!modeSet && o.args.empty() && f == "parse-layout") setMode(Options::Mode::ParseLayout);
         else if (!modeSet && o.args.empty() && f == "screenshot") setMode(Options::Mode::Screenshot);
@@ -53,15 +57,24 @@ ParseResult ParseOptions(int argc, char** argv) {
         else if (!modeSet && o.args.empty() && f == "prefs") setMode(Options::Mode::Prefs);
         else if (f == "--frames") {
             if (!value(v)) return r;
-            if (!Number(v, o.frames) || o.frames < 0) { r.error = "--frames: '" + v + "' is not a frame count"; return r; }
+            if (!Number(v, o.frames) || o.frames < 0) {
+                r.error = "--frames: '" + v + "' is not a frame count";
+                return r;
+            }
             o.framesGiven = true;
         } else if (f == "--seed") {
             if (!value(v)) return r;
-            if (!Number(v, o.seed)) { r.error = "--seed: '" + v + "' is not a number"; return r; }
+            if (!Number(v, o.seed)) {
+                r.error = "--seed: '" + v + "' is not a number";
+                return r;
+            }
             o.seedGiven = true;
         } else if (f == "--dump-every") {
             if (!value(v)) return r;
-            if (!Number(v, o.dumpEvery) || o.dumpEvery <= 0) { r.error = "--dump-every: '" + v + "' is not a positive count"; return r; }
+            if (!Number(v, o.dumpEvery) || o.dumpEvery <= 0) {
+                r.error = "--dump-every: '" + v + "' is not a positive count";
+                return r;
+            }
         } else if (f == "--size") {
             if (!value(v)) return r;
             auto x = v.find('x');
@@ -74,47 +87,78 @@ ParseResult ParseOptions(int argc, char** argv) {
             o.sizeGiven = true;
         } else if (f == "--scale") {
             if (!value(v)) return r;
-            if (!Number(v, o.scale) || !(o.scale >= 1 && o.scale <= 4)) { r.error = "--scale: '" + v + "' is not a display scale 1..4"; return r; }
+            if (!Number(v, o.scale) || !(o.scale >= 1 && o.scale <= 4)) {
+                r.error = "--scale: '" + v + "' is not a display scale 1..4";
+                return r;
+            }
         } else if (f == "--stage") {
             if (!value(v)) return r;
             int n = 0;
-            if (!Number(v, n) || n <= 0) { r.error = "--stage: '" + v + "' is not a mission number"; return r; }
+            if (!Number(v, n) || n <= 0) {
+                r.error = "--stage: '" + v + "' is not a mission number";
+                return r;
+            }
             o.stage = n;
         } else if (f == "--skill") {
             if (!value(v)) return r;
-            if (!Number(v, o.skill) || o.skill < 0 || o.skill > 1) { r.error = "--skill: '" + v + "' is not between 0 and 1"; return r; }
+            if (!Number(v, o.skill) || o.skill < 0 || o.skill > 1) {
+                r.error = "--skill: '" + v + "' is not between 0 and 1";
+                return r;
+            }
         } else if (f == "--jobs") {
             if (!value(v)) return r;
-            if (!Number(v, o.jobs) || o.jobs < 1 || o.jobs > 64) { r.error = "--jobs: '" + v + "' is not a number of processes (1-64)"; return r; }
-        } else if (f == "--stage-text") { if (!value(v)) return r; o.stageText = v; }
-        else if (f == "--script") { if (!value(o.script)) return r; }
-        else if (f == "--dump") { if (!value(o.dump)) return r; }
-        else if (f == "--data-dir") { if (!value(o.dataDir)) return r; }
-        else if (f == "--content") { if (!value(o.contentDir)) return r; }
-        else if (f == "--lang") {
-            if (!value(o.lang)) return r;
-            if (o.lang != "zh" && o.lang != "en") { r.error = "--lang: '" + o.lang + "' is not a language (zh, en)"; return r; }
-        }
-        else if (f == "--now") { if (!value(o.now)) return r; }
-        else if (f == "--font") { if (!value(o.font)) return r; }
-        else if (f == "--out") { if (!value(o.out)) return r; }
-        else if (f == "--missions") { if (!value(o.missions)) return r; }
-        else if (f == "--adnet") {
+            if (!Number(v, o.jobs) || o.jobs < 1 || o.jobs > 64) {
+                r.error = "--jobs: '" + v + "' is not a number of processes (1-64)";
+                return r;
+            }
+        } else if (f == "--stage-text") {
             if (!value(v)) return r;
-            if (v.find('=') == std::string::npos || v.front() == '=') { r.error = "--adnet: '" + v + "' is not KEY=VALUE"; return r; }
+            o.stageText = v;
+        } else if (f == "--script") {
+            if (!value(o.script)) return r;
+        } else if (f == "--dump") {
+            if (!value(o.dump)) return r;
+        } else if (f == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (f == "--content") {
+            if (!value(o.contentDir)) return r;
+        } else if (f == "--lang") {
+            if (!value(o.lang)) return r;
+            if (o.lang != "zh" && o.lang != "en") {
+                r.error = "--lang: '" + o.lang + "' is not a language (zh, en)";
+                return r;
+            }
+        } else if (f == "--now") {
+            if (!value(o.now)) return r;
+        } else if (f == "--font") {
+            if (!value(o.font)) return r;
+        } else if (f == "--out") {
+            if (!value(o.out)) return r;
+        } else if (f == "--missions") {
+            if (!value(o.missions)) return r;
+        } else if (f == "--adnet") {
+            if (!value(v)) return r;
+            if (v.find('=') == std::string::npos || v.front() == '=') {
+                r.error = "--adnet: '" + v + "' is not KEY=VALUE";
+                return r;
+            }
             o.adnet.push_back(v);
-        }
-        else if (f == "--debug") o.debug = true;
+        } else if (f == "--debug") o.debug = true;
         else if (f == "--verbose") o.verbose = true;
         else if (f == "--tutorial") o.tutorial = true;
         else if (f == "--fullscreen") o.fullscreen = true;
         else if (f == "--window") o.window = true;
         else if (f == "--text") o.forceText = true;
-        else if (f.rfind("--", 0) == 0) { r.error = "unknown option " + f; return r; }
-        else if (modeSet && (o.mode == Options::Mode::ParseStage || o.mode == Options::Mode::ParseLayout ||
-                             o.mode == Options::Mode::Prefs))
+        else if (f.rfind("--", 0) == 0) {
+            r.error = "unknown option " + f;
+            return r;
+        } else if (modeSet && (o.mode == Options::Mode::ParseStage || o.mode == Options::Mode::ParseLayout ||
+                               o.mode == Options::Mode::Prefs))
             o.args.push_back(f);
-        else { r.error = "unexpected argument '" + f + "'"; return r; }
+        else {
+            r.error = "unexpected argument '" + f + "'";
+            return r;
+        }
     }
     return r;
 }

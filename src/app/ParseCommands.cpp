@@ -19,7 +19,9 @@ namespace {
 using OJson = nlohmann::ordered_json;
 
 // "+ 0.0f" writes a negative zero as 0.
-OJson Vec(const Vec3& v) { return OJson::array({ShortFloat(v.x + 0.0f), ShortFloat(v.y + 0.0f), ShortFloat(v.z + 0.0f)}); }
+OJson Vec(const Vec3& v) {
+    return OJson::array({ShortFloat(v.x + 0.0f), ShortFloat(v.y + 0.0f), ShortFloat(v.z + 0.0f)});
+}
 
 // The one text argument, or a usage line (exit 2).
 const std::string* TextArgument(const Options& o, const char* command) {
@@ -85,11 +87,11 @@ OJson TargetJson(const Node& n) {
         t["LoopFromFirst"] = a->LoopFromFirst;
         t["IsOverTurn"] = a->IsOverTurn;
         const std::pair<const char*, float> reals[] = {
-            {"MoveDistance", a->MoveDistance}, {"MoveTime", a->MoveTime},     {"MoveSpeed", a->MoveSpeed},
-            {"RollSpeed", a->RollSpeed},       {"RotateSpeed", a->RotateSpeed}, {"RotateAngle", a->RotateAngle},
-            {"RotateTime", a->RotateTime},     {"OverTurnTime", a->OverTurnTime},
-            {"StandWaitTime", a->StandWaitTime}, {"LieWaitTime", a->LieWaitTime}, {"LieTime", a->LieTime},
-            {"RockAngle", a->RockAngle},       {"RockTime", a->RockTime}};
+            {"MoveDistance", a->MoveDistance}, {"MoveTime", a->MoveTime},         {"MoveSpeed", a->MoveSpeed},
+            {"RollSpeed", a->RollSpeed},       {"RotateSpeed", a->RotateSpeed},   {"RotateAngle", a->RotateAngle},
+            {"RotateTime", a->RotateTime},     {"OverTurnTime", a->OverTurnTime}, {"StandWaitTime", a->StandWaitTime},
+            {"LieWaitTime", a->LieWaitTime},   {"LieTime", a->LieTime},           {"RockAngle", a->RockAngle},
+            {"RockTime", a->RockTime}};
         for (const auto& [k, v] : reals) t[k] = ShortFloat(v);
         t["RockNumber"] = a->RockNumber;
         t["JumpDistance"] = ShortFloat(a->JumpDistance);
@@ -153,7 +155,7 @@ int RunParseLayout(const Options& o) {
         if (t->localPosition.z > float(range)) range = int(t->localPosition.z);
     }
     out["targets"] = std::move(targets);
-    out["TargetRange"] = range;  // what the build raises a TargetRange of 0 to
+    out["TargetRange"] = range; // what the build raises a TargetRange of 0 to
     std::cout << out.dump(2) << "\n";
     return 0;
 }

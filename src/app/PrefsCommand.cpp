@@ -12,7 +12,8 @@
 namespace qv::app {
 namespace {
 
-const char* const kUsage = "usage: quelvar prefs list | get KEY | set KEY VALUE [--text] | delete-all [--data-dir DIR]\n";
+const char* const kUsage =
+    "usage: quelvar prefs list | get KEY | set KEY VALUE [--text] | delete-all [--data-dir DIR]\n";
 
 int Usage(const std::string& why) {
     std::cerr << "quelvar prefs: " << why << "\n" << kUsage;
@@ -78,7 +79,8 @@ int RunPrefs(const Options& o) {
         const std::string& value = a[2];
         int number = 0;
         const auto r = std::from_chars(value.data(), value.data() + value.size(), number);
-        const bool isInt = !o.forceText && !value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size();
+        const bool isInt =
+            !o.forceText && !value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size();
         const bool ok = isInt ? store.SetInt(key, number) : store.SetString(key, value);
         if (!ok) return 1; // the store has logged why
         std::cout << key << " = " << (isInt ? value : nlohmann::json(value).dump()) << "\n";

@@ -51,8 +51,8 @@ int RunScreenshot(const Options& o) {
         return device->Screenshot(path);
     });
     // Effects advance with the frames, so a burst started by the script is where it would be on screen.
-    const bool ran = PlayFrames(host, script, o.script, o.frames,
-                                [&](long long) { scene.Update(host.scene(), Time::deltaTime()); }, error);
+    const bool ran = PlayFrames(
+        host, script, o.script, o.frames, [&](long long) { scene.Update(host.scene(), Time::deltaTime()); }, error);
     if (!ran) {
         SetScreenCapturer(nullptr);
         AttachRenderQuality(nullptr);

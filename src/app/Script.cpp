@@ -69,7 +69,8 @@ ScriptParse ParseScript(const std::string& text) {
             e.kind = ScriptEvent::Click;
             e.text = w[2];
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up, key, keydown, keyup, pad, paddown, padup, axis, click)");
+            return fail("unknown event '" + verb +
+                        "' (down, move, up, key, keydown, keyup, pad, paddown, padup, axis, click)");
         }
         out.events.push_back(e);
     }

@@ -15,13 +15,13 @@ struct ScriptEvent {
     long long frame = 0;
     enum Kind { Down, Move, Up, Key, Click, KeyDown, KeyUp, Pad, PadDown, PadUp, Axis } kind = Move;
     float x = 0, y = 0;
-    std::string text;  // key name or widget path
+    std::string text; // key name or widget path
     int line = 0;
 };
 
 struct ScriptParse {
-    std::vector<ScriptEvent> events;  // sorted by frame, stable
-    std::string error;                // "line N: ..." when the script is malformed
+    std::vector<ScriptEvent> events; // sorted by frame, stable
+    std::string error;               // "line N: ..." when the script is malformed
 };
 
 ScriptParse ParseScript(const std::string& text);

@@ -110,11 +110,11 @@ int RunWindow(const Options& given, const FrameSource& source) {
         std::cerr << "quelvar: " << error << "\n";
         return 1;
     }
-    AttachRenderQuality(device.get());  // the profile is open now: the player's quality replaces the default
+    AttachRenderQuality(device.get()); // the profile is open now: the player's quality replaces the default
     PlaceWindow(*window, o);
     Place windowed;
     if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
-    int volume = -1;  // the mixer's volume while the window is minimised and muted
+    int volume = -1; // the mixer's volume while the window is minimised and muted
     SceneRenderer scene(*device, o.font);
     SetScreenCapturer([&](const std::string& path) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());

@@ -100,12 +100,12 @@ TEST(AdNetworkSettings, OverridesParseStrictly) {
         bool ok;
     };
     const Case cases[] = {
-        {"fill_rate=0", true},          {"load_latency=0.5", true},    {"clock=steady", true},
-        {"error_codes=3", true},        {"app_key=" + kKey, true},     {"media_name=A=B", true},
-        {"fill_rate=1.01", false},      {"fill_rate=abc", false},      {"fill_rate=", false},
-        {"seed=-1", false},             {"media_id=[1]", false},       {"error_codes=1,,2", false},
-        {"error_codes=0", false},       {"debug_log=yes", false},      {"clock=fast", false},
-        {"bogus=1", false},             {"noequals", false},           {"=3", false},
+        {"fill_rate=0", true},     {"load_latency=0.5", true}, {"clock=steady", true},
+        {"error_codes=3", true},   {"app_key=" + kKey, true},  {"media_name=A=B", true},
+        {"fill_rate=1.01", false}, {"fill_rate=abc", false},   {"fill_rate=", false},
+        {"seed=-1", false},        {"media_id=[1]", false},    {"error_codes=1,,2", false},
+        {"error_codes=0", false},  {"debug_log=yes", false},   {"clock=fast", false},
+        {"bogus=1", false},        {"noequals", false},        {"=3", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pair);

@@ -33,9 +33,10 @@ std::string Text(const std::optional<std::string>& m) { return m ? *m : "NULL"; 
 
 LoadListener RecordLoad(Recorder& r) {
     return {
-        .onError = [&r](AdKind k, int code, const std::optional<std::string>& m) {
-            r.Add(std::string(AdKindName(k)) + " load error " + std::to_string(code) + " " + Text(m));
-        },
+        .onError =
+            [&r](AdKind k, int code, const std::optional<std::string>& m) {
+                r.Add(std::string(AdKindName(k)) + " load error " + std::to_string(code) + " " + Text(m));
+            },
         .onLoaded = [&r](AdKind k) { r.Add(std::string(AdKindName(k)) + " loaded"); },
         .onCached = [&r](AdKind k) { r.Add(std::string(AdKindName(k)) + " cached"); },
     };
@@ -57,9 +58,10 @@ InteractionListener RecordShow(Recorder& r) {
         .onVideoError = errorEvent("video error"),
         .onSkipped = kindEvent("skipped"),
         .onRewardVerify =
-            [&r](AdKind, bool verified, int amount, const std::string& name, int code, const std::optional<std::string>&) {
-                r.Add(std::string("verify ") + (verified ? "true " : "false ") + std::to_string(amount) + " " + name + " " +
-                      std::to_string(code));
+            [&r](AdKind, bool verified, int amount, const std::string& name, int code,
+                 const std::optional<std::string>&) {
+                r.Add(std::string("verify ") + (verified ? "true " : "false ") + std::to_string(amount) + " " + name +
+                      " " + std::to_string(code));
             },
         .onError = errorEvent("error"),
     };
@@ -94,7 +96,8 @@ protected:
         ASSERT_TRUE(net->IsInitialised());
     }
     AdHandle LoadedAd(AdKind kind) {
-        const AdHandle ad = net->CreateAd(kind, kind == AdKind::RewardedVideo ? RewardRequest() : AdRequest{12, "{}", "123"});
+        const AdHandle ad =
+            net->CreateAd(kind, kind == AdKind::RewardedVideo ? RewardRequest() : AdRequest{12, "{}", "123"});
         net->Load(ad, RecordLoad(rec));
         EXPECT_TRUE(net->WaitIdle());
         EXPECT_TRUE(net->IsLoaded(ad));
@@ -117,7 +120,7 @@ protected:
 TEST_F(AdNetworkTest, CallbacksComeFromTheWorkerAndReachGameStateOnlyThroughTheFrameQueue) {
     qv::MainThreadQueue queue;
     const auto testThread = std::this_thread::get_id();
-    std::vector<std::string> gameState;  // stands in for the ad service: frame thread only
+    std::vector<std::string> gameState; // stands in for the ad service: frame thread only
     auto forward = [&](std::string what) {
         EXPECT_NE(std::this_thread::get_id(), testThread);
         EXPECT_EQ(std::this_thread::get_id(), net->WorkerThreadId());
@@ -278,7 +281,7 @@ TEST_F(AdNetworkTest, LatencyFollowsTheManualClockAndDisposeDropsPendingCallback
     net->Dispose(dropped);
     net->AdvanceClock(1.9);
     EXPECT_EQ(Settle(), V{});
-    net->Tick(0.2);  // the game's frames move the manual clock too
+    net->Tick(0.2); // the game's frames move the manual clock too
     EXPECT_EQ(Settle(), V{"interstitial loaded"});
     EXPECT_FALSE(net->IsLoaded(dropped));
 
@@ -313,7 +316,7 @@ TEST_F(AdNetworkTest, InitialisationIsAsynchronousAndGatesLoads) {
     EXPECT_EQ(Settle(), V{"interstitial load error 30004 network is not initialised"});
 
     net->Init(s.media, {}, [&] { rec.Add("init 1"); });
-    net->Init(s.media, {}, [&] { rec.Add("init 2"); });  // joins the one under way
+    net->Init(s.media, {}, [&] { rec.Add("init 2"); }); // joins the one under way
     EXPECT_EQ(Settle(), V{});
     EXPECT_FALSE(net->IsInitialised());
     net->AdvanceClock(1);

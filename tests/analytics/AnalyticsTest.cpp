@@ -60,7 +60,7 @@ TEST(Analytics, ReportsAreJsonLinesWithTimeUserNameAndProperties) {
     const fs::path file = dir / "analytics.jsonl";
     {
         Analytics a;
-        a.TrackEvent("early", {{"k", "v"}});  // before Init: kept, written after the init line
+        a.TrackEvent("early", {{"k", "v"}}); // before Init: kept, written after the init line
         a.Init(kClient, "desktop", "0.1.0", true, "device-uuid", file.string());
         a.SetLevel(3);
         a.TrackEvent("shop_open", {{"tab", "bows"}, {"from", "map"}});
@@ -149,7 +149,7 @@ TEST(Analytics, OddInputStillBecomesAValidLine) {
         a.TrackEvent("bad utf8", {{"name", std::string("caf\xC3", 4)}});
         a.TrackEventJson("json", R"({"stars": 3})");
         a.TrackEventJson("not an object", "[1, 2");
-    }  // the destructor writes everything
+    } // the destructor writes everything
     const auto lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 4u);
     for (auto& l : lines) EXPECT_TRUE(json::accept(l)) << l;
@@ -169,11 +169,11 @@ TEST(Analytics, ArrayToDictPairsKeysWithValues) {
     };
     const Case cases[] = {
         {{}, {}},
-        {{"a"}, {}},                                   // a key without a value is dropped
+        {{"a"}, {}}, // a key without a value is dropped
         {{"a", "1"}, {{"a", "1"}}},
         {{"a", "1", "b"}, {{"a", "1"}}},
         {{"a", "1", "b", "2"}, {{"a", "1"}, {"b", "2"}}},
-        {{"a", "1", "a", "2"}, {{"a", "2"}}},          // a repeated key keeps its last value
+        {{"a", "1", "a", "2"}, {{"a", "2"}}}, // a repeated key keeps its last value
         {{"", ""}, {{"", ""}}},
     };
     for (const Case& c : cases) EXPECT_EQ(ArrayToDict(c.in), c.out) << ::testing::PrintToString(c.in);

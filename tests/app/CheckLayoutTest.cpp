@@ -36,13 +36,16 @@ struct CheckLayoutTest : qvtest::UiFixture {
 TEST_F(CheckLayoutTest, ReportsEachKindOfFaultAndPassesSoundWidgets) {
     ASSERT_TRUE(font) << "the default font is needed to measure texts";
     Button("Fine", {0, 0}, {240, 90});
-    Button("OffWindow", {500, 0}, {240, 90});  // the canvas is 750 wide: x beyond 375 is off the window
-    Button("Tiny", {0, 300}, {40, 40});        // 40 units are 29 pixels on a 540-pixel-wide window
+    Button("OffWindow", {500, 0}, {240, 90}); // the canvas is 750 wide: x beyond 375 is off the window
+    Button("Tiny", {0, 300}, {40, 40});       // 40 units are 29 pixels on a 540-pixel-wide window
     Button("Covered", {0, -300}, {240, 90});
-    Widget("Cover", canvas, {0, -300}, {100, 60});  // drawn above, takes the press at Covered's centre
+    Widget("Cover", canvas, {0, -300}, {100, 60}); // drawn above, takes the press at Covered's centre
     Label("Fits", {0, 450}, {400, 60}, "Play", 30);
     Label("TooLong", {0, 550}, {200, 50}, "A caption far too long for so small a box", 40);
-    struct Case { const char* widget; const char* says; };
+    struct Case {
+        const char* widget;
+        const char* says;
+    };
     for (const Case& c : {Case{"OffWindow", "outside the window"}, Case{"Tiny", "under 40"},
                           Case{"Covered", "covered by Canvas/Cover"}, Case{"TooLong", "needs"}}) {
         const auto found = Problems(c.widget);
@@ -51,11 +54,11 @@ TEST_F(CheckLayoutTest, ReportsEachKindOfFaultAndPassesSoundWidgets) {
     }
     EXPECT_TRUE(Problems("Fine").empty());
     EXPECT_TRUE(Problems("Fits").empty());
-    EXPECT_TRUE(Problems("Cover").empty());  // it takes presses but is no button
+    EXPECT_TRUE(Problems("Cover").empty()); // it takes presses but is no button
 }
 
 TEST_F(CheckLayoutTest, WidgetsBehindAModalLayerAreLeftForTheirOwnScreen) {
-    Button("Under", {500, 0}, {240, 90});  // off the window, but hidden by the popup's dimming
+    Button("Under", {500, 0}, {240, 90}); // off the window, but hidden by the popup's dimming
     Widget("Dim", canvas, {0, 0}, {750, 1334});
     Node* ok = Button("PopupOk", {0, 0}, {240, 90});
     EXPECT_TRUE(Problems("Under").empty());

@@ -49,9 +49,10 @@ protected:
 };
 
 TEST_F(DataTools, ParseStagePrintsTheRecordOrTheErrorLine) {
-    const std::string text = "StageID_3,StageType_1,StageMap_2,ArrowNumber_5,Star1_20,Star2_35,Star3_45,WindForce_2.5,"
-                             "WindDirection_1,TimeLimit_30,TargetContect_Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],"
-                             "Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]";
+    const std::string text =
+        "StageID_3,StageType_1,StageMap_2,ArrowNumber_5,Star1_20,Star2_35,Star3_45,WindForce_2.5,"
+        "WindDirection_1,TimeLimit_30,TargetContect_Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],"
+        "Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]";
     Result ok = Run("parse-stage " + Quote(text) + " --content " + Quote(Content()));
     ASSERT_EQ(ok.status, 0) << ok.err;
     const auto j = nlohmann::json::parse(ok.out);
@@ -87,8 +88,10 @@ TEST_F(DataTools, ParseLayoutPrintsTheBuiltTargetsOrStopsAtTheBadEntry) {
     EXPECT_EQ(j["targets"][1]["TargetPrefab"]["AnimationNumber"], 4);
     EXPECT_EQ(j["TargetRange"], 34);
 
-    Result bad = Run("parse-layout " + Quote("Target_44_0_0_20_1_1_1_0_0_[AnimationNumber:0],Target_98_0_0_20_1_1_1_0_0_[AnimationNumber:0]") +
-                     " --content " + Quote(Content()));
+    Result bad =
+        Run("parse-layout " +
+            Quote("Target_44_0_0_20_1_1_1_0_0_[AnimationNumber:0],Target_98_0_0_20_1_1_1_0_0_[AnimationNumber:0]") +
+            " --content " + Quote(Content()));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("未找到对应目标：Target_98"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Layout entry 2 of 2"), std::string::npos) << bad.err;
@@ -117,7 +120,8 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
     fs::remove(c / "prefabs/equipment/Scope_6.json");
     fs::remove(c / "stages/20.txt");
     // A board with the eagle's link number before the eagle's track: the eagle would ride the board.
-    edit(c / "stages/9.txt", "TargetContect_Target_51_", "TargetContect_Target_7_-9_0_30_1_1_1_5_1_[AnimationNumber:0],Target_51_");
+    edit(c / "stages/9.txt", "TargetContect_Target_51_",
+         "TargetContect_Target_7_-9_0_30_1_1_1_5_1_[AnimationNumber:0],Target_51_");
 
     Result r = Run("check-content --content " + Quote(c.string()));
     EXPECT_EQ(r.status, 1);

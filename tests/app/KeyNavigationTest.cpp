@@ -49,9 +49,9 @@ TEST_F(FocusTest, EachDirectionGoesToTheNearestButtonThatWayAndStopsAtTheEdge) {
         Vec2 d;
         const char* to;
     } cases[] = {
-        {"B11", {0, 1}, "B01"},  {"B11", {0, -1}, "B21"}, {"B11", {-1, 0}, "B10"}, {"B11", {1, 0}, "B12"},
-        {"B00", {0, 1}, ""},     {"B00", {-1, 0}, ""},    {"B22", {1, 0}, ""},     {"B22", {0, -1}, ""},
-        {"B00", {1, 0}, "B01"},  {"B20", {0, 1}, "B10"},
+        {"B11", {0, 1}, "B01"}, {"B11", {0, -1}, "B21"}, {"B11", {-1, 0}, "B10"}, {"B11", {1, 0}, "B12"},
+        {"B00", {0, 1}, ""},    {"B00", {-1, 0}, ""},    {"B22", {1, 0}, ""},     {"B22", {0, -1}, ""},
+        {"B00", {1, 0}, "B01"}, {"B20", {0, 1}, "B10"},
     };
     for (const auto& c : cases) EXPECT_EQ(Next(c.from, c.d), c.to) << c.from << " " << c.d.x << "," << c.d.y;
     // A button off the row is taken only when none lies along it.

@@ -1,12 +1,13 @@
-#include "Options.h"
 #include "Script.h"
+#include "Options.h"
 
 #include <gtest/gtest.h>
 
 using namespace qv::app;
 
 TEST(Script, ParsesEveryEventKindInFrameOrder) {
-    auto r = ParseScript("# warm-up\n30 down 270 480\n31 move 280 470  # drag\n90 up\n5 key F5\n100 click SMD_BtnPlay\n");
+    auto r =
+        ParseScript("# warm-up\n30 down 270 480\n31 move 280 470  # drag\n90 up\n5 key F5\n100 click SMD_BtnPlay\n");
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.events.size(), 5u);
     EXPECT_EQ(r.events[0].frame, 5);
@@ -17,7 +18,10 @@ TEST(Script, ParsesEveryEventKindInFrameOrder) {
 }
 
 TEST(Script, MalformedLinesNameTheirLine) {
-    struct Case { const char* text; const char* error; };
+    struct Case {
+        const char* text;
+        const char* error;
+    };
     for (const Case& c : {Case{"1 up\nx down 1 2\n", "line 2:"}, Case{"3 down 1\n", "line 1: down needs X and Y"},
                           Case{"3 jump\n", "line 1: unknown event 'jump'"}, Case{"\n\n4 key\n", "line 3:"},
                           Case{"1 up\n2 down nan 5\n", "line 2: down: X and Y must be finite numbers"},
@@ -35,7 +39,10 @@ TEST(Script, MalformedLinesNameTheirLine) {
 }
 
 TEST(Options, BadCommandLinesAreRejectedWithTheReason) {
-    struct Case { std::vector<const char*> argv; const char* error; };
+    struct Case {
+        std::vector<const char*> argv;
+        const char* error;
+    };
     for (const Case& c : {Case{{"q", "--frames"}, "--frames needs a value"},
                           Case{{"q", "--frames", "ten"}, "--frames: 'ten' is not a frame count"},
                           Case{{"q", "--wat"}, "unknown option --wat"},
@@ -47,8 +54,8 @@ TEST(Options, BadCommandLinesAreRejectedWithTheReason) {
         auto r = ParseOptions(int(argv.size()), argv.data());
         EXPECT_EQ(r.error, c.error);
     }
-    std::vector<char*> ok{const_cast<char*>("q"), const_cast<char*>("--headless"), const_cast<char*>("--frames"),
-                          const_cast<char*>("12"), const_cast<char*>("--seed"), const_cast<char*>("7")};
+    std::vector<char*> ok{const_cast<char*>("q"),  const_cast<char*>("--headless"), const_cast<char*>("--frames"),
+                          const_cast<char*>("12"), const_cast<char*>("--seed"),     const_cast<char*>("7")};
     auto r = ParseOptions(int(ok.size()), ok.data());
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.options.mode, Options::Mode::Headless);

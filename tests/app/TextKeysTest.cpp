@@ -34,7 +34,8 @@ TEST(TextKeys, EveryChineseLiteralInTheGameCodeIsAKey) {
                 for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
                     const std::string text = it->str().substr(1, it->length() - 2);
                     if (!keys.count(text))
-                        missing.push_back(e.path().filename().string() + ":" + std::to_string(n) + ": \"" + text + "\"");
+                        missing.push_back(e.path().filename().string() + ":" + std::to_string(n) + ": \"" + text +
+                                          "\"");
                 }
             }
         }

@@ -83,10 +83,11 @@ TEST_F(HeadlessUi, ClickFindsTheOneActiveWidgetByPathOrTail) {
     ASSERT_TRUE(ResolveClick("UIMainMenuPanel/BtnClose", centre, error)) << error;
 
     EXPECT_FALSE(ResolveClick("BtnClose", centre, error));
-    EXPECT_EQ(error, "2 active widgets match \"BtnClose\": UIRoot/UIMainMenuPanel/BtnClose, UIRoot/UIShopPanel/BtnClose");
+    EXPECT_EQ(error,
+              "2 active widgets match \"BtnClose\": UIRoot/UIMainMenuPanel/BtnClose, UIRoot/UIShopPanel/BtnClose");
     EXPECT_FALSE(ResolveClick("BtnHidden", centre, error));
     EXPECT_EQ(error, "no active widget matches \"BtnHidden\" (inactive: UIRoot/UIShopPanel/BtnHidden)");
-    EXPECT_FALSE(ResolveClick("Play", centre, error));  // a tail is whole names only
+    EXPECT_FALSE(ResolveClick("Play", centre, error)); // a tail is whole names only
     EXPECT_EQ(error, "no active widget matches \"Play\"");
 
     // The runner's click: a press at the centre, the release a frame later, delivered to the listener.
@@ -116,10 +117,11 @@ TEST_F(HeadlessUi, DumpListsActiveTextsAndClickableWidgets) {
         }
         dump["ui"][list] = kept;
     }
-    EXPECT_EQ(dump["ui"]["texts"], nlohmann::json::parse(
-        R"([{"path": "UIRoot/UIPVEFightPanel/Txt_Point", "text": "<color=#ffff00>5</color>/30"}])"));
-    EXPECT_EQ(dump["ui"]["buttons"], nlohmann::json::parse(
-        R"(["UIRoot/UIPVEFightPanel/BtnPause", "UIRoot/UIPVEFightPanel/BtnReturnMenu"])"));
+    EXPECT_EQ(dump["ui"]["texts"],
+              nlohmann::json::parse(
+                  R"([{"path": "UIRoot/UIPVEFightPanel/Txt_Point", "text": "<color=#ffff00>5</color>/30"}])"));
+    EXPECT_EQ(dump["ui"]["buttons"],
+              nlohmann::json::parse(R"(["UIRoot/UIPVEFightPanel/BtnPause", "UIRoot/UIPVEFightPanel/BtnReturnMenu"])"));
 }
 
 TEST_F(HeadlessUi, NativeSizeReadsTheSpriteFile) {

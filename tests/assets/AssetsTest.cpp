@@ -18,9 +18,8 @@ const std::string kFixture = std::string(QUELVAR_SOURCE_DIR) + "/tests/fixtures/
 
 // A throw-away content directory.
 struct TempContent {
-    fs::path dir = fs::temp_directory_path() /
-                   ("quelvar-assets-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("quelvar-assets-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempContent() { fs::remove_all(dir); }
     ~TempContent() { fs::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text = "") {
@@ -125,7 +124,7 @@ TEST(Assets, ContentDirectoryIsTheExplicitOneThenTheEnvironmentThenBesideUs) {
     // ./content in whatever folder the game was started from; the installed prefix is checked
     // by the install test.
     const fs::path here = fs::current_path();
-    fs::current_path(c.dir);  // holds content/ as ./content
+    fs::current_path(c.dir); // holds content/ as ./content
     EXPECT_EQ(Assets::FindContentDir(), fs::weakly_canonical(fs::path(QUELVAR_SOURCE_DIR) / "content"));
     fs::current_path(here);
 }

@@ -31,7 +31,7 @@ TEST(Dump, SceneTreeWithActiveFlagsAndOptionallyComponents) {
     ASSERT_EQ(comps.size(), 2u);
     EXPECT_EQ(comps[0]["type"], "FieldProbe");
     EXPECT_EQ(comps[0]["count"], 3);
-    EXPECT_EQ(comps[0]["head"], "World");  // references as paths from the scene root
+    EXPECT_EQ(comps[0]["head"], "World"); // references as paths from the scene root
     EXPECT_EQ(comps[0]["self"], nullptr);
     EXPECT_EQ(comps[1]["type"], "MeshRenderer");
     EXPECT_EQ(comps[1]["enabled"], false);

@@ -21,7 +21,7 @@ public:
     qv::Vec4 tint4{0};
     qv::Color color;
     ProbeMode mode = ProbeMode::Slow;
-    ProbeMode rawMode = ProbeMode::Slow;  // no names registered: integers only
+    ProbeMode rawMode = ProbeMode::Slow; // no names registered: integers only
     std::vector<int> ints;
     std::vector<float> floats;
     std::vector<std::string> texts;

@@ -35,7 +35,9 @@ struct TempContent {
         fs::create_directories(dir / "prefabs");
     }
     ~TempContent() { fs::remove_all(dir); }
-    void Write(const std::string& rel, const std::string& bytes) { std::ofstream(dir / rel, std::ios::binary) << bytes; }
+    void Write(const std::string& rel, const std::string& bytes) {
+        std::ofstream(dir / rel, std::ios::binary) << bytes;
+    }
     std::string Tiny() const {
         std::ifstream in(kTiny, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -78,7 +80,7 @@ TEST(Model, ReadsTheAuthoredFrameColourAndOutwardFaces) {
         EXPECT_GT(glm::dot(glm::cross(b - a, d - a), (a + b + d) / 3.0f - mid), 0.0f) << "triangle " << t / 3;
     }
     EXPECT_NEAR(box.parts[0].color.r, 1.0f, 0.01f);
-    EXPECT_NEAR(box.parts[0].color.g, 0.5f, 0.01f);  // 0x80, as written (no colour-space change)
+    EXPECT_NEAR(box.parts[0].color.g, 0.5f, 0.01f); // 0x80, as written (no colour-space change)
     EXPECT_NEAR(box.parts[0].color.b, 0.0f, 0.01f);
     ASSERT_EQ(model->clips.size(), 1u);
     EXPECT_EQ(model->clips[0].name, "Wave");
@@ -119,7 +121,7 @@ TEST(Model, ClipsTurnTheWayTheGameTurnsAndFollowTheAnimator) {
     animator->Play("Wave", -1, 0.5f);
     anim->Update();
     EXPECT_NEAR(arm->localEulerAngles().y, 45.0f, 1.0f);
-    animator->Play("Wave", -1, 3.0f);  // past the end holds the end
+    animator->Play("Wave", -1, 3.0f); // past the end holds the end
     anim->Update();
     EXPECT_NEAR(arm->localEulerAngles().y, 90.0f, 0.5f);
     // A state with no clip of its name leaves the pose alone.
@@ -132,7 +134,7 @@ TEST(Model, PrefabsBuildNamedModelsAndNameTheFileThatFails) {
     LogCapture log;
     TempContent c;
     c.Write("models/Tiny.glb", c.Tiny());
-    c.Write("models/Broken.glb", c.Tiny().substr(0, 300));  // cut short
+    c.Write("models/Broken.glb", c.Tiny().substr(0, 300)); // cut short
     c.Write("models/Empty.glb", "");
     c.Write("prefabs/Thing.json", R"({"name": "Thing", "layer": 9, "children": [{"name": "Look", "model": "Tiny"}]})");
     c.Write("prefabs/Bad.json", R"({"name": "Bad", "model": "Broken"})");
@@ -181,7 +183,7 @@ TEST(Model, AFilterNamingAPartTakesItsTrianglesSizedAsTheirOwn) {
     Node* piece = assets.Instantiate("Piece", nullptr, &scene);
     ASSERT_TRUE(piece);
     const Mesh& m = piece->Find("Chip")->GetComponent<MeshFilter>()->mesh;
-    ASSERT_EQ(m.vertices.size(), 24u);  // a flat-shaded box: four corners a face
+    ASSERT_EQ(m.vertices.size(), 24u); // a flat-shaded box: four corners a face
     ASSERT_EQ(m.indices.size(), 36u);
     float lo = 1e9f, hi = -1e9f;
     for (const Vec3& v : m.vertices) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
@@ -296,7 +298,8 @@ TEST(Model, SkinsAndColourMapsComeThroughInTheGamesFrame) {
         ASSERT_TRUE(joint) << r->jointPaths[j];
         const glm::mat4 m = joint->localToWorldMatrix() * r->inverseBind[j];
         for (int col = 0; col < 4; ++col)
-            for (int row = 0; row < 4; ++row) EXPECT_NEAR(m[col][row], col == row ? 1.0f : 0.0f, 1e-5f) << r->jointPaths[j];
+            for (int row = 0; row < 4; ++row)
+                EXPECT_NEAR(m[col][row], col == row ? 1.0f : 0.0f, 1e-5f) << r->jointPaths[j];
     }
     EXPECT_NEAR(root->Find(r->jointPaths[1])->position().x, -0.25f, 1e-5f);
     EXPECT_EQ(skinned->GetComponent<MeshFilter>()->mesh.texture, part.texture);

@@ -120,7 +120,7 @@ TEST(Prefab, EachCopyPointsAtItsOwnPartsAndSharesOutsideReferences) {
     ASSERT_TRUE(a && b && a != b);
     EXPECT_EQ(a->parent(), t.scene.Root());
     EXPECT_TRUE(a->activeInHierarchy());
-    EXPECT_EQ(t.scene.FindAnywhere("Rig"), a);  // the template itself is never found
+    EXPECT_EQ(t.scene.FindAnywhere("Rig"), a); // the template itself is never found
 
     Node* tmpl = t.assets.Template("Target_3", &t.scene);
     for (Node* copy : {a, b}) {
@@ -132,7 +132,7 @@ TEST(Prefab, EachCopyPointsAtItsOwnPartsAndSharesOutsideReferences) {
         ASSERT_EQ(p->targets.size(), 3u);
         EXPECT_EQ(p->targets[0].get(), copy->Find("Body"));
         EXPECT_EQ(p->targets[1].get(), copy->Find("Body/Head"));
-        EXPECT_EQ(p->template_.get(), tmpl);  // outside the copied tree: stays as it is
+        EXPECT_EQ(p->template_.get(), tmpl); // outside the copied tree: stays as it is
         EXPECT_EQ(p->count, 7);
         EXPECT_FALSE(copy->Find("Body")->GetComponent<MeshRenderer>()->enabled());
     }
@@ -269,7 +269,8 @@ TEST(Prefab, LoadingUnderAnActiveParentRunsHooksWithFieldsAndReferencesInPlace) 
     std::vector<ContentProblem> problems;
     Node* parent = scene.CreateNode("Parent");
     Node* root = LoadPrefabText(
-        scene, R"({"name": "A", "components": [{"type": "AwakeProbe", "value": 3, "other": "B"}], "children": [{"name": "B"}]})",
+        scene,
+        R"({"name": "A", "components": [{"type": "AwakeProbe", "value": 3, "other": "B"}], "children": [{"name": "B"}]})",
         "inline", problems, parent);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(problems.empty());

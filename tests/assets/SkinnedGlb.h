@@ -33,9 +33,9 @@ inline std::string SkinnedGlb(const std::filesystem::path& scratchPng, std::uint
     const std::uint8_t joints[] = {0, 0, 0, 0, 0, 0, 0, 0, topJoint, 0, 0, 0, topJoint, 0, 0, 0};
     const float weights[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     const std::uint16_t indices[] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
-    const float ibm[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,   // Hip: at the origin
+    const float ibm[] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,      0,  0, 1,  // Hip: at the origin
                          1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.25f, -1, 0, 1}; // Knee: up by 1, aside by 0.25
-    std::vector<std::pair<std::size_t, std::size_t>> views; // offset, length
+    std::vector<std::pair<std::size_t, std::size_t>> views;                     // offset, length
     auto view = [&](const void* p, std::size_t n) {
         views.emplace_back(bin.size(), n);
         put(p, n);
@@ -52,7 +52,8 @@ inline std::string SkinnedGlb(const std::filesystem::path& scratchPng, std::uint
     view(normals, sizeof normals);
     std::string bufferViews;
     for (const auto& [off, len] : views)
-        bufferViews += std::string(bufferViews.empty() ? "" : ",") + "{\"buffer\":0,\"byteOffset\":" + std::to_string(off) +
+        bufferViews += std::string(bufferViews.empty() ? "" : ",") +
+                       "{\"buffer\":0,\"byteOffset\":" + std::to_string(off) +
                        ",\"byteLength\":" + std::to_string(len) + "}";
     std::string json = R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],
 "nodes":[{"name":"Figure","children":[1,2]},{"name":"Skin","mesh":0,"skin":0},{"name":"Hip","children":[3]},
@@ -68,8 +69,8 @@ inline std::string SkinnedGlb(const std::filesystem::path& scratchPng, std::uint
 {"bufferView":4,"componentType":5123,"count":12,"type":"SCALAR"},
 {"bufferView":5,"componentType":5126,"count":2,"type":"MAT4"},
 {"bufferView":7,"componentType":5126,"count":4,"type":"VEC3"}],
-"buffers":[{"byteLength":)" + std::to_string(bin.size()) +
-                       "}],\"bufferViews\":[" + bufferViews + "]}";
+"buffers":[{"byteLength":)" +
+                       std::to_string(bin.size()) + "}],\"bufferViews\":[" + bufferViews + "]}";
     while (json.size() % 4) json.push_back(' ');
 
     std::string glb;

@@ -42,7 +42,7 @@ TEST_F(SilentBackendTest, LoopPlaysUntilStoppedAndStopTouchesOnlyItsVoice) {
     for (int frame = 0; frame < 600; ++frame) audio.Update(1.0 / 60);
     EXPECT_TRUE(audio.IsPlaying(first));
     audio.Stop(first);
-    audio.Stop(first);  // a second stop, and stops of unknown voices, do nothing
+    audio.Stop(first); // a second stop, and stops of unknown voices, do nothing
     audio.Stop(-1);
     audio.Stop(9999);
     EXPECT_FALSE(audio.IsPlaying(first));
@@ -130,7 +130,7 @@ TEST_F(MixerBackendTest, MoreVoicesThanChannelsAllPlay) {
         EXPECT_TRUE(mixer->IsPlaying(voice));
     }
     mixer->Stop(voices[3]);
-    const int again = mixer->Play("tone", false, 0.1f);  // may reuse the freed channel
+    const int again = mixer->Play("tone", false, 0.1f); // may reuse the freed channel
     EXPECT_FALSE(mixer->IsPlaying(voices[3]));
     EXPECT_TRUE(mixer->IsPlaying(again));
 }

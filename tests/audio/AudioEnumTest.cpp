@@ -27,7 +27,12 @@ TEST(AudioEnum, TableIsIndexedByValueWithUniqueNames) {
 }
 
 TEST(AudioEnum, RowsMatchTheSoundTable) {
-    struct Row { int value; const char* name; const char* clip; AudioKind kind; };
+    struct Row {
+        int value;
+        const char* name;
+        const char* clip;
+        AudioKind kind;
+    };
     const Row rows[] = {
         {0, "背景音乐", "BGM_LOBBY", AudioKind::Music},
         {1, "场景音乐1", "Tolvane", AudioKind::Music},
@@ -82,10 +87,8 @@ TEST(AudioContent, EveryClipExistsAndFitsItsKind) {
         std::string why;
         const auto length = qv::ReadClipDuration(path, &why);
         ASSERT_TRUE(length.has_value()) << path << ": " << why;
-        if (info.kind == AudioKind::Music)
-            EXPECT_GE(*length, 30.0) << path;
-        else
-            EXPECT_TRUE(*length > 0.05 && *length <= 5.0) << path << " lasts " << *length;
+        if (info.kind == AudioKind::Music) EXPECT_GE(*length, 30.0) << path;
+        else EXPECT_TRUE(*length > 0.05 && *length <= 5.0) << path << " lasts " << *length;
     }
 }
 

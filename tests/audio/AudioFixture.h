@@ -31,10 +31,19 @@ protected:
         std::ofstream out(ClipPath(file), std::ios::binary);
         auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
         auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4); u32(36 + dataBytes); out.write("WAVE", 4);
-        out.write("fmt ", 4); u32(16); u16(1); u16(std::uint16_t(channels)); u32(std::uint32_t(rate));
-        u32(std::uint32_t(rate * channels * 2)); u16(std::uint16_t(channels * 2)); u16(16);
-        out.write("data", 4); u32(dataBytes);
+        out.write("RIFF", 4);
+        u32(36 + dataBytes);
+        out.write("WAVE", 4);
+        out.write("fmt ", 4);
+        u32(16);
+        u16(1);
+        u16(std::uint16_t(channels));
+        u32(std::uint32_t(rate));
+        u32(std::uint32_t(rate * channels * 2));
+        u16(std::uint16_t(channels * 2));
+        u16(16);
+        out.write("data", 4);
+        u32(dataBytes);
         for (std::uint32_t i = 0; i < frames * std::uint32_t(channels); ++i)
             u16(std::uint16_t((i / 50) % 2 ? 2000 : -2000));
     }

@@ -87,13 +87,13 @@ TEST_F(AudioSystemTest, OneShotClearsIsPlayingWhenItsClipEnds) {
     shot->Play();
     Frames(1);
     ASSERT_TRUE(qv::AudioSystem::VoiceOf(shot));
-    Frames(29);  // 0.483 s of the 0.5 s clip have played
+    Frames(29); // 0.483 s of the 0.5 s clip have played
     EXPECT_TRUE(shot->isPlaying);
     EXPECT_NEAR(qv::AudioSystem::VoiceOf(shot)->elapsed, 29.0 / 60, 1e-4);
     Frames(2);
     EXPECT_FALSE(shot->isPlaying);
     EXPECT_FALSE(qv::AudioSystem::VoiceOf(shot));
-    shot->Play();  // plays again from the start
+    shot->Play(); // plays again from the start
     Frames(1);
     ASSERT_TRUE(qv::AudioSystem::VoiceOf(shot));
     EXPECT_EQ(qv::AudioSystem::VoiceOf(shot)->elapsed, 0.0);
@@ -186,7 +186,7 @@ TEST_F(AudioSystemTest, ANewSceneOrShutdownLeavesNothingPlaying) {
     qv::AudioSystem::Shutdown();
     EXPECT_EQ(qv::AudioSystem::Backend(), nullptr);
     EXPECT_EQ(Heard(), Lines{});
-    Frames(1);  // a sync without a backend does nothing
+    Frames(1); // a sync without a backend does nothing
 }
 
 } // namespace

@@ -20,7 +20,11 @@ TEST_F(ClipFileTest, FindsOggBeforeWavAndRefusesPathsInNames) {
 }
 
 TEST_F(ClipFileTest, WavLengthComesFromItsHeader) {
-    struct Case { double seconds; int rate; int channels; };
+    struct Case {
+        double seconds;
+        int rate;
+        int channels;
+    };
     for (const Case c : {Case{0.5, 22050, 1}, Case{1.25, 44100, 2}, Case{0.0, 8000, 1}}) {
         WriteWav("c.wav", c.seconds, c.rate, c.channels);
         std::string why;
@@ -42,7 +46,10 @@ TEST_F(ClipFileTest, UnreadableFilesSayWhy) {
     WriteText("short.ogg", "OggS");
     WriteText("vorbisless.ogg", std::string("OggS") + std::string(60, '\0'));
     WriteText("noformat.wav", std::string("RIFF\x04\0\0\0WAVEdata\0\0\0\0", 20));
-    struct Case { const char* file; const char* reason; };
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
     for (const Case c : {Case{"text.ogg", "neither"}, Case{"short.ogg", "truncated"},
                          Case{"vorbisless.ogg", "not Vorbis"}, Case{"noformat.wav", "before its format"},
                          Case{"absent.wav", "cannot open"}, Case{"", "not a regular file"}}) {
@@ -68,7 +75,8 @@ TEST_F(ClipFileTest, CutDamagedOrAbsurdClipsAreRefusedBeforeDecoding) {
     WriteText("trailing.ogg", ogg + ogg.substr(0, 200));
     // A data chunk claiming 4 GB in a 44-byte file, and 1000 bytes played at one byte a second.
     std::string huge("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
-                     "data\xff\xff\xff\xff", 44);
+                     "data\xff\xff\xff\xff",
+                     44);
     WriteText("huge.wav", huge);
     std::string slow = huge.substr(0, 28) + std::string("\x01\0\0\0\x01\0\x08\0data\xe8\x03\0\0", 16);
     WriteText("slow.wav", slow + std::string(1000, '\x80'));
@@ -77,11 +85,14 @@ TEST_F(ClipFileTest, CutDamagedOrAbsurdClipsAreRefusedBeforeDecoding) {
         big << ogg;
     }
     std::filesystem::resize_file(ClipPath("big.ogg"), qv::kMaxClipBytes + 1); // sparse: no real gigabytes
-    struct Case { const char* file; const char* reason; };
-    for (const Case c : {Case{"cut.ogg", "truncated"}, Case{"cutatpage.ogg", "before its last page"},
-                         Case{"flipped.ogg", "checksum"}, Case{"trailing.ogg", "after the Ogg stream"},
-                         Case{"huge.wav", "claims 4294967295 bytes"}, Case{"slow.wav", "claims 1000 s"},
-                         Case{"big.ogg", "more than the 33554432"}}) {
+    struct Case {
+        const char* file;
+        const char* reason;
+    };
+    for (const Case c :
+         {Case{"cut.ogg", "truncated"}, Case{"cutatpage.ogg", "before its last page"}, Case{"flipped.ogg", "checksum"},
+          Case{"trailing.ogg", "after the Ogg stream"}, Case{"huge.wav", "claims 4294967295 bytes"},
+          Case{"slow.wav", "claims 1000 s"}, Case{"big.ogg", "more than the 33554432"}}) {
         std::string why;
         EXPECT_FALSE(qv::ReadClipDuration(ClipPath(c.file), &why).has_value()) << c.file;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.file << ": " << why;

@@ -37,11 +37,11 @@ TEST(Animator, NormalizedTimeRunsByParameterTimesSpeedOverLengthWithoutClamping)
     };
     // Each row continues from the previous one.
     const Step steps[] = {
-        {1, 1, 1, 0.5f},     // half of a 2 s state
-        {1, 1, 1.5f, 1.25f}, // forward past the end: not clamped
-        {-1, 1, 2, 0.25f},   // backward
-        {-1, 2, 0.5f, -0.25f},  // past the start: below 0
-        {0, 1, 1, -0.25f},   // parameter 0 holds it
+        {1, 1, 1, 0.5f},       // half of a 2 s state
+        {1, 1, 1.5f, 1.25f},   // forward past the end: not clamped
+        {-1, 1, 2, 0.25f},     // backward
+        {-1, 2, 0.5f, -0.25f}, // past the start: below 0
+        {0, 1, 1, -0.25f},     // parameter 0 holds it
     };
     Rig r;
     for (auto& s : steps) {
@@ -58,11 +58,11 @@ TEST(Animator, PlayKeepsTheTimeOfTheCurrentStateUnlessGivenOneAndStopsWhenDisabl
     LogCapture log;
     Rig r;
     r.Run(1);
-    r.anim->Play("BowDraw");  // already current: the hand carries on from where it is
+    r.anim->Play("BowDraw"); // already current: the hand carries on from where it is
     EXPECT_NEAR(r.anim->normalizedTime(), 0.5f, 1e-4);
     r.anim->Play("BowDraw", 0, 0);
     EXPECT_EQ(r.anim->normalizedTime(), 0);
-    r.anim->Play("Idle");     // another state starts at its beginning; no parameter: rate 1/length
+    r.anim->Play("Idle"); // another state starts at its beginning; no parameter: rate 1/length
     r.Run(0.5f);
     EXPECT_EQ(r.anim->CurrentState(), "Idle");
     EXPECT_NEAR(r.anim->normalizedTime(), 0.5f, 1e-4);

@@ -37,9 +37,9 @@ struct Trace {
 };
 
 Trace Read() {
-    return {Time::frameCount(), Time::timeScale(), Random::Range(0, 1 << 30), SkySettings::Scene().tint.r,
-            Scene::Current() != nullptr, TweenManager::Current() != nullptr, Assets::Current() != nullptr,
-            Prefs::Current() != nullptr, HasScreen()};
+    return {Time::frameCount(),           Time::timeScale(),           Random::Range(0, 1 << 30),
+            SkySettings::Scene().tint.r,  Scene::Current() != nullptr, TweenManager::Current() != nullptr,
+            Assets::Current() != nullptr, Prefs::Current() != nullptr, HasScreen()};
 }
 
 TEST(EngineTest, AnEngineKeepsItsRunToItselfAndTheOneBeforeGoesOnUntouched) {
@@ -60,8 +60,8 @@ TEST(EngineTest, AnEngineKeepsItsRunToItselfAndTheOneBeforeGoesOnUntouched) {
         // A run in it: frames, a pause, draws, a sky, a scene, a catalogue, a store, a screen.
         Scene scene;
         Assets assets(std::filesystem::temp_directory_path() / "quelvar-engine-no-content");
-        const auto prefsFile = std::filesystem::temp_directory_path() /
-                               ("quelvar-engine-prefs-" + std::to_string(getpid()) + ".sqlite3");
+        const auto prefsFile =
+            std::filesystem::temp_directory_path() / ("quelvar-engine-prefs-" + std::to_string(getpid()) + ".sqlite3");
         PrefStore store(prefsFile.string());
         Prefs::Use(&store);
         SetScreenCapturer([](const std::string&) { return true; });
@@ -91,7 +91,7 @@ TEST(EngineTest, EnginesMayEndInAnyOrderAndTheNewestAliveIsCurrent) {
     auto a = std::make_unique<Engine>();
     auto b = std::make_unique<Engine>();
     EXPECT_EQ(&Engine::Current(), b.get());
-    a.reset();  // an older one ends first (a fixture replacing its host)
+    a.reset(); // an older one ends first (a fixture replacing its host)
     EXPECT_EQ(&Engine::Current(), b.get());
     b.reset();
     EXPECT_EQ(&Engine::Current(), &base);

@@ -13,7 +13,7 @@ using qv::MainThreadQueue;
 TEST(MainThreadQueue, TasksFromOtherThreadsRunOnTheFrameThreadInPostingOrder) {
     MainThreadQueue q;
     const auto frame = std::this_thread::get_id();
-    std::vector<std::vector<int>> seen(3);  // per poster, touched only on the frame thread
+    std::vector<std::vector<int>> seen(3); // per poster, touched only on the frame thread
     std::vector<std::thread> posters;
     for (int t = 0; t < 3; ++t)
         posters.emplace_back([&, t] {

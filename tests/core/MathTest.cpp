@@ -35,18 +35,19 @@ TEST_P(EulerTurns, MoveAxesTheConventionalWay) {
     ExpectVecNear(EulerToQuat(t.euler) * t.from, t.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conventions, EulerTurns,
-                         ::testing::Values(Turn{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},     //
-                                           Turn{{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},    //
-                                           Turn{{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}},   //
-                                           Turn{{-90, 0, 0}, {0, -1, 0}, {0, 0, 1}},   //
-                                           Turn{{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},     //
-                                           // Z first, then X, then Y: Z spins +X to +Y, X tips +Y to +Z, Y swings +Z to +X.
-                                           Turn{{90, 90, 90}, {1, 0, 0}, {1, 0, 0}},   //
-                                           Turn{{90, 90, 0}, {0, 1, 0}, {1, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Conventions, EulerTurns,
+    ::testing::Values(Turn{{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   //
+                      Turn{{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  //
+                      Turn{{-90, 0, 0}, {0, 1, 0}, {0, 0, -1}}, //
+                      Turn{{-90, 0, 0}, {0, -1, 0}, {0, 0, 1}}, //
+                      Turn{{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   //
+                      // Z first, then X, then Y: Z spins +X to +Y, X tips +Y to +Z, Y swings +Z to +X.
+                      Turn{{90, 90, 90}, {1, 0, 0}, {1, 0, 0}}, //
+                      Turn{{90, 90, 0}, {0, 1, 0}, {1, 0, 0}}));
 
 struct RoundTrip {
-    Vec3 in, out;  // out: the reading in [0, 360)
+    Vec3 in, out; // out: the reading in [0, 360)
 };
 std::ostream& operator<<(std::ostream& os, const RoundTrip& r) {
     return os << "(" << r.in.x << "," << r.in.y << "," << r.in.z << ")";
@@ -62,24 +63,24 @@ TEST_P(EulerReadBack, LiesInZeroTo360AndRebuildsTheRotation) {
         EXPECT_GE(e[i], 0.0f);
         EXPECT_LT(e[i], 360.0f);
     }
-    ExpectVecNear(e, r.out, 5e-3f);  // near X = +-90 Y and Z are ill-conditioned
+    ExpectVecNear(e, r.out, 5e-3f); // near X = +-90 Y and Z are ill-conditioned
     ExpectSameRotation(EulerToQuat(e), q);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EulerReadBack,
-                         ::testing::Values(RoundTrip{{0, 0, 0}, {0, 0, 0}},                       //
-                                           RoundTrip{{10, 20, 30}, {10, 20, 30}},                 //
-                                           RoundTrip{{-90, 0, 0}, {270, 0, 0}},                   //
-                                           RoundTrip{{0, -30, 0}, {0, 330, 0}},                   //
-                                           RoundTrip{{-10, -20, -30}, {350, 340, 330}},           //
-                                           RoundTrip{{0, 720, 0}, {0, 0, 0}},                     //
-                                           RoundTrip{{0, 370, -5}, {0, 10, 355}},                 //
-                                           RoundTrip{{359.9f, 359.5f, 359.99f}, {359.9f, 359.5f, 359.99f}},  //
-                                           RoundTrip{{0, 360, 0}, {0, 0, 0}},                     //
-                                           RoundTrip{{0, -0.00001f, 0}, {0, 0, 0}},               //
-                                           RoundTrip{{0, 180, 0}, {0, 180, 0}},                   //
-                                           RoundTrip{{45, 180, 0}, {45, 180, 0}},                 //
-                                           RoundTrip{{89.8f, 30, 20}, {89.8f, 30, 20}},           //
+                         ::testing::Values(RoundTrip{{0, 0, 0}, {0, 0, 0}},                                 //
+                                           RoundTrip{{10, 20, 30}, {10, 20, 30}},                           //
+                                           RoundTrip{{-90, 0, 0}, {270, 0, 0}},                             //
+                                           RoundTrip{{0, -30, 0}, {0, 330, 0}},                             //
+                                           RoundTrip{{-10, -20, -30}, {350, 340, 330}},                     //
+                                           RoundTrip{{0, 720, 0}, {0, 0, 0}},                               //
+                                           RoundTrip{{0, 370, -5}, {0, 10, 355}},                           //
+                                           RoundTrip{{359.9f, 359.5f, 359.99f}, {359.9f, 359.5f, 359.99f}}, //
+                                           RoundTrip{{0, 360, 0}, {0, 0, 0}},                               //
+                                           RoundTrip{{0, -0.00001f, 0}, {0, 0, 0}},                         //
+                                           RoundTrip{{0, 180, 0}, {0, 180, 0}},                             //
+                                           RoundTrip{{45, 180, 0}, {45, 180, 0}},                           //
+                                           RoundTrip{{89.8f, 30, 20}, {89.8f, 30, 20}},                     //
                                            RoundTrip{{-89.9f, 10, 50}, {270.1f, 10, 50}}));
 
 // Rotations that read back as a different (equivalent) triple: only the rotation must survive.

@@ -14,6 +14,6 @@ TEST(Strings, RemoveAllTakesOutEveryOccurrence) {
     EXPECT_EQ(qv::RemoveAll("Target_1 (2) (2)", " (2)"), "Target_1");
     EXPECT_EQ(qv::RemoveAll("aaaa", "aa"), "");
     EXPECT_EQ(qv::RemoveAll("abc", "x"), "abc");
-    EXPECT_EQ(qv::RemoveAll("abc", ""), "abc");  // returns instead of looping on the empty match
+    EXPECT_EQ(qv::RemoveAll("abc", ""), "abc"); // returns instead of looping on the empty match
     EXPECT_EQ(qv::RemoveAll("", "a"), "");
 }

@@ -26,17 +26,22 @@ std::string Keys(const std::vector<E>& ev, int) {
 
 TEST(Gamepad, ControlsBecomeTheKeyboardPlayersKeys) {
     Gamepad pad;
-    struct Step { bool axis; const char* control; float value; const char* keys; };
+    struct Step {
+        bool axis;
+        const char* control;
+        float value;
+        const char* keys;
+    };
     const Step steps[] = {
         {false, "a", 1, "+Space +Return "},
-        {true, "righttrigger", 0.9f, ""},  // Space is already held by A
-        {false, "a", 0, "-Return "},       // ... and still held by the trigger
+        {true, "righttrigger", 0.9f, ""}, // Space is already held by A
+        {false, "a", 0, "-Return "},      // ... and still held by the trigger
         {true, "righttrigger", 0.2f, "-Space "},
         {true, "leftx", -0.8f, "+Left "},
         {true, "leftx", 0.9f, "-Left +Right "},
-        {true, "lefty", -0.2f, ""},        // inside the dead zone
+        {true, "lefty", -0.2f, ""}, // inside the dead zone
         {true, "lefty", -0.6f, "+Up "},
-        {false, "dpup", 1, ""},            // the stick holds Up already
+        {false, "dpup", 1, ""}, // the stick holds Up already
         {false, "b", 1, "+Escape "},
         {false, "b", 0, "-Escape "},
         {false, "start", 1, "+Escape "},
@@ -48,7 +53,7 @@ TEST(Gamepad, ControlsBecomeTheKeyboardPlayersKeys) {
         EXPECT_EQ(Keys(out), s.keys) << s.control << " " << s.value;
     }
     std::vector<InputEvent> out;
-    pad.Reset(out);  // unplugged: every key it held goes up
+    pad.Reset(out); // unplugged: every key it held goes up
     EXPECT_EQ(Keys(out), "-Escape -Up -Right ");
 }
 
@@ -70,7 +75,7 @@ TEST(Gamepad, AVirtualControllerIsPluggedPressedAndPulledOut) {
     SDL_Joystick* stick = SDL_JoystickOpen(index);
     ASSERT_TRUE(stick) << SDL_GetError();
     std::vector<PlatformEvent> ev;
-    window->PollEvents(ev);  // plugged in: the window opens it as a controller
+    window->PollEvents(ev); // plugged in: the window opens it as a controller
     ev.clear();
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -30000);

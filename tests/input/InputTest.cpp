@@ -33,7 +33,9 @@ protected:
         bool down, held, up;
         bool operator==(const PointerState&) const = default;
     };
-    static PointerState Now() { return {Input::GetMouseButtonDown(), Input::GetMouseButton(), Input::GetMouseButtonUp()}; }
+    static PointerState Now() {
+        return {Input::GetMouseButtonDown(), Input::GetMouseButton(), Input::GetMouseButtonUp()};
+    }
 };
 
 TEST_F(InputFrames, PointerDownHeldAndUpEachLastOneFrame) {
@@ -87,7 +89,7 @@ TEST_F(InputFrames, KeyDownOnlyOnTheFirstFrame) {
     EXPECT_TRUE(Input::GetKeyDown("F2"));
     EXPECT_TRUE(Input::GetKey("F2"));
     EXPECT_FALSE(Input::GetKeyDown("A"));
-    Input::BeginFrame({KeyEvent(InputEvent::Key, "F2")});  // the system's key repeat
+    Input::BeginFrame({KeyEvent(InputEvent::Key, "F2")}); // the system's key repeat
     EXPECT_FALSE(Input::GetKeyDown("F2"));
     EXPECT_TRUE(Input::GetKey("F2"));
     Input::BeginFrame({});
@@ -113,9 +115,12 @@ TEST_F(InputFrames, SpaceHoldsTheBowAndAimKeysMoveItOnlyWhileHeld) {
     EXPECT_EQ(Now(), (PointerState{true, true, false}));
     EXPECT_TRUE(Input::PressFromKeys());
     EXPECT_EQ(Input::PressCount(), before + 1);
-    struct Case { const char* key; float x, y; };
-    for (const Case& c : {Case{"Up", 0, 1}, Case{"W", 0, 1}, Case{"Down", 0, -1}, Case{"S", 0, -1},
-                          Case{"Left", -1, 0}, Case{"A", -1, 0}, Case{"Right", 1, 0}, Case{"D", 1, 0}}) {
+    struct Case {
+        const char* key;
+        float x, y;
+    };
+    for (const Case& c : {Case{"Up", 0, 1}, Case{"W", 0, 1}, Case{"Down", 0, -1}, Case{"S", 0, -1}, Case{"Left", -1, 0},
+                          Case{"A", -1, 0}, Case{"Right", 1, 0}, Case{"D", 1, 0}}) {
         Input::BeginFrame({KeyEvent(K::Key, c.key)});
         EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), c.x * Input::kKeyAimPerFrame) << c.key;
         EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), c.y * Input::kKeyAimPerFrame) << c.key;

@@ -88,7 +88,7 @@ TEST_F(PhysicsSystemTest, InstallIsOncePerSceneAndGoesWithIt) {
         EXPECT_EQ(PhysicsSystem::Of(other), nullptr);
         PhysicsSystem::Install(other);
         EXPECT_NE(PhysicsSystem::Of(other), nullptr);
-        other.fixedStep = nullptr;   // the step owned the system
+        other.fixedStep = nullptr; // the step owned the system
         EXPECT_EQ(PhysicsSystem::Of(other), nullptr);
     }
 }
@@ -97,9 +97,9 @@ TEST_F(PhysicsSystemTest, ContactBeginReachesTheBodysNodeOnceWithTheOthersNameAn
     Board("Board", 2);
     Node* arrow = Arrow({0, 0, 0});
     Listen(arrow, "arrow:");
-    Listen(arrow->Find("Tip"), "tip:");   // the tip's collider is the body's, so it hears nothing
+    Listen(arrow->Find("Tip"), "tip:"); // the tip's collider is the body's, so it hears nothing
     scene.Begin();
-    Fly(arrow, {0, 0, 30}, 20);           // through the board and on
+    Fly(arrow, {0, 0, 30}, 20); // through the board and on
     EXPECT_EQ(log, (qvtest::Lines{"arrow:Enter Board 9 1"}));
 
     // Resting in the board: still touching, no second begin.
@@ -112,7 +112,7 @@ TEST_F(PhysicsSystemTest, ContactBeginReachesTheBodysNodeOnceWithTheOthersNameAn
 TEST_F(PhysicsSystemTest, ShapesSwitchedOffOrUnderInactiveNodesTouchNothing) {
     struct Case {
         const char* what;
-        std::function<void(Node* board, Node* holder)> off, on;
+        std::function<void(Node*board, Node*holder)> off, on;
     };
     const Case cases[] = {
         {"collider disabled", [](Node* b, Node*) { b->GetComponent<BoxCollider>()->SetEnabled(false); },
@@ -148,7 +148,7 @@ TEST_F(PhysicsSystemTest, ADynamicPieceFallsAndItsNodeFollows) {
     auto* rb = piece->AddComponent<Rigidbody>();
     rb->angularDrag = 0;
     scene.Begin();
-    Fly(piece, {0, 0, 0}, 60);   // 1 s: 50 steps
+    Fly(piece, {0, 0, 0}, 60); // 1 s: 50 steps
     // y = -g t^2 / 2 in world space, within the integrator's step error.
     EXPECT_NEAR(piece->position().y, 10 - 0.5f * 9.81f, 0.15f);
     EXPECT_NEAR(piece->position().x, 5, 1e-4f);
@@ -195,7 +195,7 @@ TEST_F(PhysicsSystemTest, TriggerStayReachesTheTriggersNodeEveryStep) {
     Node* board = Board("Board", 0.3f);
     board->layer = 0;
     scene.Begin();
-    Fly(arrow, {0, 0, 0}, 6);   // 0.1 s: five steps
+    Fly(arrow, {0, 0, 0}, 6); // 0.1 s: five steps
     const qvtest::Lines five(5, "line:Stay Board");
     // The tip touches the board too: one begin for the arrow's body.
     qvtest::Lines stays;

@@ -30,8 +30,8 @@ ShapeDesc Cylinder(float radius, float depth, int segments = 24) {
     const uint32_t ring = uint32_t(segments) + 1;
     for (uint32_t i = 0; i < uint32_t(segments); ++i) {
         const uint32_t a = 1 + i, b = 1 + (i + 1) % uint32_t(segments);
-        d.indices.insert(d.indices.end(), {0, b, a});                            // front cap
-        d.indices.insert(d.indices.end(), {ring, ring + a, ring + b});           // back cap
+        d.indices.insert(d.indices.end(), {0, b, a});                               // front cap
+        d.indices.insert(d.indices.end(), {ring, ring + a, ring + b});              // back cap
         d.indices.insert(d.indices.end(), {a, b, ring + b, a, ring + b, ring + a}); // side
     }
     return d;
@@ -63,7 +63,7 @@ class Physics : public ::testing::Test {
 protected:
     PhysicsWorld world;
     Node arrowNode{"Arrow"}, board{"Board"}, ground{"Plane"}, ball{"Ball"}, trigger{"Trigger"};
-    std::vector<std::string> log;   // "<kind> <self> <other>" in delivery order
+    std::vector<std::string> log; // "<kind> <self> <other>" in delivery order
 
     ShapeId Static(const ShapeDesc& d, glm::vec3 at, glm::vec3 scale = glm::vec3(1)) {
         return world.AddShape(d, at, kIdentity, scale);
@@ -118,17 +118,17 @@ TEST_F(Physics, ContactBeginsOnceAndAgainOnlyAfterSeparating) {
     Static(Box({1, 1, 0.05f}, &board), {5, 1, 0});
     const BodyId arrow = Arrow({5, 1, -1});
 
-    for (int i = 0; i < 60; ++i) Step();                   // ball lands and rests; arrow idle
-    world.SetBodyPose(arrow, {5, 1, 0}, kIdentity);        // tip into the board
-    for (int i = 0; i < 30; ++i) Step();                   // and held there
+    for (int i = 0; i < 60; ++i) Step();            // ball lands and rests; arrow idle
+    world.SetBodyPose(arrow, {5, 1, 0}, kIdentity); // tip into the board
+    for (int i = 0; i < 30; ++i) Step();            // and held there
     EXPECT_EQ(Count("begin Ball Plane"), 1u);
     EXPECT_EQ(Count("begin Arrow Board"), 1u);
 
-    world.SetBodyPose(b, {0, 3, 0}, kIdentity);            // lift the ball off
+    world.SetBodyPose(b, {0, 3, 0}, kIdentity); // lift the ball off
     world.SetVelocity(b, {0, 0, 0});
-    world.SetBodyPose(arrow, {5, 1, -1}, kIdentity);       // pull the arrow out
+    world.SetBodyPose(arrow, {5, 1, -1}, kIdentity); // pull the arrow out
     Step();
-    world.SetBodyPose(arrow, {5, 1, 0}, kIdentity);        // and in again
+    world.SetBodyPose(arrow, {5, 1, 0}, kIdentity); // and in again
     for (int i = 0; i < 80; ++i) Step();
     EXPECT_EQ(Count("begin Ball Plane"), 2u);
     EXPECT_EQ(Count("begin Arrow Board"), 2u);
@@ -170,7 +170,7 @@ TEST_F(Physics, LayersThatDoNotMeetNeverTouch) {
     const BodyId b = Dynamic(Ball(0.5f, &ball), {0, 1, 0});
     for (int i = 0; i < 40; ++i) Step();
     EXPECT_TRUE(log.empty());
-    EXPECT_LT(world.GetBodyPose(b).position.y, -1.f);   // fell through
+    EXPECT_LT(world.GetBodyPose(b).position.y, -1.f); // fell through
 }
 
 TEST_F(Physics, SweptArrowHitsADynamicPieceAndBothHearOfIt) {
@@ -181,7 +181,7 @@ TEST_F(Physics, SweptArrowHitsADynamicPieceAndBothHearOfIt) {
     ShapeId tip;
     const BodyId arrow = Arrow({0, 0, 0}, &tip);
     Step();
-    world.SetBodyPose(arrow, {0, 0, 30}, kIdentity);   // straight through the piece in one step
+    world.SetBodyPose(arrow, {0, 0, 30}, kIdentity); // straight through the piece in one step
     const auto& events = Step();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(Count("begin Arrow Ball"), 1u);
@@ -216,9 +216,9 @@ TEST_F(Physics, TriggerReportsStayEveryStepAndNeverContact) {
     EXPECT_EQ(Count("begin Arrow Trigger"), 0u);
     // The zone holds the tip from z 8 to 12 (9 steps), the trail from z 7.7 to 12.3.
     EXPECT_GE(Count("stay Trigger Arrow"), 8u);
-    EXPECT_GE(Count("stay Arrow Trigger"), 8u);   // the trail: self is the arrow's body
+    EXPECT_GE(Count("stay Arrow Trigger"), 8u); // the trail: self is the arrow's body
     EXPECT_GE(Count("stay Arrow Board"), 1u);
-    EXPECT_EQ(Count("begin Arrow Board"), 1u);    // the tip still hits the board
+    EXPECT_EQ(Count("begin Arrow Board"), 1u); // the tip still hits the board
     EXPECT_GT(stays, 0);
 
     // A trigger on a dynamic body follows it, and reports to that body.
@@ -229,12 +229,12 @@ TEST_F(Physics, TriggerReportsStayEveryStepAndNeverContact) {
     world.AddShape(halo, {0, 4, 30}, kIdentity, glm::vec3(1), falling);
     Static(Box({2, 0.2f, 2}, &board), {0, 0, 30});
     log.clear();
-    for (int i = 0; i < 80; ++i) Step();       // lands after about 0.85 s
+    for (int i = 0; i < 80; ++i) Step(); // lands after about 0.85 s
     EXPECT_EQ(Count("begin Piece Board"), 1u);
-    EXPECT_EQ(Count("stay Piece Piece"), 0u);   // never its own body's shapes
+    EXPECT_EQ(Count("stay Piece Piece"), 0u); // never its own body's shapes
     log.clear();
     for (int i = 0; i < 20; ++i) Step();
-    EXPECT_EQ(Count("stay Piece Board"), 20u);  // every step while it rests there
+    EXPECT_EQ(Count("stay Piece Board"), 20u); // every step while it rests there
 }
 
 TEST_F(Physics, SwitchedOffShapesTakePartInNothing) {
@@ -294,8 +294,8 @@ TEST_F(Physics, FastArrowNeverPassesThroughAThinBoard) {
         float fps;
         Tip tip;
     };
-    const Case cases[] = {{150, 30, Sphere}, {150, 30, Capsule}, {150, 30, Mesh}, {150, 60, Sphere},
-                          {600, 30, Sphere}, {600, 144, Capsule}, {40, 144, Sphere}, {2000, 15, Sphere},
+    const Case cases[] = {{150, 30, Sphere},  {150, 30, Capsule},  {150, 30, Mesh},   {150, 60, Sphere},
+                          {600, 30, Sphere},  {600, 144, Capsule}, {40, 144, Sphere}, {2000, 15, Sphere},
                           {150, 24, Capsule}, {300, 20, Mesh}};
     for (const Case& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + " fps " + std::to_string(c.fps) + " tip " +
@@ -313,11 +313,11 @@ TEST_F(Physics, FastArrowNeverPassesThroughAThinBoard) {
             tip.height = 0.5f;
             tip.direction = 2;
         } else if (c.tip == Mesh) {
-            tip = Cylinder(0.05f, 0.5f, 8);   // a mesh arrow sweeps as its hull
+            tip = Cylinder(0.05f, 0.5f, 8); // a mesh arrow sweeps as its hull
             tip.user = &arrowNode;
         }
         w.AddShape(tip, {}, kIdentity, glm::vec3(1), arrow);
-        w.Step();   // a new body jumps to its first pose; from here on it is swept
+        w.Step(); // a new body jumps to its first pose; from here on it is swept
         // The frame loop: the arrow moves each frame, fixed steps catch up with the frame time.
         float z = 0, pending = 0;
         std::vector<PhysicsEvent> begins;
@@ -366,7 +366,7 @@ TEST_F(Physics, OverlappingBandsAreAllReportedNearestFirst) {
         const BodyId arrow = w.AddBody(bd, {0.2f, 0.1f, 0}, kIdentity);
         w.AddShape(Ball(0.05f, &arrowNode), {0.2f, 0.1f, 0}, kIdentity, glm::vec3(1), arrow);
         w.Step();
-        w.SetBodyPose(arrow, {0.2f, 0.1f, 10.f}, kIdentity);   // 10 units in one step, ends inside
+        w.SetBodyPose(arrow, {0.2f, 0.1f, 10.f}, kIdentity); // 10 units in one step, ends inside
         w.Step();
         std::vector<std::string> order;
         float last = -1;
@@ -374,7 +374,7 @@ TEST_F(Physics, OverlappingBandsAreAllReportedNearestFirst) {
             ASSERT_EQ(e.kind, PhysicsEvent::ContactBegin);
             order.push_back(Name(e.otherUser));
             ASSERT_FALSE(e.points.empty());
-            EXPECT_NEAR(e.points[0].z, 9.95f, 0.1f);   // world space, on the band's face
+            EXPECT_NEAR(e.points[0].z, 9.95f, 0.1f); // world space, on the band's face
             EXPECT_GE(e.distanceAlongSweep, last);
             last = e.distanceAlongSweep;
         }
@@ -389,8 +389,8 @@ TEST_F(Physics, OverlappingBandsAreAllReportedNearestFirst) {
 TEST_F(Physics, SweepThatStartsInsideAShapeStillReportsIt) {
     Static(Box({2, 2, 0.5f}, &board), {0, 0, 10});
     const BodyId arrow = Arrow({0, 0, 0});
-    world.SetBodyPose(arrow, {0, 0, 10}, kIdentity, true);   // placed inside the board
-    world.SetShapeEnabled(ShapeId{}, false);                 // an invalid id is ignored
+    world.SetBodyPose(arrow, {0, 0, 10}, kIdentity, true); // placed inside the board
+    world.SetShapeEnabled(ShapeId{}, false);               // an invalid id is ignored
     Step();
     EXPECT_EQ(Count("begin Arrow Board"), 1u);
     // Placed inside something else, then flying out of it within one step.
@@ -411,7 +411,6 @@ TEST_F(Physics, SweepThatStartsInsideAShapeStillReportsIt) {
     EXPECT_EQ(Count("begin Arrow Mover"), 1u);
 }
 
-
 TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
     // Moving targets are static shapes placed anew each step; the steps refresh only the bounds
     // of what moves by itself, so a stale bound would let an arrow through the new place or stop
@@ -419,7 +418,7 @@ TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
     struct Case {
         float endX;
         int slideSteps;
-        bool scaled;   // also grows to twice its size on the way
+        bool scaled; // also grows to twice its size on the way
     };
     const Case cases[] = {{6, 1, false}, {6, 30, false}, {-9, 12, true}, {0.5f, 3, false}};
     for (const Case& c : cases) {
@@ -436,7 +435,7 @@ TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
         const BodyId arrow = w.AddBody(bd, {c.endX, 0, 0}, kIdentity);
         w.AddShape(Ball(0.05f, &arrowNode), {c.endX, 0, 0}, kIdentity, glm::vec3(1), arrow);
         bd.user = &ball;
-        const BodyId stray = w.AddBody(bd, {0, 0, 0}, kIdentity);   // flies where the board was
+        const BodyId stray = w.AddBody(bd, {0, 0, 0}, kIdentity); // flies where the board was
         w.AddShape(Ball(0.05f, &ball), {0, 0, 0}, kIdentity, glm::vec3(1), stray);
         w.Step();
         for (int i = 1; i <= c.slideSteps; ++i) {
@@ -467,11 +466,11 @@ TEST_F(Physics, DynamicBodiesFallWithGravityAndDrag) {
     struct Case {
         float drag;
         bool gravity;
-        float speedAfterTwoSteps;   // the first step's gravity, dragged, plus the second's
+        float speedAfterTwoSteps; // the first step's gravity, dragged, plus the second's
     };
     const float g = 9.81f * 0.02f;
-    for (const Case& c : {Case{0, true, 2 * g}, Case{1, true, g * (1 - 0.02f) + g},
-                          Case{10, true, g * (1 - 0.2f) + g}, Case{0, false, 0}}) {
+    for (const Case& c : {Case{0, true, 2 * g}, Case{1, true, g * (1 - 0.02f) + g}, Case{10, true, g * (1 - 0.2f) + g},
+                          Case{0, false, 0}}) {
         SCOPED_TRACE("drag " + std::to_string(c.drag));
         PhysicsWorld w;
         BodyDesc bd;
@@ -497,15 +496,15 @@ TEST_F(Physics, GrowingShapePushesRestingBodiesOut) {
         bool kinematic;
         bool sphere;
     };
-    for (const Case& c : {Case{"static box", false, false}, Case{"kinematic box", true, false},
-                          Case{"swelling sphere", false, true}}) {
+    for (const Case& c :
+         {Case{"static box", false, false}, Case{"kinematic box", true, false}, Case{"swelling sphere", false, true}}) {
         SCOPED_TRACE(c.what);
         PhysicsWorld w;
         w.AddShape(Box({40, 1, 40}, &ground), {0, -0.5f, 0}, kIdentity, glm::vec3(1));
         BodyDesc piece;
         const BodyId b = w.AddBody(piece, {0.3f, 0.5f, 0}, kIdentity);
         w.AddShape(Box({0.6f, 0.6f, 0.6f}, &ball), {0.3f, 0.5f, 0}, kIdentity, glm::vec3(1), b);
-        for (int i = 0; i < 30; ++i) w.Step();   // settles on the ground
+        for (int i = 0; i < 30; ++i) w.Step(); // settles on the ground
         const float restY = w.GetBodyPose(b).position.y;
         EXPECT_NEAR(restY, 0.3f, 0.02f);
 
@@ -519,9 +518,9 @@ TEST_F(Physics, GrowingShapePushesRestingBodiesOut) {
         ShapeDesc d = c.sphere ? Ball(0.5f, &board) : Box({1, 1, 1}, &board);
         const ShapeId grower = w.AddShape(d, {0, 0, 0}, kIdentity, glm::vec3(0), owner);
         w.Step();
-        EXPECT_NEAR(w.GetBodyPose(b).position.y, restY, 0.01f);   // a point pushes nothing
+        EXPECT_NEAR(w.GetBodyPose(b).position.y, restY, 0.01f); // a point pushes nothing
         w.SetShapePose(grower, {0, 0, 0}, kIdentity, glm::vec3(2));
-        EXPECT_NEAR(w.GetBodyPose(b).position.y, restY, 0.01f);   // new size only at the next step
+        EXPECT_NEAR(w.GetBodyPose(b).position.y, restY, 0.01f); // new size only at the next step
         for (int i = 0; i < 100; ++i) w.Step();
         const glm::vec3 p = w.GetBodyPose(b).position;
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
@@ -536,7 +535,7 @@ TEST_F(Physics, ExplosionForcePushesPiecesAway) {
     const BodyId far = Dynamic(Ball(0.2f, &board), {0, 5, 0}, nullptr, BodyDesc{1, 0, 0, false, false, &board});
     world.AddExplosionForce(near, 10, {0, 0, 0}, 2);
     world.AddExplosionForce(far, 10, {0, 0, 0}, 2);
-    EXPECT_NEAR(world.GetVelocity(near).x, 5, 1e-4f);   // impulse 10 × (1 − 1/2), mass 1
+    EXPECT_NEAR(world.GetVelocity(near).x, 5, 1e-4f); // impulse 10 × (1 − 1/2), mass 1
     EXPECT_NEAR(glm::length(world.GetVelocity(far)), 0, 1e-6f);
 }
 
@@ -563,7 +562,7 @@ TEST_F(Physics, RemovingShapesAndBodiesMidRunIsSafe) {
     ASSERT_FALSE(world.Events().empty());
     for (const PhysicsEvent& e : world.Events()) {
         EXPECT_FALSE(e.removed);
-        world.RemoveShape(target);   // a handler destroys the target
+        world.RemoveShape(target); // a handler destroys the target
     }
     for (const PhysicsEvent& e : world.Events()) {
         if (e.otherShape == target) {
@@ -572,7 +571,7 @@ TEST_F(Physics, RemovingShapesAndBodiesMidRunIsSafe) {
         }
     }
     EXPECT_FALSE(world.IsAlive(target));
-    world.RemoveShape(target);                                 // twice: nothing
+    world.RemoveShape(target);                                      // twice: nothing
     world.SetShapePose(target, {0, 0, 0}, kIdentity, glm::vec3(1)); // stale: nothing
 
     // A new shape may reuse the slot; the old id stays dead.
@@ -601,7 +600,7 @@ TEST_F(Physics, RemovingShapesAndBodiesMidRunIsSafe) {
     world.RemoveShape(ballShape);
     world.RemoveBody(piece);
     Step();
-    EXPECT_NE(world.GetBodyPose(piece).position.y, 3.f + 1);   // stale ids read as nothing
+    EXPECT_NE(world.GetBodyPose(piece).position.y, 3.f + 1); // stale ids read as nothing
 }
 
 TEST_F(Physics, BadShapesAreRefusedWithAReason) {
@@ -633,7 +632,7 @@ TEST_F(Physics, BadShapesAreRefusedWithAReason) {
         EXPECT_TRUE(cap.Contains(c.message)) << (cap.lines.empty() ? "" : cap.lines[0]);
         EXPECT_TRUE(cap.Contains("\"Band10\""));
     }
-    world.Step();   // nothing half-built is left behind
+    world.Step(); // nothing half-built is left behind
 }
 
 } // namespace

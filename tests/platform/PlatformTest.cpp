@@ -50,8 +50,9 @@ bool IsUuidV4(const std::string& s) {
     if (s.size() != shape.size()) return false;
     for (size_t i = 0; i < s.size(); ++i) {
         const bool hex = (s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f');
-        const bool ok = shape[i] == 'x' ? hex : shape[i] == 'y' ? std::string("89ab").find(s[i]) != std::string::npos
-                                                                : s[i] == shape[i];
+        const bool ok = shape[i] == 'x'   ? hex
+                        : shape[i] == 'y' ? std::string("89ab").find(s[i]) != std::string::npos
+                                          : s[i] == shape[i];
         if (!ok) return false;
     }
     return true;
@@ -119,7 +120,8 @@ TEST_F(Platform, DeviceIdentifierIsMadeOnceAndKeptInTheDataDir) {
 
 TEST_F(Platform, MalformedDeviceIdentifierFileIsReplaced) {
     pf::SetDataDir(tmp.string());
-    for (const char* bad : {"", "garbage\n", "0123456789abcdef0123456789abcdef0123", "g0000000-0000-4000-8000-000000000000"}) {
+    for (const char* bad :
+         {"", "garbage\n", "0123456789abcdef0123456789abcdef0123", "g0000000-0000-4000-8000-000000000000"}) {
         SCOPED_TRACE(bad);
         std::ofstream(tmp / "device-id", std::ios::trunc) << bad;
         pf::ForgetDeviceUniqueIdentifier();
@@ -180,7 +182,8 @@ TEST_F(Platform, SystemClockIsLocalTime) {
     else unsetenv("TZ");
     tzset();
     const DateTime utcNow{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, 0};
-    EXPECT_LT(std::abs(DateTime::DiffSeconds(east, utcNow) - 5 * 3600), 5.0) << east.Format() << " vs UTC " << utcNow.Format();
+    EXPECT_LT(std::abs(DateTime::DiffSeconds(east, utcNow) - 5 * 3600), 5.0)
+        << east.Format() << " vs UTC " << utcNow.Format();
 }
 
 TEST_F(Platform, VersionScreenAndMemoryRelease) {

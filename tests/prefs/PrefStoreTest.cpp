@@ -112,8 +112,8 @@ TEST(PrefStore, SettingReplacesValueAndType) {
     struct Case {
         Set first, second;
     };
-    for (Case c : {Case{Int, Text}, Case{Text, Int}, Case{Int, Float}, Case{Float, Text}, Case{Text, Float},
-                   Case{Int, Int}}) {
+    for (Case c :
+         {Case{Int, Text}, Case{Text, Int}, Case{Int, Float}, Case{Float, Text}, Case{Text, Float}, Case{Int, Int}}) {
         SCOPED_TRACE(testing::Message() << "first " << c.first << " then " << c.second);
         PrefStore s(":memory:");
         auto set = [&](Set kind, int n) {
@@ -156,8 +156,8 @@ TEST_F(PrefStoreFile, ValueSetRightBeforeKillNineIsKept) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         PrefStore s(path);
-        const bool ok = s.SetInt("NowHP", 4) && s.SetString("HPRecoveTime", "2026-12-23 14:05:09") &&
-                        s.SetFloat("f", 1.25f);
+        const bool ok =
+            s.SetInt("NowHP", 4) && s.SetString("HPRecoveTime", "2026-12-23 14:05:09") && s.SetFloat("f", 1.25f);
         const char c = ok ? 'y' : 'n';
         (void)!write(ready[1], &c, 1);
         pause(); // killed here, with the connection open and nothing checkpointed
@@ -204,9 +204,11 @@ TEST_F(PrefStoreFile, UnreadableFileIsMovedAsideAndReplaced) {
 }
 
 TEST_F(PrefStoreFile, SecondCorruptionKeepsTheFirstCopy) {
-    WriteFile(path, "garbage one........................................................................................");
+    WriteFile(path,
+              "garbage one........................................................................................");
     { PrefStore s(path); }
-    WriteFile(path, "garbage two........................................................................................");
+    WriteFile(path,
+              "garbage two........................................................................................");
     qv::LogCapture log;
     { PrefStore s(path); }
     auto aside = Aside();

@@ -49,7 +49,8 @@ TEST(CameraMath, WorldAxesMapToScreenRightAndUp) {
     EXPECT_NEAR(right.y, H / 2, 1e-3f);
     EXPECT_GT(up.y, H / 2);
     // Vertical fov 60: a point at tan(30°)·d above the axis sits on the top edge.
-    const glm::vec3 top = qv::WorldToScreenPoint(p, {}, glm::quat(1, 0, 0, 0), {0, std::tan(glm::radians(30.0f)) * 10, 10}, W, H);
+    const glm::vec3 top =
+        qv::WorldToScreenPoint(p, {}, glm::quat(1, 0, 0, 0), {0, std::tan(glm::radians(30.0f)) * 10, 10}, W, H);
     EXPECT_NEAR(top.y, H, 1e-2f);
     // A camera turned (0, 90, 0) looks along +X.
     const glm::vec3 s = qv::WorldToScreenPoint(p, {1, 2, 3}, Euler(0, 90, 0), {1 + 4, 2, 3}, W, H);
@@ -78,9 +79,7 @@ TEST(CameraMath, NarrowerSensorMagnifiesByTheRatioOfWidths) {
 
 // A positive shift slides the frustum toward +x/+y: the optical axis lands at (0.5 - x, 0.5 - y).
 TEST(CameraMath, OpticalAxisLandsOppositeTheLensShift) {
-    const struct {
-        glm::vec2 shift;
-    } cases[] = {{{0.1f, 0}}, {{0, -0.25f}}, {{-0.3f, 0.2f}}};
+    const struct { glm::vec2 shift; } cases[] = {{{0.1f, 0}}, {{0, -0.25f}}, {{-0.3f, 0.2f}}};
     const glm::vec3 pos{2, 1, -5};
     const glm::quat rot = Euler(10, 30, 5);
     for (const auto& c : cases) {
@@ -92,7 +91,8 @@ TEST(CameraMath, OpticalAxisLandsOppositeTheLensShift) {
 }
 
 TEST(CameraMath, ScreenToWorldInvertsWorldToScreen) {
-    const CameraParams cams[] = {Perspective(60), Perspective(25), Physical(36, 24, 50), Physical(8, 6, 70, {0.15f, -0.1f})};
+    const CameraParams cams[] = {Perspective(60), Perspective(25), Physical(36, 24, 50),
+                                 Physical(8, 6, 70, {0.15f, -0.1f})};
     const glm::vec3 points[] = {{0, 0, 10}, {3, -2, 40}, {-50, 20, 900}, {0.1f, 0.2f, 0.5f}};
     const glm::vec3 pos{1, 1.6f, -3};
     const glm::quat rot = Euler(-8, 20, 3);
@@ -129,7 +129,8 @@ TEST(CameraMath, MatricesProjectWhereWorldToScreenSays) {
 TEST(CameraMath, CullingMaskSelectsLayersByBit) {
     const std::uint32_t shotCamera = 9729; // layers 0, 9, 10, 13
     for (int layer = 0; layer < 32; ++layer)
-        EXPECT_EQ(qv::InCullingMask(shotCamera, layer), layer == 0 || layer == 9 || layer == 10 || layer == 13) << layer;
+        EXPECT_EQ(qv::InCullingMask(shotCamera, layer), layer == 0 || layer == 9 || layer == 10 || layer == 13)
+            << layer;
     EXPECT_FALSE(qv::InCullingMask(0xFFFFFFFFu, 32));
     EXPECT_FALSE(qv::InCullingMask(0xFFFFFFFFu, -1));
 }

@@ -54,7 +54,8 @@ TEST_F(Look, TheSunsShadowDarkensTheGroundBesideABoxFromMediumUp) {
     } cases[] = {{RenderQuality::Low, false}, {RenderQuality::Medium, true}, {RenderQuality::High, true}};
     for (const auto& c : cases) {
         const qv::Bitmap img = Draw(cam, c.quality);
-        const glm::ivec4 in = AtWorld(img, cam, shaded), out = AtWorld(img, cam, sunlit), far = AtWorld(img, cam, farSunlit);
+        const glm::ivec4 in = AtWorld(img, cam, shaded), out = AtWorld(img, cam, sunlit),
+                         far = AtWorld(img, cam, farSunlit);
         SCOPED_TRACE(int(c.quality));
         if (c.shadow) {
             // The sky's ambient light still reaches into the shadow.

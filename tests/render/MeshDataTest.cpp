@@ -29,7 +29,8 @@ TEST(MeshData, EveryPrimitiveIsValidAndFacesItsNormals) {
         EXPECT_EQ(qv::ValidateMesh(m), "") << s.name;
         ASSERT_FALSE(m.indices.empty()) << s.name;
         for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+            const glm::vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+                            c = m.positions[m.indices[i + 2]];
             const glm::vec3 n = m.normals[m.indices[i]] + m.normals[m.indices[i + 1]] + m.normals[m.indices[i + 2]];
             const glm::vec3 face = glm::cross(b - a, c - a);
             ASSERT_GT(glm::length(face), 0.0f) << s.name << " degenerate triangle " << i / 3;

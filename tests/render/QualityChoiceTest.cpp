@@ -57,7 +57,7 @@ TEST_F(QualityChoiceTest, TheStoredChoiceReplacesTheDefaultAndNewChoicesApplyAtO
 TEST_F(QualityChoiceTest, TheEnvironmentsQualityWinsOverTheStoredAndTheChosenOne) {
     qv::Prefs::SetString("RenderQuality", "low");
     ::setenv("QUELVAR_QUALITY", "high", 1);
-    renderer_->SetQuality(qv::RenderQuality::High);  // as the renderer starts with it set
+    renderer_->SetQuality(qv::RenderQuality::High); // as the renderer starts with it set
     qv::AttachRenderQuality(renderer_.get());
     EXPECT_EQ(renderer_->Quality(), qv::RenderQuality::High);
     qv::ChooseRenderQuality(qv::RenderQuality::Medium);

@@ -60,10 +60,12 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
     };
     item(PrimitiveDesc::Plane(60, 120), Pose({0, 0, 30}), {0.45f, 0.7f, 0.35f, 1});
     // Target: rings from the outside in, each a little in front of the one behind.
-    const glm::vec4 rings[] = {{1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.9f, 0.15f, 0.15f, 1}, {1, 0.85f, 0.1f, 1}};
+    const glm::vec4 rings[] = {
+        {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 1}, {0.2f, 0.5f, 0.95f, 1}, {0.9f, 0.15f, 0.15f, 1}, {1, 0.85f, 0.1f, 1}};
     for (int i = 0; i < 5; ++i) {
         const float outer = 1.0f - 0.18f * float(i);
-        item(i == 4 ? PrimitiveDesc::Disc(outer) : PrimitiveDesc::Annulus(outer - 0.18f, outer), Pose({0, 2.2f, 6.0f - 0.002f * float(i)}), rings[i]);
+        item(i == 4 ? PrimitiveDesc::Disc(outer) : PrimitiveDesc::Annulus(outer - 0.18f, outer),
+             Pose({0, 2.2f, 6.0f - 0.002f * float(i)}), rings[i]);
     }
     item(PrimitiveDesc::Cylinder(0.06f, 2.2f), Pose({0, 1.1f, 6.05f}), {0.55f, 0.35f, 0.2f, 1});
     item(PrimitiveDesc::Box({0.8f, 0.8f, 0.8f}), Pose({-2.2f, 0.4f, 4}, Euler(0, 30, 0)), {0.8f, 0.55f, 0.3f, 1});
@@ -77,7 +79,8 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
         glass.color = {0.7f, 0.9f, 1.0f, 0.45f};
         cam.items.push_back(glass);
     }
-    cam.lines.push_back({{{0.3f, 1.2f, -2}, {0.2f, 1.6f, 1}, {0.08f, 2.0f, 4}, {0.02f, 2.2f, 5.9f}}, {1, 1, 1, 0.8f}, 0.03f, false});
+    cam.lines.push_back(
+        {{{0.3f, 1.2f, -2}, {0.2f, 1.6f, 1}, {0.08f, 2.0f, 4}, {0.02f, 2.2f, 5.9f}}, {1, 1, 1, 0.8f}, 0.03f, false});
     qv::ParticleSystem ps(5);
     ps.Play(qv::ParticleEmitterDesc::Burst({0, 2.2f, 5.8f}, {1, 0.8f, 0.3f, 1}, 40));
     ps.Play(qv::ParticleEmitterDesc::Sparkle({2.1f, 1.2f, 3.5f}));
@@ -100,7 +103,8 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
         limb.world = Pose({0.2f, 0, 0}, Euler(0, 0, 0));
         limb.color = {0.5f, 0.3f, 0.15f, 1};
         bow.items.push_back(limb);
-        bow.lines.push_back({{{0.25f, 0.85f, 0}, {-0.35f, 0, 0}, {0.25f, -0.85f, 0}}, {0.95f, 0.95f, 0.9f, 1}, 0.015f, false});
+        bow.lines.push_back(
+            {{{0.25f, 0.85f, 0}, {-0.35f, 0, 0}, {0.25f, -0.85f, 0}}, {0.95f, 0.95f, 0.9f, 1}, 0.015f, false});
     }
     f.cameras.push_back(bow);
 
@@ -139,7 +143,8 @@ TEST(RenderDemo, SampleSceneRendersToPng) {
     const char* env = std::getenv("QUELVAR_RENDER_DEMO");
     const std::string path = env && *env ? env : ::testing::TempDir() + "/render_demo.png";
     ASSERT_TRUE(r->Screenshot(path)) << path;
-    std::printf("demo frame: %s (%d draw calls, %d UI quads)\n", path.c_str(), r->Stats().drawCalls, r->Stats().uiQuads);
+    std::printf("demo frame: %s (%d draw calls, %d UI quads)\n", path.c_str(), r->Stats().drawCalls,
+                r->Stats().uiQuads);
 
     // The target's centre (gold inner ring) is where WorldToScreenPoint says.
     const glm::vec3 bull = qv::WorldToScreenPoint(lens, camPos, camRot, {-0.15f, 2.25f, 6}, W, H);

@@ -64,7 +64,9 @@ protected:
         const std::uint8_t* p = img.Pixel(x, img.height - 1 - y);
         return {p[0], p[1], p[2], p[3]};
     }
-    static bool IsSky(glm::ivec4 px) { return std::abs(px.x - 51) < 4 && std::abs(px.y - 102) < 4 && std::abs(px.z - 230) < 4; }
+    static bool IsSky(glm::ivec4 px) {
+        return std::abs(px.x - 51) < 4 && std::abs(px.y - 102) < 4 && std::abs(px.z - 230) < 4;
+    }
 
     static inline std::unique_ptr<qv::Window> window_;
     static inline std::unique_ptr<qv::RenderDevice> renderer_;

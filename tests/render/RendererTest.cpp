@@ -176,7 +176,8 @@ TEST_F(RenderDevice, UiKeepsItsOrderAndBatchesManyQuads) {
     qv::FrameDesc f = Frame();
     for (int i = 0; i < 300; ++i) {
         const glm::vec2 at(float(i % 15) * 18, float(i / 15) * 20);
-        f.ui.push_back(qv::UIQuad::Rect(at, at + glm::vec2(16, 18), {0.3f, 0.3f, 0.3f, 1}, textures[std::size_t(i % 3)]));
+        f.ui.push_back(
+            qv::UIQuad::Rect(at, at + glm::vec2(16, 18), {0.3f, 0.3f, 0.3f, 1}, textures[std::size_t(i % 3)]));
     }
     // Overlap: the later quad is on top.
     f.ui.push_back(qv::UIQuad::Rect({100, 420}, {200, 470}, {1, 0, 0, 1}));

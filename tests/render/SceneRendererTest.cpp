@@ -29,8 +29,6 @@ using namespace qv;
 
 namespace {
 
-
-
 void SetScreen(int w, int h) {
     platform::SetScreenSize(w, h);
     Canvas::SetScreenSize(float(w), float(h));
@@ -195,7 +193,8 @@ TEST_F(SceneRender, AuthoredTrianglesAreUploadedOncePerDistinctMesh) {
     a->GetComponent<MeshFilter>()->mesh.indices = {0, 1, 7};
     f = sr->BuildFrame(*scene, kW, kH);
     EXPECT_EQ(f.cameras[0].items.size(), 1u);
-    EXPECT_TRUE(log.Contains("mesh of 'Mesh' is not drawn: indices[2] = 7 is outside the 3 vertices")) << log.lines.size();
+    EXPECT_TRUE(log.Contains("mesh of 'Mesh' is not drawn: indices[2] = 7 is outside the 3 vertices"))
+        << log.lines.size();
 }
 
 TEST_F(SceneRender, PassesCarryTheCameraSkyLightAndLines) {
@@ -263,7 +262,7 @@ TEST_F(SceneRender, ASurfaceShowsACameraTargetFromItsFirstFrameAtTheCamerasOwnSi
     lens->targetTexture = "Lens";
     lens->targetSize = {64, 64};
     lens->cullingMask = 1 << 5;
-    lens->fieldOfView = 10;  // zoomed in on the box
+    lens->fieldOfView = 10; // zoomed in on the box
     AddMesh(Box({2, 2, 2}), {20, 0, 0}, Color(0.9f, 0.1f, 0.1f), 5);
     lens->node()->LookAt({20, 0, 0});
     Mesh quad;
@@ -348,7 +347,8 @@ TEST_F(SceneRender, TextsPutGlyphsInTheirRectangle) {
         const Bitmap img = Draw();
         const float s = Canvas::ScaleFactor();
         const glm::vec2 lo(kW / 2.0f - 250 * s, kH / 2.0f + 40 * s), hi(kW / 2.0f + 250 * s, kH / 2.0f + 160 * s);
-        const auto [in, out] = Count(img, lo - 1.0f, hi + 1.0f, [](glm::ivec4 p) { return p.x > 200 && p.y > 200 && p.z > 200; });
+        const auto [in, out] =
+            Count(img, lo - 1.0f, hi + 1.0f, [](glm::ivec4 p) { return p.x > 200 && p.y > 200 && p.z > 200; });
         EXPECT_GT(in, 150) << c.text;
         EXPECT_EQ(out, 0) << c.text;
     }
@@ -469,7 +469,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, CameraComponentMath,
                          ::testing::Values(CameraMathCase{false, {0, 0, 0}}, CameraMathCase{true, {0, 0, 0}},
                                            CameraMathCase{true, {-20, 35, 10}}, CameraMathCase{false, {15, 300, 0}}),
                          [](const auto& info) {
-                             return std::string(info.param.physical ? "Physical" : "FieldOfView") + std::to_string(info.index);
+                             return std::string(info.param.physical ? "Physical" : "FieldOfView") +
+                                    std::to_string(info.index);
                          });
 
 TEST(CameraComponentZoom, NarrowerSensorMagnifiesByTheRatioOfWidths) {
@@ -558,7 +559,8 @@ TEST_F(SampleStage, RendersAStageWithItsHud) {
     preview->targetTexture = "BowPreview";
     preview->clearFlags = CameraClearFlags::DepthOnly;
     preview->cullingMask = 1 << 10;
-    Node* bow = Part("Bow", nullptr, PrimitiveKind::Capsule, {100, 0, 0}, Color(0.55f, 0.35f, 0.2f), 0.25f, {1, 3, 1}, 10);
+    Node* bow =
+        Part("Bow", nullptr, PrimitiveKind::Capsule, {100, 0, 0}, Color(0.55f, 0.35f, 0.2f), 0.25f, {1, 3, 1}, 10);
     bow->SetLocalEulerAngles({0, 0, 20});
     Node* fx = scene->CreateNode("HitEffect");
     fx->localPosition = {3.5f, 1.6f, 29};
@@ -604,7 +606,8 @@ TEST_F(SampleStage, RendersAStageWithItsHud) {
     // The sky above, the ground below, the centre target's gold in the middle of the view.
     const Vec3 gold = WorldToScreenPoint(*cam, {0, 5, 39.9f}, {float(kW), float(kH)});
     const glm::ivec4 g = At(img, int(gold.x), int(gold.y));
-    EXPECT_TRUE(g.x > 150 && g.y > 120 && g.z < g.x - 100) << g.x << "," << g.y << "," << g.z << " at " << gold.x << "," << gold.y;
+    EXPECT_TRUE(g.x > 150 && g.y > 120 && g.z < g.x - 100)
+        << g.x << "," << g.y << "," << g.z << " at " << gold.x << "," << gold.y;
     const glm::ivec4 ground = At(img, kW / 2, 10);
     EXPECT_GT(ground.y, ground.x);
     EXPECT_GT(ground.y, ground.z);

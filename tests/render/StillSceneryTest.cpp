@@ -82,7 +82,8 @@ struct Yard {
             Mesh m;
             m.kind = i % 2 ? PrimitiveKind::Box : PrimitiveKind::Sphere;
             n->AddComponent<MeshFilter>()->mesh = m;
-            n->AddComponent<MeshRenderer>()->material.color = Color(0.2f + 0.1f * float(i), 0.6f, 0.9f - 0.1f * float(i));
+            n->AddComponent<MeshRenderer>()->material.color =
+                Color(0.2f + 0.1f * float(i), 0.6f, 0.9f - 0.1f * float(i));
             pieces.push_back(n);
         }
         Node* ground = scene.CreateNode("Ground");
@@ -106,7 +107,8 @@ TEST_F(StillScenery, MergedPiecesLookTheSameAndFollowWhatChangesAfterwards) {
         {"moved", [](Node* n) { n->localPosition.y += 1.0f; }},
         {"recoloured", [](Node* n) { n->GetComponent<MeshRenderer>()->material.color = Color(0.9f, 0.1f, 0.1f); }},
         {"switched off", [](Node* n) { n->SetActive(false); }},
-        {"made see-through", [](Node* n) { n->GetComponent<MeshRenderer>()->material.color = Color(0.9f, 0.1f, 0.1f, 0.5f); }},
+        {"made see-through",
+         [](Node* n) { n->GetComponent<MeshRenderer>()->material.color = Color(0.9f, 0.1f, 0.1f, 0.5f); }},
     };
     for (const Case& c : cases) {
         Yard yard;
@@ -127,7 +129,8 @@ TEST_F(StillScenery, MergedPiecesLookTheSameAndFollowWhatChangesAfterwards) {
             EXPECT_GT(Compare(after, asMerged, 3).pixels, 50) << c.change << ": the change does not show";
         }
         d = Compare(after, expected, 3);
-        EXPECT_LE(d.pixels, kW * kH / 500) << c.change << ": the frame after the change differs (largest " << d.largest << ")";
+        EXPECT_LE(d.pixels, kW * kH / 500)
+            << c.change << ": the frame after the change differs (largest " << d.largest << ")";
     }
 }
 

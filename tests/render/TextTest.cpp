@@ -18,7 +18,8 @@ TEST(RichText, ParsesColourSpans) {
         {"plain", {{"plain", kWhite}}},
         {"a<color=#ff0000>red</color>b", {{"a", kWhite}, {"red", {1, 0, 0, 1}}, {"b", kWhite}}},
         {"<color=#00FF0080>half</color>", {{"half", {0, 1, 0, 128 / 255.0f}}}},
-        {"<color=#0000ff>x<color=#ff0000>y</color>z</color>", {{"x", {0, 0, 1, 1}}, {"y", {1, 0, 0, 1}}, {"z", {0, 0, 1, 1}}}},
+        {"<color=#0000ff>x<color=#ff0000>y</color>z</color>",
+         {{"x", {0, 0, 1, 1}}, {"y", {1, 0, 0, 1}}, {"z", {0, 0, 1, 1}}}},
         // Malformed tags stay literal, so authored mistakes are visible rather than eaten.
         {"<color=#12>x</color>", {{"<color=#12>x</color>", kWhite}}},
         {"a</color>b", {{"a</color>b", kWhite}}},
@@ -42,22 +43,23 @@ TEST(RichText, DecodesOnlyWellFormedUtf8) {
     };
     const Case cases[] = {
         {"a\xE9\xA3\x8E", U"a风"},
-        {"\xF0\x9F\x8E\xAF", U"\U0001F3AF"},            // four bytes
-        {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"},            // the last codepoint
-        {"\xED\x9F\xBF", U"\uD7FF"},                    // just below the surrogates
-        {"\xE9\xA3", U"\uFFFD"},                        // cut short: one sequence
+        {"\xF0\x9F\x8E\xAF", U"\U0001F3AF"}, // four bytes
+        {"\xF4\x8F\xBF\xBF", U"\U0010FFFF"}, // the last codepoint
+        {"\xED\x9F\xBF", U"\uD7FF"},         // just below the surrogates
+        {"\xE9\xA3", U"\uFFFD"},             // cut short: one sequence
         {"\xE9\xA3x", U"\uFFFDx"},
-        {"\xFFx", U"\uFFFDx"},                          // never a lead byte
-        {"\x80\xBF", U"\uFFFD\uFFFD"},                  // stray followers, one each
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // overlong "/" (C0 and C1 never lead)
-        {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},        // overlong three-byte form
-        {"\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong four-byte form
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},        // a surrogate, U+D800
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xFFx", U"\uFFFDx"},                             // never a lead byte
+        {"\x80\xBF", U"\uFFFD\uFFFD"},                     // stray followers, one each
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong "/" (C0 and C1 never lead)
+        {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},           // overlong three-byte form
+        {"\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // overlong four-byte form
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // a surrogate, U+D800
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
         {"\xF5\x80", U"\uFFFD\uFFFD"},
-        {"\xE9\xA3\xE9\xA3\x8E", U"\uFFFD风"},          // a cut sequence does not eat the next
+        {"\xE9\xA3\xE9\xA3\x8E", U"\uFFFD风"}, // a cut sequence does not eat the next
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::DecodeUtf8(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
+    for (const Case& c : cases)
+        EXPECT_EQ(qv::DecodeUtf8(c.bytes), c.want) << testing::PrintToString(std::string(c.bytes));
 }
 
 class TextLayoutTest : public ::testing::Test {

@@ -43,7 +43,8 @@ TEST_F(UiOrder, AQuadOverAnotherTextureStaysOverItWhateverItsTextureWasDrawnBefo
         for (std::size_t i = 1; i < rows[r].size(); ++i) {
             const glm::ivec4 px = At(img, 10 + 30 * int(i) + 15, 20 + 60 * int(r) + 20);
             const bool redOnTop = rows[r][i] == red;
-            EXPECT_EQ(px, redOnTop ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 0, 255, 255)) << "row " << r << " quad " << i;
+            EXPECT_EQ(px, redOnTop ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 0, 255, 255))
+                << "row " << r << " quad " << i;
         }
     EXPECT_EQ(At(img, 220, 420), glm::ivec4(255, 0, 0, 255));
     renderer_->DestroyTexture(red);

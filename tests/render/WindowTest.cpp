@@ -76,8 +76,8 @@ TEST_F(WindowEvents, MouseDrivesThePointerInBottomUpPixels) {
 
 TEST_F(WindowEvents, FirstFingerIsThePrimaryPointerAndMouseWaits) {
     Finger(SDL_FINGERDOWN, 1, 0.5f, 0.25f);
-    Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f);  // a second finger is not the pointer
-    Mouse(SDL_MOUSEBUTTONDOWN, 3, 3);         // nor is the mouse while a finger is down
+    Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f); // a second finger is not the pointer
+    Mouse(SDL_MOUSEBUTTONDOWN, 3, 3);      // nor is the mouse while a finger is down
     Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f);
     Finger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);
     Finger(SDL_FINGERUP, 1, 0.5f, 0.5f);
@@ -97,7 +97,7 @@ TEST_F(WindowEvents, KeysCarryTheirNamesOncePerPress) {
     KeyPress(SDLK_F2, true, true); // auto-repeat
     KeyPress(SDLK_a);
     KeyPress(SDLK_a, false);
-    KeyPress(SDLK_F11);            // taken by the window itself
+    KeyPress(SDLK_F11); // taken by the window itself
     KeyPress(SDLK_SPACE);
     KeyPress(SDLK_ESCAPE);
     const auto ev = Poll();

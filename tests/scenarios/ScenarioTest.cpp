@@ -71,7 +71,8 @@ bool HasText(const json& dump, const std::string& pathTail, const std::string& t
 bool HasButton(const json& dump, const std::string& pathTail) {
     for (const json& b : dump["ui"]["buttons"]) {
         const std::string p = b;
-        if (p.size() >= pathTail.size() && p.compare(p.size() - pathTail.size(), pathTail.size(), pathTail) == 0) return true;
+        if (p.size() >= pathTail.size() && p.compare(p.size() - pathTail.size(), pathTail.size(), pathTail) == 0)
+            return true;
     }
     return false;
 }
@@ -115,8 +116,8 @@ protected:
     // The headless game with a script; every `every` frames a dump line.
     std::vector<json> Headless(const std::string& script, int frames, int every = 0) {
         const std::string out = Dump(script);
-        const Result r = Quelvar("--headless --seed 3 " + kNow + " --frames " + std::to_string(frames) + " --script \"" +
-                                 Script(script) + "\" " + Data() + " --dump \"" + out + "\"" +
+        const Result r = Quelvar("--headless --seed 3 " + kNow + " --frames " + std::to_string(frames) +
+                                 " --script \"" + Script(script) + "\" " + Data() + " --dump \"" + out + "\"" +
                                  (every ? " --dump-every " + std::to_string(every) : ""));
         EXPECT_EQ(r.status, 0) << r.output;
         return ReadDumps(out);
@@ -141,8 +142,8 @@ TEST_F(Scenario, ANewProfileIsTakenThroughTheTutorialToMissionTwosPanel) {
     const json& p = last["profile"];
     EXPECT_EQ(p["IsPassTutorial"], true);
     EXPECT_EQ(p["ChallengeMissionData"], json({{"1", 3}}));
-    EXPECT_EQ(p["PlayerMoney"], 2000 + 90);  // stage 1's three-star coins
-    EXPECT_EQ(p["nowHP"], 5);                // the tutorial costs no life
+    EXPECT_EQ(p["PlayerMoney"], 2000 + 90); // stage 1's three-star coins
+    EXPECT_EQ(p["nowHP"], 5);               // the tutorial costs no life
     EXPECT_TRUE(HasText(last, "SMD_TxtTitle", "关卡 2")) << last["ui"].dump();
     EXPECT_TRUE(HasButton(last, "SMD_BtnPlay"));
 }
@@ -155,7 +156,7 @@ TEST_F(Scenario, ALostMissionCostsALifeAndAWonOneRecordsStarsAndCoins) {
     EXPECT_EQ(end["result"]["open"], "failed");
     EXPECT_EQ(end["hud"]["NowArrows"], 0);
     EXPECT_EQ(end["hud"]["NowPoint"], 0);
-    EXPECT_EQ(end["profile"]["nowHP"], 4);  // spent on the start, not given back
+    EXPECT_EQ(end["profile"]["nowHP"], 4); // spent on the start, not given back
     EXPECT_EQ(end["profile"]["PlayerMoney"], 2000);
     EXPECT_EQ(end["profile"]["ChallengeMissionData"], json({{"1", 3}}));
 
@@ -167,9 +168,9 @@ TEST_F(Scenario, ALostMissionCostsALifeAndAWonOneRecordsStarsAndCoins) {
     ASSERT_TRUE(p["ChallengeMissionData"].contains("2")) << r.output;
     const int stars = p["ChallengeMissionData"]["2"];
     EXPECT_GE(stars, 1);
-    const int coins[] = {0, 30, 60, 90};  // mission 2's row of StageCoinList
+    const int coins[] = {0, 30, 60, 90}; // mission 2's row of StageCoinList
     EXPECT_EQ(p["PlayerMoney"], 2000 + coins[stars]);
-    EXPECT_EQ(p["nowHP"], 4);  // spent on the start, given back by the win
+    EXPECT_EQ(p["nowHP"], 4); // spent on the start, given back by the win
 }
 
 TEST_F(Scenario, LeavingFromThePauseShowsTheFailedPanelAndKeepsTheLifeSpent) {
@@ -219,7 +220,7 @@ TEST_F(Scenario, TheDpadAndArrowsWalkTheMenusWithAFrameThatFollowsThePopups) {
     auto at = [&](int frame) { return At(dumps, frame); };
     const struct {
         int frame;
-        const char* focus;  // the end of the framed button's path; "" for no frame
+        const char* focus; // the end of the framed button's path; "" for no frame
         const char* what;
     } steps[] = {
         {110, "", "no frame before a walk key"},
@@ -243,10 +244,10 @@ TEST_F(Scenario, TheDpadAndArrowsWalkTheMenusWithAFrameThatFollowsThePopups) {
     for (const auto& s : steps) {
         const std::string focus = Focus(at(s.frame));
         const std::string tail = s.focus;
-        if (tail.empty())
-            EXPECT_EQ(focus, "") << s.what << " (frame " << s.frame << ")";
+        if (tail.empty()) EXPECT_EQ(focus, "") << s.what << " (frame " << s.frame << ")";
         else
-            EXPECT_TRUE(focus.size() >= tail.size() && focus.compare(focus.size() - tail.size(), tail.size(), tail) == 0)
+            EXPECT_TRUE(focus.size() >= tail.size() &&
+                        focus.compare(focus.size() - tail.size(), tail.size(), tail) == 0)
                 << s.what << " (frame " << s.frame << "): " << focus;
     }
     // Enter and A pressed what was framed; the slider moved by two steps; the quality row stepped.
@@ -265,7 +266,8 @@ TEST_F(Scenario, TheDpadAndArrowsWalkTheMenusWithAFrameThatFollowsThePopups) {
         const json &r = focus["rect"], &f = focus["frame"];
         for (int i : {0, 1}) {
             const double below = r[i].get<double>() - f[i].get<double>();
-            const double above = (f[i].get<double>() + f[i + 2].get<double>()) - (r[i].get<double>() + r[i + 2].get<double>());
+            const double above =
+                (f[i].get<double>() + f[i + 2].get<double>()) - (r[i].get<double>() + r[i + 2].get<double>());
             EXPECT_TRUE(below > 0 && below < 20 && above > 0 && above < 20) << frame << ": " << focus.dump();
         }
     }
@@ -288,7 +290,7 @@ TEST_F(Scenario, OutOfLivesTheVideoGivesTheLifeThatStartsTheMission) {
     EXPECT_NE(r.output.find("mission  2  arrows"), std::string::npos) << r.output;
     ASSERT_TRUE(last.is_object());
     EXPECT_TRUE(last["profile"]["ChallengeMissionData"].contains("2")) << r.output;
-    EXPECT_EQ(last["profile"]["nowHP"], 1);  // the video's life spent on the start, the win's given back
+    EXPECT_EQ(last["profile"]["nowHP"], 1); // the video's life spent on the start, the win's given back
 }
 
 TEST_F(Scenario, ABowBoughtInTheShopSpeedsTheNextShot) {

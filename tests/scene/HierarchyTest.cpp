@@ -115,7 +115,7 @@ class Rig : public Component {
 public:
     Ref<Node> muzzle;
     Ref<Part> part;
-    Ref<Node> world;  // outside the template
+    Ref<Node> world; // outside the template
     Ref<Rig> self;
     std::vector<Ref<Node>> spots;
     float speed = 0;

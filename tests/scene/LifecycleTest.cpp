@@ -24,16 +24,16 @@ TEST_F(Lifecycle, BeginRunsAwakeDepthFirstThenOnEnableThenStartAndUpdateInCreati
     EXPECT_TRUE(log.empty()) << "assembling a scene runs nothing";
 
     scene.Begin();
-    EXPECT_EQ(Take(), (Lines{"a:Awake", "a2:Awake", "b:Awake", "c:Awake", "d:Awake",  //
-                           "a:OnEnable", "a2:OnEnable", "b:OnEnable", "c:OnEnable", "d:OnEnable"}));
+    EXPECT_EQ(Take(), (Lines{"a:Awake", "a2:Awake", "b:Awake", "c:Awake", "d:Awake", //
+                             "a:OnEnable", "a2:OnEnable", "b:OnEnable", "c:OnEnable", "d:OnEnable"}));
 
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"d:Start", "c:Start", "a:Start", "b:Start", "a2:Start",            //
-                           "d:Update", "c:Update", "a:Update", "b:Update", "a2:Update",        //
-                           "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"d:Start", "c:Start", "a:Start", "b:Start", "a2:Start",      //
+                             "d:Update", "c:Update", "a:Update", "b:Update", "a2:Update", //
+                             "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"d:Update", "c:Update", "a:Update", "b:Update", "a2:Update",  //
-                           "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"d:Update", "c:Update", "a:Update", "b:Update", "a2:Update", //
+                             "d:LateUpdate", "c:LateUpdate", "a:LateUpdate", "b:LateUpdate", "a2:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, AddComponentAfterBeginRunsAwakeAndOnEnableInsideTheCall) {
@@ -81,11 +81,11 @@ TEST_F(Lifecycle, ComponentUnderInactiveNodeAwakesWhenTheNodeBecomesActiveInHier
     mid->SetActive(false);
     Rec(mid, "m");
     scene.Begin();
-    Rec(mid, "late");  // added after Begin, still inactive: nothing yet
+    Rec(mid, "late"); // added after Begin, still inactive: nothing yet
     Frames(1);
     EXPECT_TRUE(log.empty());
 
-    mid->SetActive(true);  // the parent is still off
+    mid->SetActive(true); // the parent is still off
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(mid->activeInHierarchy());
 
@@ -99,8 +99,8 @@ TEST_F(Lifecycle, ComponentUnderInactiveNodeAwakesWhenTheNodeBecomesActiveInHier
     Frames(2);
     top->SetActive(true);
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"m:OnDisable", "late:OnDisable", "m:OnEnable", "late:OnEnable",  //
-                           "m:Update", "late:Update", "m:LateUpdate", "late:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"m:OnDisable", "late:OnDisable", "m:OnEnable", "late:OnEnable", //
+                             "m:Update", "late:Update", "m:LateUpdate", "late:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsNextFrame) {
@@ -136,11 +136,11 @@ TEST_F(Lifecycle, ComponentEnabledDuringTheFirstRunsStartsWhenTheWalkReachesIt) 
     scene.Begin();
     Take();
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"a:Start", "c:Start", "b:OnEnable", "d:OnEnable", "d:Start",  //
-                           "a:Update", "c:Update", "d:Update", "a:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"a:Start", "c:Start", "b:OnEnable", "d:OnEnable", "d:Start", //
+                             "a:Update", "c:Update", "d:Update", "a:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
     Frames(1);
-    EXPECT_EQ(Take(), (Lines{"b:Start", "a:Update", "b:Update", "c:Update", "d:Update",  //
-                           "a:LateUpdate", "b:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
+    EXPECT_EQ(Take(), (Lines{"b:Start", "a:Update", "b:Update", "c:Update", "d:Update", //
+                             "a:LateUpdate", "b:LateUpdate", "c:LateUpdate", "d:LateUpdate"}));
 }
 
 TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsChildrenBeforeParents) {
@@ -165,7 +165,7 @@ TEST_F(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndRunsChildrenBeforeParents) {
     Frames(1);
     EXPECT_TRUE(foundAfterDestroy) << "a destroyed node exists until the end of the frame";
     EXPECT_EQ(Take(), (Lines{"p:Update", "c:Update", "o:Update", "p:LateUpdate", "c:LateUpdate", "o:LateUpdate",
-                           "c:OnDisable", "c:OnDestroy", "p:OnDisable", "p:OnDestroy"}));
+                             "c:OnDisable", "c:OnDestroy", "p:OnDisable", "p:OnDestroy"}));
     EXPECT_EQ(parentRef.get(), nullptr);
     EXPECT_EQ(childRef.get(), nullptr);
     EXPECT_EQ(childComp.get(), nullptr);
@@ -230,10 +230,10 @@ TEST_F(Lifecycle, DestroyHookThatTouchesItsOwnDyingSubtreeIsSafe) {
     Frames(1);
     Take();
     c->onDestroy = [&](Recorder&) {
-        Rec(scene.CreateNode("Spark", parent), "spark");  // lands in the subtree being removed
+        Rec(scene.CreateNode("Spark", parent), "spark"); // lands in the subtree being removed
         DestroyImmediate(parent);                        // already on its way out
         DestroyImmediate(child);
-        child->SetParent(nullptr);                       // cannot escape either
+        child->SetParent(nullptr); // cannot escape either
     };
     LogCapture cap;
     DestroyImmediate(parent);

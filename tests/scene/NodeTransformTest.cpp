@@ -59,11 +59,11 @@ TEST_F(NodeTransform, TranslateOnOwnAxesUsesRotationButNotScale) {
     Node* p = MakeParent();
     Node* c = scene.CreateNode("Child", p);
     c->localScale = {5, 5, 5};
-    c->SetLocalEulerAngles({0, 90, 0});  // world forward is -Z now
+    c->SetLocalEulerAngles({0, 90, 0}); // world forward is -Z now
     const Vec3 before = c->position();
     c->Translate({0, 0, 1});
     ExpectVecNear(c->position(), before + Vec3(0, 0, -1));
-    c->Translate({0, 1, 0}, false);  // world axes
+    c->Translate({0, 1, 0}, false); // world axes
     ExpectVecNear(c->position(), before + Vec3(0, 1, -1));
 }
 
@@ -76,7 +76,7 @@ TEST_F(NodeTransform, RotateMultipliesOnTheRight) {
     ExpectVecNear(n->forward(), {0, -1, 0});
     Node* m = scene.CreateNode("M");
     m->SetLocalEulerAngles({0, 90, 0});
-    m->Rotate({90, 0, 0}, false);  // about world X: on the left
+    m->Rotate({90, 0, 0}, false); // about world X: on the left
     ExpectSameRotation(m->rotation(), EulerToQuat({90, 0, 0}) * EulerToQuat({0, 90, 0}));
     ExpectVecNear(m->forward(), {1, 0, 0});
 }
@@ -107,7 +107,7 @@ TEST_F(NodeTransform, SetParentKeepsTheWorldPoseByDefault) {
     ExpectVecNear(n->localScale, {1, 2, 3});
     ExpectVecNear(n->localEulerAngles(), {0, 300, 0}, 1e-3f);
 
-    n->SetParent(nullptr);  // back to the scene root
+    n->SetParent(nullptr); // back to the scene root
     EXPECT_EQ(n->parent(), scene.Root());
     ExpectVecNear(n->position(), {4, 5, 6});
     ExpectVecNear(n->localScale, {2, 4, 6});

@@ -76,7 +76,7 @@ protected:
     }
     Lines Take() { return std::exchange(log, {}); }
 
-    Lines log;        // outlives the scene: its teardown still records destroy hooks
+    Lines log; // outlives the scene: its teardown still records destroy hooks
     qv::Scene scene;
 };
 

@@ -79,9 +79,9 @@ TEST_F(Tweens, StartValueIsReadWhenTheDelayEnds) {
     TweenHandle h(t);
     Frames(1, 0.25f);
     EXPECT_EQ(n->localPosition.x, 0);
-    n->localPosition.x = 4;  // changed during the delay: this is the start
+    n->localPosition.x = 4; // changed during the delay: this is the start
     h.Pause();
-    Frames(4, 0.25f);  // a paused tween's delay is paused too
+    Frames(4, 0.25f); // a paused tween's delay is paused too
     h.Play();
     Frames(1, 0.25f);
     EXPECT_NEAR(n->localPosition.x, 4, 1e-5f);
@@ -113,8 +113,8 @@ TEST_F(Tweens, TweenMadeInUpdateAdvancesInTheSameFrame) {
 struct LoopCase {
     int loops;
     LoopType type;
-    std::vector<std::pair<float, float>> timeAndX;  // sampled at these times
-    float completesAt;                              // < 0: never
+    std::vector<std::pair<float, float>> timeAndX; // sampled at these times
+    float completesAt;                             // < 0: never
 };
 
 TEST_F(Tweens, LoopsRestartOrGoBackAndForthAndCompleteAfterTheLastCycle) {
@@ -148,7 +148,7 @@ TEST_F(Tweens, LoopsRestartOrGoBackAndForthAndCompleteAfterTheLastCycle) {
 
 TEST_F(Tweens, EaseAppliesToEachCycle) {
     DOLocalMoveX(n, 1, 1).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
-    Frames(5, 0.25f);  // 1.25 s: a quarter into the way back
+    Frames(5, 0.25f); // 1.25 s: a quarter into the way back
     EXPECT_NEAR(n->localPosition.x, 0.75f * 0.75f, 1e-5f);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Tweens, KillWithCompleteOfAnUnstartedTweenCapturesThenEnds) {
 TEST_F(Tweens, CompletionMayStartTheNextPhaseOnTheSameTarget) {
     DOLocalMoveX(n, 1, 0.5f).SetEase(Ease::Linear).OnComplete([&] {
         done.push_back("1");
-        DOKill(n);  // stopping the target first, as the game's chains do, must not hit the new phase
+        DOKill(n); // stopping the target first, as the game's chains do, must not hit the new phase
         DOLocalMoveX(n, 3, 0.5f).SetEase(Ease::Linear).OnComplete(Note("2"));
     });
     Frames(2, 0.25f);
@@ -234,12 +234,12 @@ TEST_F(Tweens, KillWithCompleteRunsEveryCompletionOnceEvenWhenOneKillsOtherTween
     DOLocalMoveX(other, 1, 1);
     DOLocalMoveX(n, 1, 1).OnComplete([&] {
         done.push_back("a");
-        DOKill(other);  // a nested kill must not shift the outer one past a tween
+        DOKill(other); // a nested kill must not shift the outer one past a tween
     });
     DOLocalMoveY(n, 1, 1).OnComplete(Note("b"));
     DOLocalMoveZ(n, 1, 1).OnComplete(Note("c"));
-    Frames(1);  // now active, not pending
-    DOLocalRotate(n, {0, 90, 0}, 1).OnComplete(Note("d"));  // still pending
+    Frames(1);                                             // now active, not pending
+    DOLocalRotate(n, {0, 90, 0}, 1).OnComplete(Note("d")); // still pending
     EXPECT_EQ(DOKill(n, true), 4);
     EXPECT_EQ(done, (Lines{"a", "b", "c", "d"}));
     EXPECT_EQ(n->localPosition, Vec3(1, 1, 1));
@@ -252,7 +252,7 @@ TEST_F(Tweens, DestroyedTargetEndsItsTweensSilently) {
     DelayTimer(1, Note("timer")).SetTarget(n);
     TweenHandle h = DOScale(n, 2, 1);
     Frames(1, 0.25f);
-    Destroy(n);  // removed at the end of the next frame, before the timer's second is up
+    Destroy(n); // removed at the end of the next frame, before the timer's second is up
     Frames(8, 0.25f);
     EXPECT_TRUE(done.empty());
     EXPECT_FALSE(h.IsActive());
@@ -369,7 +369,7 @@ TEST_F(Tweens, ShortestWayRotationSlerps) {
     Frames(2, 0.25f);
     EXPECT_NEAR(n->localEulerAngles().y, 270, 1e-2f);
 
-    Node* w = scene.CreateNode("World", n);  // world rotation under a turned parent
+    Node* w = scene.CreateNode("World", n); // world rotation under a turned parent
     DORotate(w, {0, 0, 0}, 1).SetEase(Ease::Linear);
     Frames(4, 0.25f);
     EXPECT_NEAR(glm::dot(w->forward(), Vec3(0, 0, 1)), 1.0f, 1e-5f);

@@ -52,7 +52,7 @@ TEST_F(Routing, TopMostWidgetTakesThePointerAndClicksNeedTheSameWidget) {
 
 TEST_F(Routing, ListenerGetsItsWidgetAndTouchIgnoreLetsTouchesThrough) {
     Node* button = Clickable("BtnPlay", canvas, {0, 0}, {200, 100});
-    Node* label = Widget("Label", button, {0, 0}, {200, 100});  // an image child: the event goes up to the listener
+    Node* label = Widget("Label", button, {0, 0}, {200, 100}); // an image child: the event goes up to the listener
     Tap({0, 0});
     EXPECT_EQ(clicks, (std::vector<std::string>{"BtnPlay"}));
     // A glass pane over the button takes the touch and gives it to nobody...
@@ -80,12 +80,15 @@ TEST_F(Routing, ListenerGetsItsWidgetAndTouchIgnoreLetsTouchesThrough) {
 
 TEST_F(Routing, ADragOfMoreThanTenCanvasUnitsIsNoClick) {
     Clickable("Btn", canvas, {0, 0}, {300, 300});
-    struct Case { float drag; bool click; };
+    struct Case {
+        float drag;
+        bool click;
+    };
     for (const Case& c : {Case{9.5f, true}, Case{10.5f, false}, Case{60, false}}) {
         clicks.clear();
         Press({0, 0});
         Move({c.drag, 0});
-        Release({0, 0});  // back over the start: a long drag still cancels
+        Release({0, 0}); // back over the start: a long drag still cancels
         EXPECT_EQ(clicks.size(), c.click ? 1u : 0u) << c.drag;
     }
 }
@@ -151,7 +154,7 @@ TEST_F(UiFixture, FindWidgetsMatchesWholeNamesAtTheEndOfThePath) {
     Node* sub = Widget("Sub", panel, {0, 0}, {50, 50});
     Node* deep = Widget("Deep", sub, {0, 0}, {10, 10});
     Node* slashed = Widget("A/B", panel, {0, 0}, {10, 10});
-    scene.CreateNode("NoRect", panel);  // not a widget: never found
+    scene.CreateNode("NoRect", panel); // not a widget: never found
 
     struct Case {
         const char* path;
@@ -163,13 +166,13 @@ TEST_F(UiFixture, FindWidgetsMatchesWholeNamesAtTheEndOfThePath) {
         {"BtnPlay", true, {play, hiddenPlay}},
         {"Panel/BtnPlay", false, {play}},
         {"Canvas/Panel/BtnPlay", false, {play}},
-        {"/Canvas/Panel/BtnPlay", false, {}},  // nothing lies above the top
+        {"/Canvas/Panel/BtnPlay", false, {}}, // nothing lies above the top
         {"Root/Canvas/Panel/BtnPlay", false, {}},
-        {"tnPlay", false, {}},                 // part of a name is no match
+        {"tnPlay", false, {}}, // part of a name is no match
         {"anel/BtnPlay", false, {}},
         {"Sub/Deep", false, {deep}},
-        {"Panel/Deep", false, {}},             // the path is read whole, not skipping a level
-        {"B", false, {slashed}},               // a node's name is matched as its path reads
+        {"Panel/Deep", false, {}}, // the path is read whole, not skipping a level
+        {"B", false, {slashed}},   // a node's name is matched as its path reads
         {"Panel/A/B", false, {slashed}},
         {"NoRect", false, {}},
         {"Other", true, {other}},

@@ -34,9 +34,8 @@ const char* kPanel = R"({"name": "UITestPanel", "components": [
         {"type": "Image", "imageType": "Filled", "fillAmount": 0.5}]}]})";
 
 struct TempContent {
-    fs::path dir = fs::temp_directory_path() /
-                   ("quelvar-ui-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("quelvar-ui-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempContent() { fs::remove_all(dir); }
     ~TempContent() { fs::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) {
@@ -73,7 +72,7 @@ public:
 TEST_F(LayoutTest, LoadsUnderAParentAndFindsWidgetsByPath) {
     content.Write("ui/UITestPanel.json", kPanel);
     Assets assets(content.dir);
-    Canvas::SetScreenSize(540, 1170);  // 9:19.5: the canvas is 1625 tall
+    Canvas::SetScreenSize(540, 1170); // 9:19.5: the canvas is 1625 tall
     Node* root = LoadLayout("UITestPanel", canvas);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->parent(), canvas);
@@ -117,11 +116,11 @@ TEST_F(LayoutTest, ContentCheckNamesTheFileAndEveryMissingPath) {
         {"name": "Loose", "components": [{"type": "Text", "text": "no rectangle"}]},
         {"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "NoSuchSprite"}]},
         {"name": "Odd", "components": [{"type": "RectTransform", "sizeDlta": [1, 1]}]}]})");
-    ClearRequiredWidgets();  // the game's panels declare theirs at start-up; this content has none of them
+    ClearRequiredWidgets(); // the game's panels declare theirs at start-up; this content has none of them
     RequireWidgetPaths("UITestPanel", {"Ga_MissionData/Txt_Target", "BtnPause"}, "TestPanel");
     LogCapture log;
     Assets assets(content.dir);
-    EXPECT_EQ(CheckLayouts(assets).size(), 3u);  // only the broken layout's problems so far
+    EXPECT_EQ(CheckLayouts(assets).size(), 3u); // only the broken layout's problems so far
 
     RequireWidgetPaths("UITestPanel", {"Ga_MissionData/Txt_Point"}, "TestPanel");
     RequireWidget<Text>("UITestPanel", "BtnPause", "TestPanel");

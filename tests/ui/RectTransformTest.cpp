@@ -12,7 +12,9 @@ using RectTest = UiFixture;
 }
 
 TEST_F(RectTest, CanvasIs750WideAndFollowsTheWindowAspect) {
-    struct Case { float w, h, canvasHeight; };
+    struct Case {
+        float w, h, canvasHeight;
+    };
     for (const Case& c : {Case{540, 960, 1333.3334f}, Case{1080, 2340, 1625}, Case{750, 1334, 1334}}) {
         Canvas::SetScreenSize(c.w, c.h);
         EXPECT_FLOAT_EQ(Canvas::CanvasSize().x, 750);
@@ -26,7 +28,7 @@ TEST_F(RectTest, CanvasIs750WideAndFollowsTheWindowAspect) {
         EXPECT_NEAR(mid.x, 0, 1e-3);
         EXPECT_NEAR(mid.y, 0, 1e-3);
         EXPECT_NEAR(Canvas::CanvasToScreen({375, c.canvasHeight / 2}).y, c.h, 1e-2);
-        EXPECT_EQ(Input::ScreenWidth(), c.w);  // the movement axes scale with the same width
+        EXPECT_EQ(Input::ScreenWidth(), c.w); // the movement axes scale with the same width
         // The root canvas's rectangle is the whole canvas, centred.
         const Rect r = GetRect(canvas)->rect();
         EXPECT_FLOAT_EQ(r.y, -c.canvasHeight / 2);
@@ -75,7 +77,7 @@ TEST_F(RectTest, EachOffsetSetterMovesOnlyItsCorner) {
     auto* rt = GetRect(fill);
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->pivot = {0.2f, 0.7f};  // offsets must not depend on the pivot
+    rt->pivot = {0.2f, 0.7f}; // offsets must not depend on the pivot
     rt->SetOffsetMin({0, 0});
     rt->SetOffsetMax({0, -4});
     const Rect before = rt->CanvasRect();
@@ -107,10 +109,12 @@ TEST_F(RectTest, WidgetsKeepToTheirAnchorsWhenTheWindowChangesShape) {
     cr->anchorMin = cr->anchorMax = cr->pivot = {1, 0};
     cr->SetAnchoredPosition({-10, 10});
     scene.Frame(1 / 60.0f);
-    struct Case { float w, h; };
+    struct Case {
+        float w, h;
+    };
     for (const Case& c : {Case{540, 960}, Case{540, 1170}, Case{1080, 1920}}) {
         Canvas::SetScreenSize(c.w, c.h);
-        Frame();  // the per-frame layout pass
+        Frame(); // the per-frame layout pass
         const float k = c.w / 750;
         EXPECT_NEAR(Canvas::CanvasToScreen(tr->CanvasRect().max()).y, c.h - 20 * k, 1e-2) << c.w << "x" << c.h;
         EXPECT_NEAR(Canvas::CanvasToScreen(cr->CanvasRect().min()).y, 10 * k, 1e-2);
@@ -143,21 +147,23 @@ TEST_F(RectTest, ACopyOfATemplateKeepsWhereItsMakerPutsIt) {
     // A template file placing its widget by anchored position (and a z by "position").
     std::vector<ContentProblem> problems;
     Node* tmpl = LoadPrefabText(scene, R"({"name": "Item", "position": [0, 0, 5], "components": [
-        {"type": "RectTransform", "anchoredPosition": [40, 0], "sizeDelta": [50, 50]}]})", "Item.json", problems);
+        {"type": "RectTransform", "anchoredPosition": [40, 0], "sizeDelta": [50, 50]}]})",
+                                "Item.json", problems);
     ASSERT_TRUE(tmpl);
     ASSERT_TRUE(problems.empty());
     Node* holder = Widget("Holder", canvas, {100, 0}, {200, 200}, false);
     Node* a = scene.Instantiate(tmpl, holder);
-    EXPECT_FLOAT_EQ(GetRect(a)->anchoredPosition().x, 40);  // an untouched copy: the authored place
+    EXPECT_FLOAT_EQ(GetRect(a)->anchoredPosition().x, 40); // an untouched copy: the authored place
     EXPECT_FLOAT_EQ(a->localPosition.x, 40);
     EXPECT_FLOAT_EQ(a->localPosition.z, 5);
     Node* b = scene.Instantiate(tmpl, holder);
-    b->localPosition = {0, 0, 0};                           // "local position zero" by its maker
+    b->localPosition = {0, 0, 0}; // "local position zero" by its maker
     EXPECT_FLOAT_EQ(GetRect(b)->anchoredPosition().x, 0);
     EXPECT_FLOAT_EQ(b->localPosition.x, 0);
     // A stretched template copied into a parent of another size keeps its edge offsets.
     Node* t2 = LoadPrefabText(scene, R"({"name": "Fill", "components": [{"type": "RectTransform",
-        "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]}]})", "Fill.json", problems);
+        "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -20]}]})",
+                              "Fill.json", problems);
     Node* c = scene.Instantiate(t2, holder);
     EXPECT_FLOAT_EQ(GetRect(c)->CanvasRect().x, 10);
     EXPECT_FLOAT_EQ(GetRect(c)->CanvasRect().width, 180);
@@ -167,8 +173,8 @@ TEST_F(RectTest, TurnedWidgetsAreHitInsideTheirQuadOnly) {
     Node* w = Widget("Diamond", canvas, {0, 0}, {100, 100});
     w->SetLocalEulerAngles({0, 0, 45});
     scene.Frame(1 / 60.0f);
-    EXPECT_TRUE(GetRect(w)->ContainsCanvasPoint({0, 65}));    // the upper tip reaches 70.7
-    EXPECT_FALSE(GetRect(w)->ContainsCanvasPoint({45, 45}));  // inside the bounds, outside the quad
+    EXPECT_TRUE(GetRect(w)->ContainsCanvasPoint({0, 65}));   // the upper tip reaches 70.7
+    EXPECT_FALSE(GetRect(w)->ContainsCanvasPoint({45, 45})); // inside the bounds, outside the quad
     EXPECT_EQ(events->Raycast({0, 65}), w->GetComponent<Graphic>());
     EXPECT_EQ(events->Raycast({45, 45}), nullptr);
 }

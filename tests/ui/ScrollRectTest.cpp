@@ -37,7 +37,7 @@ TEST_F(Scroll, DraggingScrollsTheContentInsteadOfClicking) {
     Press({0, 0});
     Move({0, 100});
     Move({0, 250});
-    EXPECT_FLOAT_EQ(Y(), 250);  // the whole drag, the first ten units too
+    EXPECT_FLOAT_EQ(Y(), 250); // the whole drag, the first ten units too
     Release({0, 250});
     EXPECT_EQ(clicks, 0);
     // Dragging down past the top stops at the top.
@@ -53,7 +53,7 @@ TEST_F(Scroll, DraggingScrollsTheContentInsteadOfClicking) {
 
 TEST_F(Scroll, InertiaDecaysByTheRatePerSecondAndStops) {
     Press({0, -300});
-    for (int i = 1; i <= 6; ++i) Move({0, -300 + 30.0f * float(i)});  // 30 units a frame: 1800 per second
+    for (int i = 1; i <= 6; ++i) Move({0, -300 + 30.0f * float(i)}); // 30 units a frame: 1800 per second
     Release({0, -120});
     ASSERT_GT(view->velocity.y, 500);
     const float rate = std::pow(view->decelerationRate, 1 / 60.0f);
@@ -61,7 +61,7 @@ TEST_F(Scroll, InertiaDecaysByTheRatePerSecondAndStops) {
     for (int i = 0; i < 10; ++i) {
         Frame();
         EXPECT_NEAR(view->velocity.y, last * rate, 1e-2f * last);
-        EXPECT_NEAR(Y() - y, view->velocity.y / 60, 1e-3f * last);  // it moves by the decayed velocity
+        EXPECT_NEAR(Y() - y, view->velocity.y / 60, 1e-3f * last); // it moves by the decayed velocity
         last = view->velocity.y;
         y = Y();
     }
@@ -74,7 +74,7 @@ TEST_F(Scroll, InertiaDecaysByTheRatePerSecondAndStops) {
     const float stopped = Y();
     Frame();
     EXPECT_FLOAT_EQ(Y(), stopped);
-    EXPECT_LT(stopped, 2200 + 1);  // never beyond the lower end (3000 - 800)
+    EXPECT_LT(stopped, 2200 + 1); // never beyond the lower end (3000 - 800)
 }
 
 TEST_F(Scroll, DisablingStopsItAndTheContentOffsetsCanBeSet) {

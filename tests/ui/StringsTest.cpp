@@ -54,8 +54,12 @@ TEST_F(StringsTest, EachTableProblemIsNamedWithItsFile) {
 }
 
 TEST_F(StringsTest, TextsPlaceholdersAndNumbersFollowTheLanguage) {
-    Write("zh", R"({"name": "简体中文", "thousands": "", "texts": {"+{0}秒": "+{0}秒", "装备": "装备", "{1}在{0}": "{1}在{0}"}})");
-    Write("en", R"({"name": "English", "thousands": ",", "texts": {"+{0}秒": "+{0} s", "装备": "Gear", "{1}在{0}": "{1} in {0}"}})");
+    Write(
+        "zh",
+        R"({"name": "简体中文", "thousands": "", "texts": {"+{0}秒": "+{0}秒", "装备": "装备", "{1}在{0}": "{1}在{0}"}})");
+    Write(
+        "en",
+        R"({"name": "English", "thousands": ",", "texts": {"+{0}秒": "+{0} s", "装备": "Gear", "{1}在{0}": "{1} in {0}"}})");
     std::vector<std::string> problems;
     ASSERT_TRUE(qv::Strings::Load(dir, problems)) << problems.front();
     qv::Text t;
@@ -64,15 +68,15 @@ TEST_F(StringsTest, TextsPlaceholdersAndNumbersFollowTheLanguage) {
         std::vector<std::string> args;
         std::string zh, en;
     };
-    for (const Case& c : std::vector<Case>{
-             {"装备", {}, "装备", "Gear"},
-             {"+{0}秒", {"15"}, "+15秒", "+15 s"},
-             {"{1}在{0}", {"12345", "装备"}, "装备在12345", "Gear in 12,345"},  // args resolve and reorder
-             {"1234567", {}, "1234567", "1,234,567"},                          // a whole-number text is grouped
-             {"-1000", {}, "-1000", "-1,000"},
-             {"1.5", {}, "1.5", "1.5"},
-             {"不在表里", {}, "不在表里", "不在表里"},  // no entry: the key itself
-             {"{0}", {}, "{0}", "{0}"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"装备", {}, "装备", "Gear"},
+                           {"+{0}秒", {"15"}, "+15秒", "+15 s"},
+                           {"{1}在{0}", {"12345", "装备"}, "装备在12345", "Gear in 12,345"}, // args resolve and reorder
+                           {"1234567", {}, "1234567", "1,234,567"}, // a whole-number text is grouped
+                           {"-1000", {}, "-1000", "-1,000"},
+                           {"1.5", {}, "1.5", "1.5"},
+                           {"不在表里", {}, "不在表里", "不在表里"}, // no entry: the key itself
+                           {"{0}", {}, "{0}", "{0}"}}) {
         t.Set(c.key, c.args);
         qv::Strings::SetLanguage("zh");
         EXPECT_EQ(t.Shown(), c.zh) << c.key;
@@ -80,6 +84,6 @@ TEST_F(StringsTest, TextsPlaceholdersAndNumbersFollowTheLanguage) {
         EXPECT_EQ(t.Shown(), c.en) << c.key;
     }
     EXPECT_EQ(qv::Strings::LanguageName("en"), "English");
-    qv::Strings::SetLanguage("xx");  // refused, logged
+    qv::Strings::SetLanguage("xx"); // refused, logged
     EXPECT_EQ(qv::Strings::Language(), "en");
 }

@@ -20,7 +20,7 @@ struct WideCanvasTest : qvtest::UiFixture {
         GetRect(backdrop)->bleed = true;
         edge = Widget("Edge", host, {-50, 0}, {100, 100});
         GetRect(edge)->anchorMin = GetRect(edge)->anchorMax = {1, 0.5f};
-        corner = Widget("Corner", canvas, {-50, -50}, {100, 100});  // a HUD widget, outside the column
+        corner = Widget("Corner", canvas, {-50, -50}, {100, 100}); // a HUD widget, outside the column
         GetRect(corner)->anchorMin = GetRect(corner)->anchorMax = {1, 1};
     }
     Rect Bounds(Node* n) {
@@ -36,7 +36,9 @@ struct WideCanvasTest : qvtest::UiFixture {
 
 TEST_F(WideCanvasTest, ColumnBleedAndCornersOnEveryShape) {
     Build();
-    struct Case { float w, h, canvasW, canvasH; };
+    struct Case {
+        float w, h, canvasW, canvasH;
+    };
     // Resizing lays everything out again at once, in both directions.
     for (const Case& c : {Case{1920, 1080, 1334 * 1920 / 1080.0f, 1334}, Case{540, 960, 750, 1333.3334f},
                           Case{3440, 1440, 1334 * 3440 / 1440.0f, 1334}, Case{1080, 2400, 750, 1666.6666f}}) {
@@ -49,8 +51,8 @@ TEST_F(WideCanvasTest, ColumnBleedAndCornersOnEveryShape) {
         const Rect back = Bounds(backdrop), e = Bounds(edge), k = Bounds(corner);
         EXPECT_NEAR(back.width, c.canvasW, 0.01);
         EXPECT_NEAR(back.x, -c.canvasW / 2, 0.01);
-        EXPECT_NEAR(e.x + e.width, 375, 0.01);  // the column's right edge
-        EXPECT_NEAR(k.x + k.width, c.canvasW / 2, 0.01);  // the window's top-right corner
+        EXPECT_NEAR(e.x + e.width, 375, 0.01);           // the column's right edge
+        EXPECT_NEAR(k.x + k.width, c.canvasW / 2, 0.01); // the window's top-right corner
         EXPECT_NEAR(k.y + k.height, c.canvasH / 2, 0.01);
         // A press lands on what is drawn there.
         EXPECT_EQ(events->Raycast(e.center()), edge->GetComponent<Image>());

@@ -36,7 +36,7 @@ TEST(TextWidget, RichTextSpansTakeTheWidgetsAlpha) {
     EXPECT_EQ(runs[0].text, "目标分数: ");
     EXPECT_EQ(runs[0].color, glm::vec4(1, 1, 1, 0.5f));
     EXPECT_EQ(runs[1].text, "120");
-    EXPECT_EQ(runs[1].color, glm::vec4(1, 1, 0, 0.5f));  // the widget's alpha carries into the span
+    EXPECT_EQ(runs[1].color, glm::vec4(1, 1, 0, 0.5f)); // the widget's alpha carries into the span
     // A malformed tag stays literal text.
     auto plain = ParseRichText("<color=#ff>x</color>", glm::vec4(1));
     ASSERT_FALSE(plain.empty());
@@ -44,8 +44,14 @@ TEST(TextWidget, RichTextSpansTakeTheWidgetsAlpha) {
 }
 
 TEST(ImageFill, GeometryCoversTheFilledPart) {
-    const Rect r{-50, -10, 100, 20};  // area 2000
-    struct Case { Image::FillMethod method; int origin; float amount; float area; float minX, maxX; };
+    const Rect r{-50, -10, 100, 20}; // area 2000
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        float amount;
+        float area;
+        float minX, maxX;
+    };
     for (const Case& c : {Case{Image::FillMethod::Horizontal, 0, 0.25f, 500, -50, -25},
                           Case{Image::FillMethod::Horizontal, 1, 0.25f, 500, 25, 50},
                           Case{Image::FillMethod::Vertical, 0, 0.5f, 1000, -50, 50},
@@ -65,11 +71,11 @@ TEST(ImageFill, GeometryCoversTheFilledPart) {
                 EXPECT_GE(v.pos.x, c.minX - 1e-3f);
                 EXPECT_LE(v.pos.x, c.maxX + 1e-3f);
             }
-            EXPECT_NEAR(v.pos.x, r.x + v.uv.x * r.width, 1e-3f);  // uv follows position
+            EXPECT_NEAR(v.pos.x, r.x + v.uv.x * r.width, 1e-3f); // uv follows position
         }
     }
     Image simple;
-    simple.fillAmount = 0.1f;  // a Simple image ignores its fill
+    simple.fillAmount = 0.1f; // a Simple image ignores its fill
     EXPECT_NEAR(Area(simple.FillGeometry(r)), 2000, 1e-3f);
 }
 
@@ -98,7 +104,7 @@ TEST_F(WidgetTest, TweensOfColourAlphaGroupsAndRectangles) {
     DOAnchorPosY(GetRect(n), -30, 0.5f).SetEase(Ease::Linear);
     for (int i = 0; i < 15; ++i) Frame();
     EXPECT_NEAR(txt->color.a, 0.5f, 1e-4);
-    EXPECT_EQ(txt->color.r, 1);  // a fade leaves the colour alone
+    EXPECT_EQ(txt->color.r, 1); // a fade leaves the colour alone
     EXPECT_NEAR(group->alpha, 0.5f, 1e-4);
     EXPECT_NEAR(GetRect(n)->anchoredPosition().y, -15, 1e-3);
     // Killing the widget's tweens leaves the node's running, and the reverse.
@@ -135,7 +141,7 @@ TEST_F(WidgetTest, NativeSizeComesFromTheSprite) {
     img->sprite = "Point";
     img->SetNativeSize();
     EXPECT_EQ(rt->size(), Vec2(64, 48));
-    EXPECT_FLOAT_EQ(rt->CanvasRect().center().x, 20);  // its pivot has not moved
+    EXPECT_FLOAT_EQ(rt->CanvasRect().center().x, 20); // its pivot has not moved
     LogCapture log;
     img->sprite = "Nope";
     img->SetNativeSize();
@@ -162,7 +168,7 @@ TEST_F(WidgetTest, ASliderKeepsToItsRangeAndStepsAndFollowsThePointer) {
         EXPECT_EQ(s->value(), v.kept) << v.set;
     }
     EXPECT_EQ(heard, 0);
-    s->Step(-1);  // already at the bottom: nothing changes, nobody is told
+    s->Step(-1); // already at the bottom: nothing changes, nobody is told
     EXPECT_EQ(heard, 0);
     s->Step(3);
     EXPECT_EQ(s->value(), 65);

@@ -15,10 +15,10 @@
 namespace qv::app::autoplay {
 namespace {
 
-constexpr float kMovingSpeed = 0.15f;  // units per second above which a target is led
-constexpr int kMovingPatience = 300;   // frames to wait for a moving target before choosing again
-constexpr int kNothingPatience = 240;  // frames at full draw with nothing to shoot before letting fly
-constexpr int kDrawPatience = 150;     // frames a draw may take before the archer lets go and tries again
+constexpr float kMovingSpeed = 0.15f; // units per second above which a target is led
+constexpr int kMovingPatience = 300;  // frames to wait for a moving target before choosing again
+constexpr int kNothingPatience = 240; // frames at full draw with nothing to shoot before letting fly
+constexpr int kDrawPatience = 150;    // frames a draw may take before the archer lets go and tries again
 // A plan that has not fired in this long is dropped and its target left alone until the next
 // shot; a draw held this long without a shot is loosed as it points. Long enough for a jumping
 // animal to come down again.
@@ -107,7 +107,7 @@ bool Archer::Choose(const Node* root, int stageType) {
         const Vec3 ambush = centre + vel * lead;
         // Expected points over the spread of this archer's own aim.
         const float sigma = skill_.aimSigma * dist;
-        static const Vec2 kPattern[] = {{0, 0},      {1, 0},       {-1, 0},     {0, 1},     {0, -1},
+        static const Vec2 kPattern[] = {{0, 0},       {1, 0},        {-1, 0},       {0, 1},        {0, -1},
                                         {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
         float expected = 0;
         for (const Vec2& k : kPattern) {
@@ -117,8 +117,9 @@ bool Archer::Choose(const Node* root, int stageType) {
             expected += o.target == s.target ? o.value : std::min(o.value, 0.0f);
         }
         expected /= float(std::size(kPattern));
-        if (moving) expected *= 0.85f;  // a moving target is a gamble
-        if (stageType == 2 && expected > 0) expected = (expected + 10) * 60 / std::max(dist, 10.0f);  // nearest zombie first
+        if (moving) expected *= 0.85f; // a moving target is a gamble
+        if (stageType == 2 && expected > 0)
+            expected = (expected + 10) * 60 / std::max(dist, 10.0f); // nearest zombie first
         if (expected > best.score) {
             best.score = expected;
             best.plan = Plan{};
@@ -150,7 +151,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
     const int type = gm->NowStageData.StageType;
     const bool control = player->enabled() && player->node()->activeInHierarchy() && Time::timeScale() > 0;
     if (!control || !CanShoot(type)) {
-        if (player->playerState != PlayerState::Aim) LetGo(out);  // a drawn bow may stay drawn
+        if (player->playerState != PlayerState::Aim) LetGo(out); // a drawn bow may stay drawn
         return;
     }
     const float w = float(platform::ScreenWidth()), h = float(platform::ScreenHeight());
@@ -174,7 +175,7 @@ void Archer::Step(std::vector<InputEvent>& out) {
         // A draw that never comes to full (the bow can hang mid-draw): let go and draw again.
         // (A stage that ended mid-draw leaves the next one in DrawBow with the hand parked.)
         if (down_ && ++drawFrames_ > kDrawPatience) {
-            drawFrames_ = -30;  // a moment before the next press
+            drawFrames_ = -30; // a moment before the next press
             ++stuckDraws_;
             LetGo(out);
             return;
@@ -184,14 +185,12 @@ void Archer::Step(std::vector<InputEvent>& out) {
                 ++drawFrames_;
                 return;
             }
-            out.push_back({InputEvent::PointerDown, pointer_, ""});  // press (again) to draw
+            out.push_back({InputEvent::PointerDown, pointer_, ""}); // press (again) to draw
             down_ = true;
             drawFrames_ = 0;
         }
         return;
-    case PlayerState::WaitForEnd:
-        down_ = false;
-        return;
+    case PlayerState::WaitForEnd: down_ = false; return;
     case PlayerState::Aim: break;
     }
     drawFrames_ = 0;
@@ -276,7 +275,8 @@ void Archer::Step(std::vector<InputEvent>& out) {
     const bool onTarget = now.target == plan_.target.get() && now.value > 0 && now.value >= 0.8f * ideal.value;
     const bool patienceGone = plan_.frames > kMovingPatience && now.value > 0;
     if (onTarget || (converged && !plan_.moving && now.value >= 0) || hurry || patienceGone) {
-        const int late = plan_.moving && skill_.reactionJitter > 0 ? int(rng_() % unsigned(skill_.reactionJitter + 1)) : 0;
+        const int late =
+            plan_.moving && skill_.reactionJitter > 0 ? int(rng_() % unsigned(skill_.reactionJitter + 1)) : 0;
         releaseIn_ = late;
     }
 }

@@ -10,18 +10,18 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
 #include "Manager/UIManager.h"
+#include "components/CameraMapping.h"
 #include "components/Collider.h"
 #include "components/MeshFilter.h"
 #include "core/Time.h"
 #include "platform/Platform.h"
-#include "components/CameraMapping.h"
 #include "render/CameraMath.h"
 
 namespace qv::app::autoplay {
 namespace {
 
 constexpr int kTargetLayer = 9;
-constexpr float kFullDrawFocal = 50;  // the scope's focal length once the bow is fully drawn
+constexpr float kFullDrawFocal = 50; // the scope's focal length once the bow is fully drawn
 
 std::optional<int> NumberName(const std::string& name) {
     int v = 0;
@@ -128,12 +128,15 @@ float Shape::Extent() const {
         Vec3 e = size * s;
         float a[3] = {e.x, e.y, e.z};
         std::sort(a, a + 3);
-        return a[1] / 2;  // the narrower of the two faces it can show
+        return a[1] / 2; // the narrower of the two faces it can show
     }
-    case Sphere: case Disc: case Annulus: return radius * k;
+    case Sphere:
+    case Disc:
+    case Annulus: return radius * k;
     case Cylinder: return std::min(radius, height / 2) * k;
     case Capsule: return radius * k;
-    case Plane: case Quad: return std::min(size.x, axis == 1 ? size.z : size.y) / 2 * k;
+    case Plane:
+    case Quad: return std::min(size.x, axis == 1 ? size.z : size.y) / 2 * k;
     case Triangles: return 0.25f * k;
     }
     return 0.25f;
@@ -143,7 +146,8 @@ float Shape::Extent() const {
 
 bool ShotModel::Capture(const Node* root) {
     const Player* p = Player::_inst;
-    if (!p || !p->WorldCamera || !p->AimCamera || !p->MagnifierMass || !p->Ga_AimToWorld || !p->Ga_ArrowBorn) return false;
+    if (!p || !p->WorldCamera || !p->AimCamera || !p->MagnifierMass || !p->Ga_AimToWorld || !p->Ga_ArrowBorn)
+        return false;
     auto take = [](const Camera& c, Cam& out) {
         out.params = CameraParamsOf(c);
         out.pos = c.node()->position();
@@ -179,7 +183,7 @@ bool ShotModel::Capture(const Node* root) {
             Shape s;
             s.node = n;
             s.target = OwnerOf(n);
-            if (s.target && s.target->Shooted) continue;  // finished targets let the arrow fly on
+            if (s.target && s.target->Shooted) continue; // finished targets let the arrow fly on
             if (auto* b = dynamic_cast<const BoxCollider*>(col)) {
                 s.kind = Shape::Box, s.center = b->center, s.size = b->size;
             } else if (auto* sp = dynamic_cast<const SphereCollider*>(col)) {
@@ -196,7 +200,7 @@ bool ShotModel::Capture(const Node* root) {
                 case PrimitiveKind::Box: s.kind = Shape::Box; break;
                 case PrimitiveKind::Sphere: s.kind = Shape::Sphere; break;
                 case PrimitiveKind::Cylinder: s.kind = Shape::Cylinder; break;
-                case PrimitiveKind::Cone: s.kind = Shape::Cylinder, s.radius *= 0.6f; break;  // near enough
+                case PrimitiveKind::Cone: s.kind = Shape::Cylinder, s.radius *= 0.6f; break; // near enough
                 case PrimitiveKind::Capsule: s.kind = Shape::Capsule; break;
                 case PrimitiveKind::Disc: s.kind = Shape::Disc; break;
                 case PrimitiveKind::Annulus: s.kind = Shape::Annulus; break;
@@ -231,8 +235,7 @@ bool ShotModel::Capture(const Node* root) {
                 const float dt = Time::deltaTime() * float(frame - old->frame);
                 const Vec3 now = (pos - old->position) / dt;
                 k.velocity = old->velocity + (now - old->velocity) * std::min(1.0f, dt / 0.5f);
-            }
-            else k.velocity = old->velocity;  // frozen (an arrow in flight, a pause): keep what was measured
+            } else k.velocity = old->velocity; // frozen (an arrow in flight, a pause): keep what was measured
         }
         next.push_back(k);
     }
@@ -380,13 +383,13 @@ ShotOutcome ShotModel::Predict(const Flight& f, float lead) const {
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& a, const Touch& b) { return a.t < b.t; });
     ShotOutcome out;
-    std::vector<const TargetPrefab*> passed;  // balloons the arrow has popped on its way
+    std::vector<const TargetPrefab*> passed; // balloons the arrow has popped on its way
     for (size_t i = 0; i < touches.size(); ++i) {
         const Touch& first = touches[i];
         TargetPrefab* t = first.shape->target;
         if (std::find(passed.begin(), passed.end(), t) != passed.end() && t) continue;
         if (!out.shape) out.shape = first.shape->node;
-        if (!t) return out;  // the backstop or the ground: whatever was popped on the way counts
+        if (!t) return out; // the backstop or the ground: whatever was popped on the way counts
         // Shapes of the same target that the arrow reaches within about one physics step.
         std::vector<const Shape*> same;
         for (size_t j = i; j < touches.size() && touches[j].t <= first.t + 0.025f; ++j)

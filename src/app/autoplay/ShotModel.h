@@ -23,17 +23,17 @@ namespace qv::app::autoplay {
 struct Shape {
     enum Kind { Box, Sphere, Cylinder, Capsule, Disc, Annulus, Plane, Quad, Triangles } kind = Box;
     const Node* node = nullptr;
-    TargetPrefab* target = nullptr;  // the target it scores for; null for the backstop and the ground
+    TargetPrefab* target = nullptr; // the target it scores for; null for the backstop and the ground
     Mat4 worldToLocal{1};
     Mat4 localToWorld{1};
-    Vec3 center{0};                  // in the node's space
-    Vec3 size{1};                    // box full extents; plane/quad extents
+    Vec3 center{0}; // in the node's space
+    Vec3 size{1};   // box full extents; plane/quad extents
     float radius = 0.5f, innerRadius = 0, height = 1;
-    int axis = 1;                    // capsule axis
+    int axis = 1; // capsule axis
     const std::vector<Vec3>* vertices = nullptr;
     const std::vector<int>* indices = nullptr;
     Vec3 WorldCenter() const { return Vec3(localToWorld * Vec4(center, 1)); }
-    float Extent() const;            // a rough radius of what the shape shows the archer, world units
+    float Extent() const; // a rough radius of what the shape shows the archer, world units
 };
 
 // The straight flight of an arrow: position(t) = origin + velocity × t.
@@ -42,9 +42,9 @@ struct Flight {
 };
 
 struct ShotOutcome {
-    TargetPrefab* target = nullptr;  // the target the arrow stops at (or the first it scores on)
-    const Node* shape = nullptr;     // the first shape it touches
-    float value = 0;                 // points the shot is expected to score; negative for a hostage
+    TargetPrefab* target = nullptr; // the target the arrow stops at (or the first it scores on)
+    const Node* shape = nullptr;    // the first shape it touches
+    float value = 0;                // points the shot is expected to score; negative for a hostage
     bool miss = true;
 };
 
@@ -74,7 +74,7 @@ private:
     float ValueOf(TargetPrefab* t, const std::vector<const Shape*>& touched) const;
 
     struct Cam {
-        CameraParams params;  // the camera as captured; each flight sets its own lens shift
+        CameraParams params; // the camera as captured; each flight sets its own lens shift
         Vec3 pos{0};
         Quat rot{1, 0, 0, 0};
     };
@@ -82,7 +82,7 @@ private:
     Vec3 magnifier_{0}, eye_{0};
     float bornDistance_ = 1;
     float speed_ = 100;
-    Vec2 drift_{0};                  // sideways and vertical drift speed along the arrow's own axes
+    Vec2 drift_{0}; // sideways and vertical drift speed along the arrow's own axes
     float screenW_ = 540, screenH_ = 960;
     std::vector<Shape> shapes_;
     struct Track {

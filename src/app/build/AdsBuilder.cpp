@@ -12,7 +12,7 @@ Part BuildAds(Scene& scene, const Options& o, std::string&) {
     AdNetworkManager::settingsOverrides.clear();
     if (!windowed) AdNetworkManager::settingsOverrides.push_back("clock=manual");
     for (const std::string& kv : o.adnet) AdNetworkManager::settingsOverrides.push_back(kv);
-    Node* ads = scene.CreateNode("ADS");  // AdsMananger renames it after itself when it wakes
+    Node* ads = scene.CreateNode("ADS"); // AdsMananger renames it after itself when it wakes
     ads->AddComponent<AdsMananger>();
     ads->AddComponent<AdNetworkManager>();
     scene.CreateNode("Analytics")->AddComponent<AnalyticsManager>();

@@ -25,7 +25,7 @@ public:
     Scene scene;
     DataManager* dm = nullptr;
     Node* targetParent = nullptr;
-    bool tunablesOk = false;  // the tunables loaded without problems (they are logged)
+    bool tunablesOk = false; // the tunables loaded without problems (they are logged)
 };
 
 } // namespace qv::app

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "../SceneBuilders.h"
+#include "Manager/LanguageChoice.h"
 #include "assets/Assets.h"
 #include "core/Log.h"
-#include "Manager/LanguageChoice.h"
 #include "ui/Strings.h"
 
 namespace qv::app {

@@ -17,13 +17,13 @@
 
 #include "../SceneBuilders.h"
 #include "DataModel/StageText.h"
-#include "Manager/UIManager.h"
 #include "Games/Arrow.h"
 #include "Games/Player.h"
 #include "Games/TargetPrefab.h"
 #include "Manager/ConfigureManager.h"
 #include "Manager/DataManager.h"
 #include "Manager/SaveManager.h"
+#include "Manager/UIManager.h"
 #include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
 #include "assets/Assets.h"
@@ -62,7 +62,7 @@ class StageLauncher : public Component {
 public:
     std::optional<int> stage;
     std::string stageText;
-    StageData checked;  // the record as the builder read it
+    StageData checked; // the record as the builder read it
 
     void Update() override {
         if (!_GameManager::_inst || !SaveManager::_inst || (DataManager::_inst && !DataManager::_inst->HasStarted()))
@@ -113,9 +113,9 @@ bool ReadStageRequest(Scene& scene, const Options& o, StageData& out, std::strin
         error = what + ": the text does not read as a stage (the log names the field)";
         return false;
     }
-    const std::string missing = WorldManager::MissingWorld(record->StageMap, record->StageType, [](const std::string& n) {
-        return bool(Assets::Current()->TemplatePath(n));
-    });
+    const std::string missing =
+        WorldManager::MissingWorld(record->StageMap, record->StageType,
+                                   [](const std::string& n) { return bool(Assets::Current()->TemplatePath(n)); });
     if (!missing.empty()) {
         error = what + ": " + missing;
         return false;
@@ -134,12 +134,18 @@ void AddDumpSections(Scene& scene) {
     SetDumpSection("stage", [] {
         if (!_GameManager::_inst) return nlohmann::json();
         const StageData& s = _GameManager::_inst->NowStageData;
-        return nlohmann::json{{"StageID", s.StageID},       {"StageType", s.StageType},
-                              {"StageMap", s.StageMap},     {"ArrowNumber", s.ArrowNumber},
-                              {"Star1", s.Star1},           {"Star2", s.Star2},
-                              {"Star3", s.Star3},           {"Star1Coin", s.Star1Coin},
-                              {"Star2Coin", s.Star2Coin},   {"Star3Coin", s.Star3Coin},
-                              {"WindForce", s.WindForce},   {"WindDirection", s.WindDirection},
+        return nlohmann::json{{"StageID", s.StageID},
+                              {"StageType", s.StageType},
+                              {"StageMap", s.StageMap},
+                              {"ArrowNumber", s.ArrowNumber},
+                              {"Star1", s.Star1},
+                              {"Star2", s.Star2},
+                              {"Star3", s.Star3},
+                              {"Star1Coin", s.Star1Coin},
+                              {"Star2Coin", s.Star2Coin},
+                              {"Star3Coin", s.Star3Coin},
+                              {"WindForce", s.WindForce},
+                              {"WindDirection", s.WindDirection},
                               {"TimeLimit", s.TimeLimit},
                               {"TargetContect", s.TargetContect ? nlohmann::json(*s.TargetContect) : nlohmann::json()}};
     });

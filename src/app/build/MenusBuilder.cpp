@@ -30,8 +30,10 @@ nlohmann::json DumpMenus() {
     if (const UIChallengePanel* map = UIChallengePanel::_inst) {
         nlohmann::json hard = nlohmann::json::array();
         for (int k : map->Dic_HardMission) hard.push_back(k);
-        out["map"] = {{"buttons", map->Dic_BtnMission.size()},     {"hard", hard},
-                      {"NowChooseMission", map->NowChooseMission}, {"NowBtnPosY", map->NowBtnPosY},
+        out["map"] = {{"buttons", map->Dic_BtnMission.size()},
+                      {"hard", hard},
+                      {"NowChooseMission", map->NowChooseMission},
+                      {"NowBtnPosY", map->NowBtnPosY},
                       {"infoOpen", map->ShowMissionDataPanel && map->ShowMissionDataPanel->activeInHierarchy()}};
     }
     if (const UIEquipmentPanel* shop = UIEquipmentPanel::_inst)
@@ -47,7 +49,7 @@ nlohmann::json DumpMenus() {
 Part BuildMenus(Scene& scene, const Options&, std::string&) {
     Node* canvas = scene.Root()->Find("UIRoot");
     Node* ui = canvas ? canvas->Find("UIManager") : nullptr;
-    if (!ui) return Teardown{};  // no interface root: the interface builder has said why
+    if (!ui) return Teardown{}; // no interface root: the interface builder has said why
     Node* menuRoot = Screen(ui, "MainMenuHost", "UIMainMenuPanel");
     Node* menuNode = menuRoot ? menuRoot->Find("MainMenu") : nullptr;
     UIMainMenuPanel* menu = menuNode ? menuNode->GetComponent<UIMainMenuPanel>() : nullptr;

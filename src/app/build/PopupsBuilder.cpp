@@ -26,9 +26,11 @@
 namespace qv::app {
 
 int FillRewardSprites(UIManager& ui, const Assets& assets) {
-    const std::pair<const char*, std::vector<std::string>*> kinds[] = {
-        {"coin", &ui.SpriteList_Coin},   {"diamond", &ui.SpriteList_Diamond}, {"live", &ui.SpriteList_Live},
-        {"arrow", &ui.SpriteList_Arrow}, {"time", &ui.SpriteList_Time}};
+    const std::pair<const char*, std::vector<std::string>*> kinds[] = {{"coin", &ui.SpriteList_Coin},
+                                                                       {"diamond", &ui.SpriteList_Diamond},
+                                                                       {"live", &ui.SpriteList_Live},
+                                                                       {"arrow", &ui.SpriteList_Arrow},
+                                                                       {"time", &ui.SpriteList_Time}};
     int filled = 0;
     for (const auto& [kind, list] : kinds) {
         const std::string prefix = std::string("reward_") + kind + "_";
@@ -83,7 +85,8 @@ Part BuildPopups(Scene& scene, const Options& o, std::string& error) {
     }
     const Assets& assets = *Assets::Current();
     if (FillRewardSprites(*ui, assets) < 5)
-        LogWarning("the popups: some reward kinds have no reward_<kind>_<level> sprites; their lists keep the layout's");
+        LogWarning(
+            "the popups: some reward kinds have no reward_<kind>_<level> sprites; their lists keep the layout's");
 
     if (!ui->Prefab_UIShopPanel && assets.LayoutPath("UIShopPanel")) {
         if (Node* shop = LoadLayout("UIShopPanel", scene.AssetRoot())) {
@@ -101,7 +104,8 @@ Part BuildPopups(Scene& scene, const Options& o, std::string& error) {
         const UISupplePanel* p = UISupplePanel::_inst;
         if (!p) return nlohmann::json();
         return nlohmann::json{{"open", p->This_Ga && p->This_Ga->activeInHierarchy()},
-                              {"NowShopType", int(p->NowShopType)}, {"armed", p->IsArmed()}};
+                              {"NowShopType", int(p->NowShopType)},
+                              {"armed", p->IsArmed()}};
     });
 
     if (o.tutorial) {

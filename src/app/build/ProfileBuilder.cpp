@@ -41,7 +41,7 @@ bool LockDataDir(std::string& error) {
 
 Part BuildStore(Scene& scene, const Options& o, std::string& error) {
     if (!o.dataDir.empty()) platform::SetDataDir(o.dataDir);
-    platform::EnsureDataDir();  // when it fails the store refuses writes and the run keeps its profile in memory
+    platform::EnsureDataDir(); // when it fails the store refuses writes and the run keeps its profile in memory
     if (!LockDataDir(error)) return std::nullopt;
     // The log belongs to the game holding the folder; a second instance must not write into it.
     SetLogFile(platform::DataFile("quelvar.log"));

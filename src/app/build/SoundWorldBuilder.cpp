@@ -15,7 +15,7 @@
 namespace qv::app {
 namespace {
 
-constexpr int kStageTypes = 5;  // one sky per stage type
+constexpr int kStageTypes = 5; // one sky per stage type
 
 // Sound is played only where someone can hear it: the window build.
 bool Silent(const Options& o) {
@@ -37,7 +37,9 @@ Part BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
     // Maps are numbered from 1 without gaps; the first missing number ends the list.
     // They are read when a stage first needs them.
     for (int m = 1; assets.TemplatePath("WorldMap_" + std::to_string(m)); ++m) world->WorldMapList.emplace_back();
-    world->LoadWorldMap = [&scene](int m) { return Assets::Current()->Template("WorldMap_" + std::to_string(m), &scene); };
+    world->LoadWorldMap = [&scene](int m) {
+        return Assets::Current()->Template("WorldMap_" + std::to_string(m), &scene);
+    };
     if (world->WorldMapList.empty()) LogError("world: no world maps (WorldMap_1 ...) in the content");
     for (int t = 1; t <= kStageTypes; ++t) {
         const std::string name = "SkyBox_" + std::to_string(t);
@@ -47,7 +49,7 @@ Part BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
         world->SkyBoxMaterialList.push_back(material);
     }
     if (Node* line = assets.Instantiate("DeadLine", worldParent, &scene)) {
-        line->SetActive(false);  // shown on zombie hunts only
+        line->SetActive(false); // shown on zombie hunts only
         world->DeadLine = line;
     }
     return Teardown([] {

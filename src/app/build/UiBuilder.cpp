@@ -47,7 +47,8 @@ namespace {
 
 void DumpUi(const Node* n, nlohmann::json& texts, nlohmann::json& buttons) {
     if (!n->activeInHierarchy()) return;
-    if (auto* t = n->GetComponent<Text>(); t && t->enabled()) texts.push_back({{"path", NodePath(n)}, {"text", t->Shown()}});  // as read now
+    if (auto* t = n->GetComponent<Text>(); t && t->enabled())
+        texts.push_back({{"path", NodePath(n)}, {"text", t->Shown()}}); // as read now
     for (auto* h : n->GetComponents<PointerHandler>())
         if (h->enabled()) {
             buttons.push_back(NodePath(n));
@@ -75,8 +76,9 @@ Part BuildUi(Scene& scene, const Options& o, std::string&) {
             const Rect r = focused->CanvasRect();
             Node* frame = scene.Root()->Find("FocusFrame");
             const bool framed = frame && frame->activeInHierarchy();
-            ui["focus"] = {{"path", NodePath(es->focus->node())}, {"rect", {r.x, r.y, r.width, r.height}}, {"framed", framed}};
-            if (framed) {  // where its sides are drawn: their bounds together
+            ui["focus"] = {
+                {"path", NodePath(es->focus->node())}, {"rect", {r.x, r.y, r.width, r.height}}, {"framed", framed}};
+            if (framed) { // where its sides are drawn: their bounds together
                 Vec2 lo(1e9f), hi(-1e9f);
                 for (int i = 0; i < frame->childCount(); ++i)
                     if (const RectTransform* side = GetRect(frame->GetChild(i))) {

@@ -25,26 +25,43 @@ namespace qv::app {
 namespace {
 
 // The paths the panels find their widgets by, for check-content.
-const bool requiredHud = RequireWidgetPaths(
-    "UIPVEFightPanel",
-    {"Ga_MissionData", "Ga_MissionData/Txt_Target", "Ga_MissionData/Txt_Point", "Ga_MissionData/Txt_ArrowTitle",
-     "Ga_MissionData/Txt_ArrowNumber", "Ga_MissionData/Img_TimeLine", "Ga_MissionData/ProgressBox/BarFrame/PointProfess",
-     "Ga_MissionData/ProgressBox/ImgStar1", "Ga_MissionData/ProgressBox/ImgStar2",
-     "Ga_MissionData/ProgressBox/ImgStar3", "WindBox/GaWindJD", "WindBox/Txt_WindForce", "BtnReturnMenu", "RedPanel",
-     "Img_GetScoreBG1", "Txt_GetScore1", "GaWatchVideoForHelp", "ResultPanel", "ResultPanel/SuccessPanel",
-     "ResultPanel/SuccessPanel/SP_BG/ImgSP_Star", "ResultPanel/FailedPanel", "ResultPanel/FailedPanel/FP_BG/FP_GaStar1",
-     "ResultPanel/FailedPanel/FP_BG/FP_GaStar2", "ResultPanel/FailedPanel/FP_BG/FP_GaStar3"},
-    "UIPVEFightPanel");
-const bool requiredRoot = RequireWidgetPaths(
-    "UIManager", {"MainMenuHost", "ChallengeHost", "EquipmentHost", "PopupHost", "GaGameTitle/ImgBG",
-                  "GaGameTitle/GGT_Logo", "GaGameTitle/GGT_Txt", "ImgFlash", "GaWaitingPanel", "BtnGM", "GMPanel"},
-    "UIManager");
+const bool requiredHud = RequireWidgetPaths("UIPVEFightPanel",
+                                            {"Ga_MissionData",
+                                             "Ga_MissionData/Txt_Target",
+                                             "Ga_MissionData/Txt_Point",
+                                             "Ga_MissionData/Txt_ArrowTitle",
+                                             "Ga_MissionData/Txt_ArrowNumber",
+                                             "Ga_MissionData/Img_TimeLine",
+                                             "Ga_MissionData/ProgressBox/BarFrame/PointProfess",
+                                             "Ga_MissionData/ProgressBox/ImgStar1",
+                                             "Ga_MissionData/ProgressBox/ImgStar2",
+                                             "Ga_MissionData/ProgressBox/ImgStar3",
+                                             "WindBox/GaWindJD",
+                                             "WindBox/Txt_WindForce",
+                                             "BtnReturnMenu",
+                                             "RedPanel",
+                                             "Img_GetScoreBG1",
+                                             "Txt_GetScore1",
+                                             "GaWatchVideoForHelp",
+                                             "ResultPanel",
+                                             "ResultPanel/SuccessPanel",
+                                             "ResultPanel/SuccessPanel/SP_BG/ImgSP_Star",
+                                             "ResultPanel/FailedPanel",
+                                             "ResultPanel/FailedPanel/FP_BG/FP_GaStar1",
+                                             "ResultPanel/FailedPanel/FP_BG/FP_GaStar2",
+                                             "ResultPanel/FailedPanel/FP_BG/FP_GaStar3"},
+                                            "UIPVEFightPanel");
+const bool requiredRoot = RequireWidgetPaths("UIManager",
+                                             {"MainMenuHost", "ChallengeHost", "EquipmentHost", "PopupHost",
+                                              "GaGameTitle/ImgBG", "GaGameTitle/GGT_Logo", "GaGameTitle/GGT_Txt",
+                                              "ImgFlash", "GaWaitingPanel", "BtnGM", "GMPanel"},
+                                             "UIManager");
 
 // Screens of other panels and the host each goes into, bottom to top.
 const std::vector<std::pair<const char*, const char*>> kScreens = {
-    {"UIMainMenuPanel", "MainMenuHost"},  {"UIChallengePanel", "ChallengeHost"}, {"UIEquipmentPanel", "EquipmentHost"},
-    {"UISettingPanel", "PopupHost"},      {"UINoLivePanel", "PopupHost"},
-    {"UISupplePanel", "PopupHost"},       {"UIInComePanel", "PopupHost"},
+    {"UIMainMenuPanel", "MainMenuHost"}, {"UIChallengePanel", "ChallengeHost"}, {"UIEquipmentPanel", "EquipmentHost"},
+    {"UISettingPanel", "PopupHost"},     {"UINoLivePanel", "PopupHost"},        {"UISupplePanel", "PopupHost"},
+    {"UIInComePanel", "PopupHost"},
 };
 
 bool HasLayout(const std::string& name) { return Assets::Current() && Assets::Current()->LayoutPath(name); }
@@ -68,11 +85,11 @@ void AddDumpSections() {
     SetDumpSection("hud", [] {
         const UIPVEFightPanel* p = UIPVEFightPanel::_inst;
         if (!p) return nlohmann::json();
-        return nlohmann::json{{"NowPoint", p->NowPoint},       {"NowArrows", p->NowArrows},
-                              {"MaxArrows", p->MaxArrows},     {"ResultStar", p->ResultStar},
-                              {"GameTime", p->GameTime},       {"TimePause", p->TimePause},
-                              {"TimeUp", p->TimeUp},           {"HelpFormVideo", p->HelpOffersLeft()},
-                              {"Star1_Need", p->Star1_Need},   {"Star2_Need", p->Star2_Need},
+        return nlohmann::json{{"NowPoint", p->NowPoint},     {"NowArrows", p->NowArrows},
+                              {"MaxArrows", p->MaxArrows},   {"ResultStar", p->ResultStar},
+                              {"GameTime", p->GameTime},     {"TimePause", p->TimePause},
+                              {"TimeUp", p->TimeUp},         {"HelpFormVideo", p->HelpOffersLeft()},
+                              {"Star1_Need", p->Star1_Need}, {"Star2_Need", p->Star2_Need},
                               {"Star3_Need", p->Star3_Need}};
     });
     SetDumpSection("result", [] {

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void CheckRig(const std::string& contentDir, std::vector<std::string>& problems) {
-    LogCapture quiet;  // the loader's own complaints about the file are the templates check's
+    LogCapture quiet; // the loader's own complaints about the file are the templates check's
     Assets assets{fs::path(contentDir)};
     Scene scratch;
     const auto path = assets.TemplatePath("MatchRig");

@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Problems = std::vector<std::string>;
 
-const char* const kEffects[] = {"Boom",    "Flash",   "ready_go", "finish", "time_up",
+const char* const kEffects[] = {"Boom",       "Flash",   "ready_go", "finish", "time_up",
                                 "youareDead", "JD_hong", "JD_huang", "JS_par", "JS_Gold"};
 
 bool IsScore(const std::string& name) {
@@ -89,7 +89,8 @@ void CheckTargetTemplate(const std::string& file, const Node* root, Problems& ou
         }
     if (root->GetComponent<TrueTrack>()) {
         const auto* line = root->GetComponentInChildren<LineRenderer>(true);
-        if (!line || line->positionCount() < 2) out.push_back(file + ": a track needs a LineRenderer of two or more points");
+        if (!line || line->positionCount() < 2)
+            out.push_back(file + ": a track needs a LineRenderer of two or more points");
     }
 }
 
@@ -99,12 +100,13 @@ void CheckChipsTemplate(const std::string& file, const Node* root, Problems& out
     Walk(root, [&](const Node* n) {
         if (n == root || !n->activeSelf()) return;
         if (!n->GetComponent<MeshRenderer>() || !n->GetComponent<MeshFilter>())
-            out.push_back(Label(file, root, n) + "a piece needs a MeshFilter and a MeshRenderer (it takes the world colour)");
+            out.push_back(Label(file, root, n) +
+                          "a piece needs a MeshFilter and a MeshRenderer (it takes the world colour)");
     });
 }
 
 void CheckTemplates(const std::string& contentDir, Problems& out) {
-    LogCapture quiet;  // the problems are listed below
+    LogCapture quiet; // the problems are listed below
     Assets assets(contentDir);
     for (const ContentProblem& p : assets.CheckAll()) out.push_back(p.Text());
     LayoutScratch scratch(assets);
@@ -131,7 +133,8 @@ void CheckNames(const std::string& contentDir, Problems& out) {
     // The icons are made by the shop's sprites; until that folder exists there is nothing to check.
     const bool icons = fs::is_directory(dir / "sprites/icons");
     for (const EquipmentDataPrefab& e : catalogue.entries) {
-        const std::string what = equipment + ": equipment " + std::to_string(e.equipmentID) + " (\"" + e.equipmentName + "\"): ";
+        const std::string what =
+            equipment + ": equipment " + std::to_string(e.equipmentID) + " (\"" + e.equipmentName + "\"): ";
         if (!dm.GetBowPrefabByName(e.equipmentMeshName))
             out.push_back(what + "no model \"" + e.equipmentMeshName + "\" in prefabs/equipment/");
         if (icons && dm.GetEquipmentIconByName(e.equipmentMeshName).empty())
@@ -167,7 +170,8 @@ void CheckStageLayout(const std::string& file, const std::string& layout, Layout
         const auto entry = TargetLayoutText::ReadEntry(entries[i]);
         TargetAnimationData scratchMotion;
         if (!entry) continue;
-        for (const std::string& k : TargetAnimationText::StrDataToTargetAnimation(entry->MotionText, scratchMotion).unknownKeys)
+        for (const std::string& k :
+             TargetAnimationText::StrDataToTargetAnimation(entry->MotionText, scratchMotion).unknownKeys)
             out.push_back(file + ": layout entry " + std::to_string(i + 1) + ": unknown motion key \"" + k + "\"");
     }
 
@@ -201,7 +205,8 @@ void CheckStageLayout(const std::string& file, const std::string& layout, Layout
             if (!first)
                 out.push_back(at + "follows a track, but no other target has link number " +
                               std::to_string(p->AnimationNumber));
-            else if (!first->GetComponentInChildren<TrueTrack>(true) || !first->GetComponentInChildren<LineRenderer>(true))
+            else if (!first->GetComponentInChildren<TrueTrack>(true) ||
+                     !first->GetComponentInChildren<LineRenderer>(true))
                 out.push_back(at + "follows a track, but the first other target with link number " +
                               std::to_string(p->AnimationNumber) + " (entry " + std::to_string(firstAt) + ", " +
                               first->name + ") carries none");
@@ -252,8 +257,9 @@ void CheckStages(const std::string& contentDir, Problems& out) {
         if (record->StageID != f.number)
             out.push_back(file + ": position 1: StageID is " + std::to_string(record->StageID) +
                           ", but the file is mission " + std::to_string(f.number));
-        const std::string missing = WorldManager::MissingWorld(
-            record->StageMap, record->StageType, [&assets](const std::string& n) { return bool(assets.TemplatePath(n)); });
+        const std::string missing =
+            WorldManager::MissingWorld(record->StageMap, record->StageType,
+                                       [&assets](const std::string& n) { return bool(assets.TemplatePath(n)); });
         if (!missing.empty()) out.push_back(file + ": " + missing);
         if (!record->TargetContect) {
             out.push_back(file + ": position 11: no layout text, so the stage has no targets");

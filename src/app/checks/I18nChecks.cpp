@@ -30,7 +30,6 @@ bool HasChinese(const std::string& s) {
     return false;
 }
 
-
 void LayoutTexts(const nlohmann::json& node, const std::string& path, const std::string& file,
                  const std::set<std::string>& keys, std::vector<std::string>& problems) {
     const std::string here = path.empty() ? node.value("name", "") : path + "/" + node.value("name", "");

@@ -17,7 +17,7 @@ namespace {
 
 void CheckClips(const std::string& contentDir, std::vector<std::string>& problems) {
     for (const AudioInfo& info : AllAudio()) {
-        if (info.clipName[0] == '\0') continue;  // the "set" voices have no clip by design
+        if (info.clipName[0] == '\0') continue; // the "set" voices have no clip by design
         const std::string where = "AudioEnum " + std::to_string(int(info.id)) + " " + info.name;
         const std::string path = FindClipFile(contentDir, info.clipName);
         if (path.empty()) {
@@ -25,7 +25,8 @@ void CheckClips(const std::string& contentDir, std::vector<std::string>& problem
             continue;
         }
         std::string why;
-        if (!ReadClipDuration(path, &why)) problems.push_back(path + ": unreadable (" + why + "): the clip of " + where);
+        if (!ReadClipDuration(path, &why))
+            problems.push_back(path + ": unreadable (" + why + "): the clip of " + where);
     }
 }
 
@@ -36,14 +37,15 @@ void CheckStop(const std::string& file, Node* map, const char* name, std::vector
         problems.push_back(file + ": no \"" + name + "\" child");
         return;
     }
-    if (n->layer != 9) problems.push_back(file + ": node \"" + name + "\": layer " + std::to_string(n->layer) + ", must be 9");
+    if (n->layer != 9)
+        problems.push_back(file + ": node \"" + name + "\": layer " + std::to_string(n->layer) + ", must be 9");
     if (!n->GetComponent<Collider>()) problems.push_back(file + ": node \"" + name + "\": no collision shape");
 }
 
 void CheckWorld(const std::string& contentDir, std::vector<std::string>& problems) {
     Assets assets{std::filesystem::path(contentDir)};
     Scene scratch;
-    std::set<std::string> loaded;  // the files read here, whose load problems are ours to report
+    std::set<std::string> loaded; // the files read here, whose load problems are ours to report
     auto file = [&](const std::string& name) {
         auto p = assets.TemplatePath(name);
         if (!p) return name;
@@ -70,17 +72,13 @@ void CheckWorld(const std::string& contentDir, std::vector<std::string>& problem
     for (int t = 1; t <= 5; ++t) {
         const std::string name = "SkyBox_" + std::to_string(t);
         Node* sky = assets.TemplatePath(name) ? assets.Template(name, &scratch) : nullptr;
-        if (!sky)
-            problems.push_back("prefabs: no sky " + name + " for stage type " + std::to_string(t));
-        else if (!sky->GetComponent<SkyMaterial>())
-            problems.push_back(file(name) + ": no SkyMaterial component");
-        else
-            file(name);
+        if (!sky) problems.push_back("prefabs: no sky " + name + " for stage type " + std::to_string(t));
+        else if (!sky->GetComponent<SkyMaterial>()) problems.push_back(file(name) + ": no SkyMaterial component");
+        else file(name);
     }
     if (!assets.TemplatePath("DeadLine") || !assets.Template("DeadLine", &scratch))
         problems.push_back("prefabs: no DeadLine");
-    else
-        file("DeadLine");
+    else file("DeadLine");
     // What the loader found wrong in these files.
     for (const ContentProblem& p : assets.Problems())
         if (loaded.count(p.file)) problems.push_back(p.Text());

@@ -8,7 +8,7 @@
 namespace qv::app {
 namespace {
 void CheckUi(const std::string& contentDir, std::vector<std::string>& problems) {
-    LogCapture quiet;  // the loader logs each problem too; the check lists them once
+    LogCapture quiet; // the loader logs each problem too; the check lists them once
     Assets assets(contentDir);
     for (const ContentProblem& p : CheckLayouts(assets)) problems.push_back(p.Text());
 }

@@ -4,10 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <cmath>
 #include <random>
 #include <vector>
 
@@ -62,8 +62,8 @@ struct AdNetwork::Impl {
     PrivacyController privacy;
 
     mutable std::mutex m;
-    std::condition_variable wake;   // the worker: a job arrived, the clock moved, or stop
-    std::condition_variable idle;   // WaitIdle: a job finished
+    std::condition_variable wake; // the worker: a job arrived, the clock moved, or stop
+    std::condition_variable idle; // WaitIdle: a job finished
     bool stop = false;
     bool running = false;
     // Manual clock: the worker runs jobs only while the frame thread waits for it (Tick,
@@ -118,7 +118,8 @@ struct AdNetwork::Impl {
     bool Pump(std::unique_lock<std::mutex>& lk, double timeoutSeconds) {
         pumping = true;
         wake.notify_all();
-        const bool done = idle.wait_for(lk, std::chrono::duration<double>(timeoutSeconds), [this] { return IdleLocked(); });
+        const bool done =
+            idle.wait_for(lk, std::chrono::duration<double>(timeoutSeconds), [this] { return IdleLocked(); });
         pumping = false;
         return done;
     }
@@ -133,10 +134,8 @@ struct AdNetwork::Impl {
             const double due = jobs.begin()->first.first;
             const double now = Now();
             if (due > now) {
-                if (settings.clock == ClockMode::Steady)
-                    wake.wait_for(lk, std::chrono::duration<double>(due - now));
-                else
-                    wake.wait(lk);
+                if (settings.clock == ClockMode::Steady) wake.wait_for(lk, std::chrono::duration<double>(due - now));
+                else wake.wait(lk);
                 continue;
             }
             Job job = std::move(jobs.begin()->second);
@@ -169,9 +168,11 @@ struct AdNetwork::Impl {
         Debug(std::string("cannot show ") + AdKindName(kind) + ": " + *MessageFor(code));
         const std::optional<std::string> msg = MessageFor(code);
         if (kind == AdKind::RewardedVideo)
-            Deliver(ad, 0, [](AdState& s) { return s.interaction.onVideoError; }, code, msg);
+            Deliver(
+                ad, 0, [](AdState& s) { return s.interaction.onVideoError; }, code, msg);
         else
-            Deliver(ad, 0, [](AdState& s) { return s.interaction.onError; }, code, msg);
+            Deliver(
+                ad, 0, [](AdState& s) { return s.interaction.onError; }, code, msg);
     }
 
     void ScheduleVideoCompleted(AdHandle ad) {
@@ -365,8 +366,7 @@ AdOverlay AdNetwork::Overlay() const {
     o.canClose = I.overlay.canClose;
     if (o.kind == AdKind::RewardedVideo)
         o.title = o.canClose ? "Reward ready: close to collect" : "Watch to the end for your reward";
-    else
-        o.title = "Advertisement";
+    else o.title = "Advertisement";
     return o;
 }
 
@@ -408,12 +408,14 @@ void AdNetwork::CloseOverlay() {
     if (o.kind == AdKind::RewardedVideo) {
         const std::string name = s.request.rewardName;
         if (o.canClose) {
-            I.Deliver(o.ad, 0, [](AdState& st) { return st.interaction.onRewardVerify; }, true,
-                      s.request.rewardCount, name, 0, std::optional<std::string>("verified"));
+            I.Deliver(
+                o.ad, 0, [](AdState& st) { return st.interaction.onRewardVerify; }, true, s.request.rewardCount, name,
+                0, std::optional<std::string>("verified"));
         } else {
             I.Deliver(o.ad, 0, [](AdState& st) { return st.interaction.onSkipped; });
-            I.Deliver(o.ad, 0, [](AdState& st) { return st.interaction.onRewardVerify; }, false, 0, name,
-                      kErrorSkipped, MessageFor(kErrorSkipped));
+            I.Deliver(
+                o.ad, 0, [](AdState& st) { return st.interaction.onRewardVerify; }, false, 0, name, kErrorSkipped,
+                MessageFor(kErrorSkipped));
         }
     }
     I.Deliver(o.ad, 0, [](AdState& st) { return st.interaction.onClosed; });

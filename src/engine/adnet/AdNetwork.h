@@ -27,18 +27,18 @@ enum class AdKind { RewardedVideo, Interstitial, Banner };
 const char* AdKindName(AdKind kind); // "rewarded video", "interstitial", "banner"
 
 // Codes of the network's own faults (the configured error codes are drawn for failed loads).
-inline constexpr int kErrorNoFill = 20001;        // the network had no advert for the request
-inline constexpr int kErrorNotLoaded = 30001;     // show of an advert that is not (or no longer) loaded
-inline constexpr int kErrorOverlayBusy = 30002;   // show while another full-screen advert is up
-inline constexpr int kErrorSkipped = 30003;       // reward verification of a video closed early
+inline constexpr int kErrorNoFill = 20001;      // the network had no advert for the request
+inline constexpr int kErrorNotLoaded = 30001;   // show of an advert that is not (or no longer) loaded
+inline constexpr int kErrorOverlayBusy = 30002; // show while another full-screen advert is up
+inline constexpr int kErrorSkipped = 30003;     // reward verification of a video closed early
 inline constexpr int kErrorNotInitialised = 30004;
 
 // The answers the network gets when it asks what it may do on this device.
 struct PrivacyController {
     bool mayUseLocation = false;
-    std::optional<std::pair<double, double>> location = {};  // latitude, longitude
+    std::optional<std::pair<double, double>> location = {}; // latitude, longitude
     bool mayReadPhoneState = true;
-    std::string imei = {};                               // supplied device IMEI ("" = none)
+    std::string imei = {}; // supplied device IMEI ("" = none)
     bool mayReadWifiState = true;
     bool mayWriteExternalStorage = true;
     bool mayReadDeviceId = true;
@@ -49,10 +49,10 @@ struct PrivacyController {
 
 struct AdRequest {
     std::int64_t spaceId = 0;
-    std::string extra = "{}";      // JSON text passed through
+    std::string extra = "{}"; // JSON text passed through
     std::string userId = {};
-    std::string rewardName = {};   // rewarded videos only
-    int rewardCount = 0;           // rewarded videos only
+    std::string rewardName = {}; // rewarded videos only
+    int rewardCount = 0;         // rewarded videos only
 };
 
 using AdHandle = std::uint64_t;
@@ -68,7 +68,7 @@ using RewardCallback = std::function<void(AdKind, bool verified, int amount, con
 struct LoadListener {
     ErrorCallback onError = {};
     KindCallback onLoaded = {};
-    KindCallback onCached = {};          // rewarded videos: the video is ready to play offline
+    KindCallback onCached = {}; // rewarded videos: the video is ready to play offline
 };
 
 struct InteractionListener {
@@ -87,8 +87,8 @@ struct InteractionListener {
 struct AdOverlay {
     bool visible = false;
     AdKind kind = AdKind::Interstitial;
-    float secondsLeft = 0;          // of a rewarded video's countdown
-    bool canClose = false;          // closing now completes the advert (a rewarded video pays)
+    float secondsLeft = 0; // of a rewarded video's countdown
+    bool canClose = false; // closing now completes the advert (a rewarded video pays)
     std::string title = {};
 };
 
@@ -119,10 +119,10 @@ public:
     // kErrorNotLoaded to the listener: onVideoError for rewarded videos, onError otherwise.
     // An advert is shown once; load a new one for the next showing.
     AdHandle CreateAd(AdKind kind, const AdRequest& request);
-    void Load(AdHandle ad, LoadListener listener);      // the outcome is drawn now, delivered after the latency
+    void Load(AdHandle ad, LoadListener listener); // the outcome is drawn now, delivered after the latency
     void Show(AdHandle ad, InteractionListener listener);
     void SetBannerLayout(AdHandle ad, int baseline, int offset);
-    void Dispose(AdHandle ad);                           // drops its pending callbacks; takes its overlay or banner down
+    void Dispose(AdHandle ad); // drops its pending callbacks; takes its overlay or banner down
     bool IsLoaded(AdHandle ad) const;
 
     // --- what the player sees (frame thread) ---
@@ -131,11 +131,11 @@ public:
     // Runs the overlay countdown; in manual clock mode also moves the network's clock and waits
     // until the worker has run every job then due (on the manual clock it runs them only then).
     void Tick(double dt);
-    void CloseOverlay();         // accepted at any time; a rewarded video closed early is skipped and pays nothing
-    void ClickOverlay();         // the player tapped the advert itself
+    void CloseOverlay(); // accepted at any time; a rewarded video closed early is skipped and pays nothing
+    void ClickOverlay(); // the player tapped the advert itself
 
     // --- for tests and the headless runner ---
-    void AdvanceClock(double seconds);   // manual clock mode only
+    void AdvanceClock(double seconds); // manual clock mode only
     // Blocks until every callback that is due has been delivered (later ones do not count).
     // False if that took longer than `timeoutSeconds`.
     bool WaitIdle(double timeoutSeconds = 5.0);

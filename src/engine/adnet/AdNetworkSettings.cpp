@@ -87,11 +87,14 @@ const std::vector<Field>& Fields() {
         {"media_name", false, [](Settings& s, const json& v) { return SetString(s.media.mediaName, v); }, T::String},
         {"app_key", true, [](Settings& s, const json& v) { return SetString(s.media.mediaKey, v); }, T::String},
         {"debug_log", false, [](Settings& s, const json& v) { return SetBool(s.media.debugLog, v); }, T::Bool},
-        {"media_version", false, [](Settings& s, const json& v) { return SetString(s.media.mediaVersion, v); }, T::String},
+        {"media_version", false, [](Settings& s, const json& v) { return SetString(s.media.mediaVersion, v); },
+         T::String},
         {"channel", false, [](Settings& s, const json& v) { return SetString(s.media.channel, v); }, T::String},
         {"client_id", false, [](Settings& s, const json& v) { return SetString(s.media.clientId, v); }, T::String},
-        {"banner_space_id", false, [](Settings& s, const json& v) { return SetInt64(s.bannerSpaceId, v, 0); }, T::Number},
-        {"rewarded_space_id", false, [](Settings& s, const json& v) { return SetInt64(s.rewardedSpaceId, v, 0); }, T::Number},
+        {"banner_space_id", false, [](Settings& s, const json& v) { return SetInt64(s.bannerSpaceId, v, 0); },
+         T::Number},
+        {"rewarded_space_id", false, [](Settings& s, const json& v) { return SetInt64(s.rewardedSpaceId, v, 0); },
+         T::Number},
         {"interstitial_space_id", false,
          [](Settings& s, const json& v) { return SetInt64(s.interstitialSpaceId, v, 0); }, T::Number},
         {"fill_rate", false, [](Settings& s, const json& v) { return SetReal(s.fillRate, v, 0, 1); }, T::Number},
@@ -202,8 +205,7 @@ std::vector<std::string> ParseSettingsText(std::string_view text, const std::str
             continue;
         }
         if (auto why = f->apply(out, value); !why.empty()) {
-            const std::string shown =
-                value.dump(-1, ' ', false, json::error_handler_t::replace);
+            const std::string shown = value.dump(-1, ' ', false, json::error_handler_t::replace);
             problems.push_back(source + ": " + Describe(*f, shown) + " " + why + "; default kept");
         }
     }
@@ -231,8 +233,7 @@ std::vector<std::string> ApplyOverrides(const std::vector<std::string>& keyValue
         std::string why;
         if (!OverrideValue(*f, f->text == Field::Text::String ? valueText : Trim(valueText), value))
             why = "is not a valid value";
-        else
-            why = f->apply(out, value);
+        else why = f->apply(out, value);
         if (!why.empty())
             problems.push_back("adnet override " + Describe(*f, valueText) + " " + why + "; previous value kept");
     }

@@ -13,11 +13,11 @@ namespace qv::adnet {
 struct MediaConfig {
     std::int64_t mediaId = 0;
     std::string mediaName = "Quelvar";
-    std::string mediaKey;            // secret (64 letters and digits); never logged, never echoed
-    bool debugLog = false;           // the network's own debug lines
+    std::string mediaKey;  // secret (64 letters and digits); never logged, never echoed
+    bool debugLog = false; // the network's own debug lines
     std::string mediaVersion = "1";
     std::string channel;
-    std::string clientId;            // 18 lowercase letters and digits, shared with analytics
+    std::string clientId; // 18 lowercase letters and digits, shared with analytics
 };
 
 // Steady: latencies run on the steady clock. Manual: the network's clock moves only with
@@ -30,13 +30,13 @@ struct Settings {
     std::int64_t rewardedSpaceId = 0;
     std::int64_t interstitialSpaceId = 0;
 
-    double fillRate = 1.0;               // chance that a load that did not fail finds an advert
-    double errorRate = 0.0;              // chance that a load fails with one of errorCodes
+    double fillRate = 1.0;  // chance that a load that did not fail finds an advert
+    double errorRate = 0.0; // chance that a load fails with one of errorCodes
     std::vector<int> errorCodes = {40001, 40002, 50001};
     double initLatencySeconds = 0.5;
     double loadLatencySeconds = 1.0;
     double rewardedCountdownSeconds = 5.0;
-    std::uint64_t seed = 0;              // the network's own draws (fill, errors, codes)
+    std::uint64_t seed = 0; // the network's own draws (fill, errors, codes)
     ClockMode clock = ClockMode::Steady;
 };
 

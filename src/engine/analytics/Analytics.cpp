@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace qv::analytics {
@@ -209,7 +209,7 @@ bool Analytics::WriteBatchLocked(std::unique_lock<std::mutex>& lk) {
     std::string buf;
     if (tornLine_) buf += '\n';
     const std::size_t prefix = buf.size();
-    std::vector<std::size_t> ends;  // byte offset after each line
+    std::vector<std::size_t> ends; // byte offset after each line
     for (auto& l : queue_) {
         buf += l;
         buf += '\n';

@@ -29,15 +29,15 @@ std::string DefaultPath(const std::string& dataDir);
 class Analytics {
 public:
     Analytics();
-    ~Analytics();  // writes everything reported, then stops the writer
+    ~Analytics(); // writes everything reported, then stops the writer
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
 
     // Starts the service, writing to `path` (appended to). Reports made before it are kept and
     // written once it has run. A second Init is logged and ignored.
-    void Init(const std::string& clientId, const std::string& channel, const std::string& version,
-              bool homeRegion, const std::string& userId, const std::string& path);
-    void SetUserId(const std::string& userId);   // for the reports that follow
+    void Init(const std::string& clientId, const std::string& channel, const std::string& version, bool homeRegion,
+              const std::string& userId, const std::string& path);
+    void SetUserId(const std::string& userId); // for the reports that follow
     void SetLevel(int level);
     void TrackEvent(const std::string& name, const std::map<std::string, std::string>& properties = {});
     // `propertiesJson` must be a JSON object; anything else is logged and kept, as text, under
@@ -49,23 +49,23 @@ public:
     bool Flush();
 
     bool Initialised() const;
-    std::size_t Pending() const;   // reports not yet written
+    std::size_t Pending() const; // reports not yet written
 
 private:
-    void Enqueue(std::string line);  // a JSON object without its line end
+    void Enqueue(std::string line); // a JSON object without its line end
     void WriterLoop();
     bool WriteBatchLocked(std::unique_lock<std::mutex>& lk);
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;     // the writer: new lines, a flush, or stop
-    std::condition_variable written_;  // Flush: the writer finished a batch
+    std::condition_variable wake_;    // the writer: new lines, a flush, or stop
+    std::condition_variable written_; // Flush: the writer finished a batch
     std::deque<std::string> queue_;
-    std::uint64_t queued_ = 0;         // lines ever queued
-    std::uint64_t done_ = 0;           // lines ever written
-    std::uint64_t started_ = 0;        // write attempts begun
-    std::uint64_t finished_ = 0;       // write attempts ended (Flush waits for one begun after its call)
+    std::uint64_t queued_ = 0;   // lines ever queued
+    std::uint64_t done_ = 0;     // lines ever written
+    std::uint64_t started_ = 0;  // write attempts begun
+    std::uint64_t finished_ = 0; // write attempts ended (Flush waits for one begun after its call)
     bool wantWrite_ = false;
-    bool tornLine_ = false;            // the file ends in part of a line (a write failed midway)
+    bool tornLine_ = false; // the file ends in part of a line (a write failed midway)
     bool lastWriteFailed_ = false;
     bool stop_ = false;
     bool initialised_ = false;

@@ -16,7 +16,7 @@
 namespace fs = std::filesystem;
 
 #ifndef QUELVAR_BIN_TO_DATA
-#define QUELVAR_BIN_TO_DATA "../share/quelvar"  // set by the build from the install layout
+#define QUELVAR_BIN_TO_DATA "../share/quelvar" // set by the build from the install layout
 #endif
 
 namespace qv {
@@ -61,9 +61,12 @@ std::vector<fs::path> Files(const fs::path& dir, const std::string& ext, bool re
         if (e.is_regular_file(ec) && e.path().extension() == ext) out.push_back(e.path());
     };
     if (recursive)
-        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) take(*it);
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            take(*it);
     else
-        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) take(*it);
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            take(*it);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -140,14 +143,15 @@ void Assets::Rescan() {
     auto index = [&](std::map<std::string, fs::path>& m, const std::vector<fs::path>& files, const char* kind) {
         for (auto& f : files) {
             auto [it, fresh] = m.emplace(f.stem().string(), f);
-            if (!fresh) Report(f.string(), std::string("a second ") + kind + " named \"" + it->first + "\"; " +
-                                               it->second.string() + " is the one used");
+            if (!fresh)
+                Report(f.string(), std::string("a second ") + kind + " named \"" + it->first + "\"; " +
+                                       it->second.string() + " is the one used");
         }
     };
     index(templates_, Files(dir_ / "prefabs", ".json", true), "template");
     index(sprites_, Files(dir_ / "sprites", ".png", true), "sprite");
     index(clips_, Files(dir_ / "audio", ".ogg", false), "clip");
-    for (auto& f : Files(dir_ / "audio", ".wav", false)) clips_.emplace(f.stem().string(), f);  // .ogg wins
+    for (auto& f : Files(dir_ / "audio", ".wav", false)) clips_.emplace(f.stem().string(), f); // .ogg wins
     index(layouts_, Files(dir_ / "ui", ".json", false), "layout");
     index(models_, Files(dir_ / "models", ".glb", false), "model");
 }
@@ -200,8 +204,7 @@ std::shared_ptr<const Model> Assets::GetModel(const std::string& name, std::stri
 
 Assets::SceneCache& Assets::CacheFor(Scene& scene) {
     // Forget scenes that have died.
-    for (auto it = caches_.begin(); it != caches_.end();)
-        it = it->second.holder ? std::next(it) : caches_.erase(it);
+    for (auto it = caches_.begin(); it != caches_.end();) it = it->second.holder ? std::next(it) : caches_.erase(it);
     SceneCache& c = caches_[&scene];
     if (c.holder.get() != scene.AssetRoot()) c = SceneCache{Ref<Node>(scene.AssetRoot()), {}, {}};
     return c;
@@ -238,12 +241,15 @@ Node* Assets::Template(const std::string& name, Scene* scene) {
         for (MeshFilter* f : root->GetComponentsInChildren<MeshFilter>(true)) {
             Mesh& m = f->mesh;
             const auto hash = m.model.find('#');
-            if (m.kind != PrimitiveKind::Triangles || hash == std::string::npos || m.shared || !m.vertices.empty()) continue;
+            if (m.kind != PrimitiveKind::Triangles || hash == std::string::npos || m.shared || !m.vertices.empty())
+                continue;
             std::string error;
-            if (auto model = GetModel(m.model.substr(0, hash), error)) error = TakeModelPart(*model, m.model.substr(hash + 1), m);
+            if (auto model = GetModel(m.model.substr(0, hash), error))
+                error = TakeModelPart(*model, m.model.substr(hash + 1), m);
             if (error.empty()) continue;
             const std::string below = PathFrom(root, f->node());
-            ContentProblem p{path->string(), below.empty() ? root->name : root->name + "/" + below, "MeshFilter.model", error};
+            ContentProblem p{path->string(), below.empty() ? root->name : root->name + "/" + below, "MeshFilter.model",
+                             error};
             LogError(p.Text());
             problems_.push_back(std::move(p));
         }

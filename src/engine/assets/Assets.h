@@ -47,7 +47,7 @@ public:
     static Assets* Current();
 
     const std::filesystem::path& ContentDir() const { return dir_; }
-    void Rescan();  // forgets the index (not templates already loaded) and scans again
+    void Rescan(); // forgets the index (not templates already loaded) and scans again
 
     // Files by name; nullopt when there is none (nothing logged: these are questions).
     std::optional<std::filesystem::path> TemplatePath(const std::string& name) const;
@@ -57,7 +57,7 @@ public:
     // A sprite's size in pixels, read from its file's header once; {0, 0} when there is no such
     // sprite or its file is not an image.
     Vec2 SpriteSize(const std::string& name) const;
-    std::vector<std::string> TemplateNames() const;  // sorted
+    std::vector<std::string> TemplateNames() const; // sorted
     std::vector<std::string> SpriteNames() const;
     std::vector<std::string> ClipNames() const;
     std::vector<std::string> LayoutNames() const;
@@ -83,7 +83,7 @@ public:
 
 private:
     struct SceneCache {
-        Ref<Node> holder;  // the scene's asset holder, to tell a dead scene from a new one at the same address
+        Ref<Node> holder; // the scene's asset holder, to tell a dead scene from a new one at the same address
         std::map<std::string, Ref<Node>> templates;
         std::map<std::string, bool> failed;
     };
@@ -97,7 +97,7 @@ private:
     std::vector<ContentProblem> scanProblems_;
     mutable std::map<std::string, Vec2> spriteSizes_;
     Assets* previous_ = nullptr;
-    Engine* engine_;  // the engine it is registered with, which outlives it
+    Engine* engine_; // the engine it is registered with, which outlives it
 };
 
 } // namespace qv

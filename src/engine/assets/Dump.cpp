@@ -44,7 +44,9 @@ Json DumpUnder(const Node* n, const Node* top, const DumpOptions& o) {
 
 Json DumpNode(const Node* node, const DumpOptions& options) { return DumpUnder(node, node, options); }
 
-Json DumpScene(const Scene& scene, const DumpOptions& options) { return DumpUnder(scene.Root(), scene.Root(), options); }
+Json DumpScene(const Scene& scene, const DumpOptions& options) {
+    return DumpUnder(scene.Root(), scene.Root(), options);
+}
 
 std::string DumpSceneText(const Scene& scene, const DumpOptions& options) { return DumpScene(scene, options).dump(2); }
 

@@ -14,7 +14,7 @@ class Scene;
 
 struct DumpOptions {
     bool components = false;
-    bool pose = false;   // local position, rotation (Euler degrees) and scale
+    bool pose = false; // local position, rotation (Euler degrees) and scale
     bool layers = false;
 };
 

@@ -27,6 +27,6 @@ public:
 } // namespace qv
 
 // In the component's .cpp: QV_ENUM_NAMES(MeshFilter, kind, "Box", "Sphere", ...);
-#define QV_ENUM_NAMES(T, field, ...)                                                                   \
-    static const bool qv_enum_names_##T##_##field [[maybe_unused]] =                                  \
+#define QV_ENUM_NAMES(T, field, ...)                                                                                   \
+    static const bool qv_enum_names_##T##_##field [[maybe_unused]] =                                                   \
         ::qv::FieldEnumNames::Register(#T, #field, {__VA_ARGS__})

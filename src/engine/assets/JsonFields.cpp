@@ -34,7 +34,9 @@ std::string Describe(const Json& j) {
     return s;
 }
 
-std::string Expected(const char* what, const Json& j) { return std::string("expected ") + what + ", got " + Describe(j); }
+std::string Expected(const char* what, const Json& j) {
+    return std::string("expected ") + what + ", got " + Describe(j);
+}
 
 bool Read(const Json& j, bool& out, std::string& e) {
     if (!j.is_boolean()) return e = Expected("true or false", j), false;
@@ -69,7 +71,8 @@ bool Read(const Json& j, std::string& out, std::string& e) {
 }
 template <int N, class V>
 bool ReadVec(const Json& j, V& out, std::string& e) {
-    if (!j.is_array() || j.size() != size_t(N)) return e = Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j), false;
+    if (!j.is_array() || j.size() != size_t(N))
+        return e = Expected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j), false;
     V v{};
     for (int i = 0; i < N; ++i) {
         if (!j[size_t(i)].is_number()) return e = Expected("numbers", j), false;
@@ -140,9 +143,7 @@ Json Write(const std::vector<T>& v) {
     return a;
 }
 
-bool IsRef(const FieldRef& f) {
-    return std::holds_alternative<RefBase*>(f) || std::holds_alternative<RefListBase*>(f);
-}
+bool IsRef(const FieldRef& f) { return std::holds_alternative<RefBase*>(f) || std::holds_alternative<RefListBase*>(f); }
 
 class Reader final : public FieldVisitor {
 public:
@@ -164,7 +165,8 @@ public:
             std::visit(
                 [&](auto& p) {
                     using P = std::decay_t<decltype(p)>;
-                    if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, RefBase*> && !std::is_same_v<P, RefListBase*>)
+                    if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, RefBase*> &&
+                                  !std::is_same_v<P, RefListBase*>)
                         Read(j, *p, e);
                 },
                 f);
@@ -237,7 +239,8 @@ public:
             std::visit(
                 [&](auto& p) {
                     using P = std::decay_t<decltype(p)>;
-                    if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, RefBase*> && !std::is_same_v<P, RefListBase*>)
+                    if constexpr (std::is_pointer_v<P> && !std::is_same_v<P, RefBase*> &&
+                                  !std::is_same_v<P, RefListBase*>)
                         out_[name] = Write(*p);
                 },
                 f);

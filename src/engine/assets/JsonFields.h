@@ -14,9 +14,9 @@ using Json = nlohmann::ordered_json;
 
 // A problem in authored content, with where it is.
 struct ContentProblem {
-    std::string file;     // as given to the loader (a path, or a label for text)
-    std::string node;     // path of names from the file's root node, "Target_3/Body"; empty for the file
-    std::string field;    // "Rigidbody.mass", "Rigidbody" for the component, "layer" for a node key
+    std::string file;  // as given to the loader (a path, or a label for text)
+    std::string node;  // path of names from the file's root node, "Target_3/Body"; empty for the file
+    std::string field; // "Rigidbody.mass", "Rigidbody" for the component, "layer" for a node key
     std::string message;
     // file: node "Target_3/Body": Rigidbody.mass: expected a number, got "heavy"
     std::string Text() const;

@@ -43,11 +43,12 @@ Quat Mirror(const Quat& q) { return Quat(q.w, q.x, -q.y, -q.z); }
 
 // Reads an accessor as floats, `comps` per element (normalized integers scaled to 0..1).
 bool ReadFloats(const tinygltf::Model& m, int index, int comps, std::vector<float>& out, std::string& error) {
-    if (index < 0 || size_t(index) >= m.accessors.size()) return error = "accessor " + std::to_string(index) + " missing", false;
+    if (index < 0 || size_t(index) >= m.accessors.size())
+        return error = "accessor " + std::to_string(index) + " missing", false;
     const auto& a = m.accessors[size_t(index)];
     if (tinygltf::GetNumComponentsInType(std::uint32_t(a.type)) != comps)
         return error = "accessor " + std::to_string(index) + " has the wrong element size", false;
-    if (a.bufferView < 0) return out.assign(a.count * size_t(comps), 0.0f), true;  // all zeros (sparse unsupported)
+    if (a.bufferView < 0) return out.assign(a.count * size_t(comps), 0.0f), true; // all zeros (sparse unsupported)
     const auto& view = m.bufferViews[size_t(a.bufferView)];
     const auto& buf = m.buffers[size_t(view.buffer)].data;
     const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
@@ -86,14 +87,18 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<std::uint32_t>
     const auto& buf = m.buffers[size_t(view.buffer)].data;
     const int csize = tinygltf::GetComponentSizeInBytes(std::uint32_t(a.componentType));
     const size_t start = view.byteOffset + a.byteOffset;
-    if (csize <= 0 || start + a.count * size_t(csize) > buf.size()) return error = "index accessor runs past its buffer", false;
+    if (csize <= 0 || start + a.count * size_t(csize) > buf.size())
+        return error = "index accessor runs past its buffer", false;
     out.resize(a.count);
     for (size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = buf.data() + start + size_t(csize) * i;
         std::uint32_t v = 0;
         if (csize == 1) v = *p;
-        else if (csize == 2) { std::uint16_t s; std::memcpy(&s, p, 2); v = s; }
-        else std::memcpy(&v, p, 4);
+        else if (csize == 2) {
+            std::uint16_t s;
+            std::memcpy(&s, p, 2);
+            v = s;
+        } else std::memcpy(&v, p, 4);
         out[i] = v;
     }
     return true;
@@ -102,15 +107,17 @@ bool ReadIndices(const tinygltf::Model& m, int index, std::vector<std::uint32_t>
 // The base colour map of a material: an embedded image decoded to RGBA. Null without one.
 bool ReadTexture(const tinygltf::Model& m, int textureIndex, std::shared_ptr<const Bitmap>& out, std::string& error) {
     if (textureIndex < 0) return true;
-    if (size_t(textureIndex) >= m.textures.size()) return error = "texture " + std::to_string(textureIndex) + " missing", false;
+    if (size_t(textureIndex) >= m.textures.size())
+        return error = "texture " + std::to_string(textureIndex) + " missing", false;
     const int source = m.textures[size_t(textureIndex)].source;
-    if (source < 0 || size_t(source) >= m.images.size()) return error = "texture " + std::to_string(textureIndex) + " has no image", false;
+    if (source < 0 || size_t(source) >= m.images.size())
+        return error = "texture " + std::to_string(textureIndex) + " has no image", false;
     const auto& img = m.images[size_t(source)];
     constexpr int kMaxSide = 4096;
     if (img.width <= 0 || img.height <= 0 || img.width > kMaxSide || img.height > kMaxSide || img.bits != 8 ||
         img.component < 1 || img.component > 4)
-        return error = "image " + (img.name.empty() ? std::to_string(source) : img.name) + " is not an 8-bit image of at most " +
-                       std::to_string(kMaxSide) + " pixels a side",
+        return error = "image " + (img.name.empty() ? std::to_string(source) : img.name) +
+                       " is not an 8-bit image of at most " + std::to_string(kMaxSide) + " pixels a side",
                false;
     const size_t px = size_t(img.width) * size_t(img.height), comps = size_t(img.component);
     if (img.image.size() < px * comps) return error = "image " + std::to_string(source) + " is cut short", false;
@@ -133,14 +140,18 @@ bool ReadTexture(const tinygltf::Model& m, int textureIndex, std::shared_ptr<con
 bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, MeshData& mesh, Color& color,
                    std::shared_ptr<const Bitmap>& texture, std::string& error) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return error = "only triangle lists are drawn", false;
-    auto attr = [&](const char* name) { auto it = prim.attributes.find(name); return it == prim.attributes.end() ? -1 : it->second; };
+    auto attr = [&](const char* name) {
+        auto it = prim.attributes.find(name);
+        return it == prim.attributes.end() ? -1 : it->second;
+    };
     std::vector<float> pos, nrm, col, uv;
     if (!ReadFloats(m, attr("POSITION"), 3, pos, error)) return false;
     const size_t n = pos.size() / 3;
     mesh.positions.resize(n);
     for (size_t i = 0; i < n; ++i) mesh.positions[i] = Mirror(Vec3(pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]));
     if (attr("NORMAL") >= 0) {
-        if (!ReadFloats(m, attr("NORMAL"), 3, nrm, error) || nrm.size() != pos.size()) return error = "normals: " + error, false;
+        if (!ReadFloats(m, attr("NORMAL"), 3, nrm, error) || nrm.size() != pos.size())
+            return error = "normals: " + error, false;
         mesh.normals.resize(n);
         for (size_t i = 0; i < n; ++i) mesh.normals[i] = Mirror(Vec3(nrm[3 * i], nrm[3 * i + 1], nrm[3 * i + 2]));
     }
@@ -155,7 +166,7 @@ bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& prim, Me
     if (int t = attr("TEXCOORD_0"); t >= 0) {
         if (!ReadFloats(m, t, 2, uv, error) || uv.size() != n * 2) return false;
         mesh.uvs.resize(n);
-        for (size_t i = 0; i < n; ++i) mesh.uvs[i] = Vec2(uv[2 * i], 1.0f - uv[2 * i + 1]);  // glTF's v runs down
+        for (size_t i = 0; i < n; ++i) mesh.uvs[i] = Vec2(uv[2 * i], 1.0f - uv[2 * i + 1]); // glTF's v runs down
     }
     if (int j = attr("JOINTS_0"); j >= 0) {
         std::vector<float> joints, weights;
@@ -204,7 +215,7 @@ void Collect(const Model& model, int index, const glm::mat4& toRoot, MeshData& m
              int depth) {
     const ModelNode& n = model.nodes[size_t(index)];
     for (const auto& part : n.parts) {
-        if (part.color.a < 1.0f || part.texture) {  // a see-through or textured part draws on its own
+        if (part.color.a < 1.0f || part.texture) { // a see-through or textured part draws on its own
             ModelPart p = part;
             auto moved = std::make_shared<MeshData>(*part.mesh);
             const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(toRoot)));
@@ -275,9 +286,11 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
         const auto& gn = m.nodes[i];
         ModelNode& mn = out->nodes[i];
         mn.name = gn.name.empty() ? "Node" + std::to_string(i) : gn.name;
-        if (gn.translation.size() == 3) mn.position = Mirror(Vec3(float(gn.translation[0]), float(gn.translation[1]), float(gn.translation[2])));
+        if (gn.translation.size() == 3)
+            mn.position = Mirror(Vec3(float(gn.translation[0]), float(gn.translation[1]), float(gn.translation[2])));
         if (gn.rotation.size() == 4)
-            mn.rotation = Mirror(Quat(float(gn.rotation[3]), float(gn.rotation[0]), float(gn.rotation[1]), float(gn.rotation[2])));
+            mn.rotation = Mirror(
+                Quat(float(gn.rotation[3]), float(gn.rotation[0]), float(gn.rotation[1]), float(gn.rotation[2])));
         if (gn.scale.size() == 3) mn.scale = Vec3(float(gn.scale[0]), float(gn.scale[1]), float(gn.scale[2]));
         for (int c : gn.children) {
             if (c < 0 || size_t(c) >= count || parents[size_t(c)] != -1 || size_t(c) == i) {
@@ -288,7 +301,8 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
             mn.children.push_back(c);
         }
         if (gn.mesh < 0) continue;
-        if (size_t(gn.mesh) >= m.meshes.size()) return error = "model " + name + ": node " + mn.name + " names no mesh", nullptr;
+        if (size_t(gn.mesh) >= m.meshes.size())
+            return error = "model " + name + ": node " + mn.name + " names no mesh", nullptr;
         const auto& prims = m.meshes[size_t(gn.mesh)].primitives;
         for (size_t p = 0; p < prims.size(); ++p) {
             auto data = std::make_shared<MeshData>();
@@ -321,7 +335,8 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
                    nullptr;
         ModelSkin skin;
         for (int j : gs.joints) {
-            if (j < 0 || size_t(j) >= count) return error = "model " + name + ": skin " + skinName + " names a missing joint", nullptr;
+            if (j < 0 || size_t(j) >= count)
+                return error = "model " + name + ": skin " + skinName + " names a missing joint", nullptr;
             skin.jointPaths.push_back(PathOf(parents, *out, j));
         }
         skin.inverseBind.assign(gs.joints.size(), glm::mat4(1.0f));
@@ -329,8 +344,8 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
             std::vector<float> vals;
             std::string e;
             if (!ReadFloats(m, gs.inverseBindMatrices, 16, vals, e) || vals.size() != gs.joints.size() * 16)
-                return error = "model " + name + ": skin " + skinName + ": inverse bind matrices: " +
-                               (e.empty() ? "one per joint expected" : e),
+                return error = "model " + name + ": skin " + skinName +
+                               ": inverse bind matrices: " + (e.empty() ? "one per joint expected" : e),
                        nullptr;
             // The mirrored world sees each matrix as S M S, S flipping X.
             const glm::mat4 flip = glm::scale(glm::mat4(1.0f), Vec3(-1, 1, 1));
@@ -345,12 +360,15 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
     for (size_t i = 0; i < count; ++i) {
         const int sk = m.nodes[i].skin;
         if (sk < 0) continue;
-        if (size_t(sk) >= out->skins.size()) return error = "model " + name + ": node " + out->nodes[i].name + " names a missing skin", nullptr;
+        if (size_t(sk) >= out->skins.size())
+            return error = "model " + name + ": node " + out->nodes[i].name + " names a missing skin", nullptr;
         for (ModelPart& part : out->nodes[i].parts) {
-            if (part.mesh->joints.empty()) continue;  // no weights: drawn rigid
+            if (part.mesh->joints.empty()) continue; // no weights: drawn rigid
             for (const Vec4& j : part.mesh->joints)
                 if (std::max({j.x, j.y, j.z, j.w}) >= float(out->skins[size_t(sk)].jointPaths.size()))
-                    return error = "model " + name + ": mesh of node " + out->nodes[i].name + " names a joint its skin lacks", nullptr;
+                    return error = "model " + name + ": mesh of node " + out->nodes[i].name +
+                                   " names a joint its skin lacks",
+                           nullptr;
             part.skin = sk;
         }
     }
@@ -359,13 +377,14 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
         ModelClip clip;
         clip.name = ga.name;
         for (const auto& ch : ga.channels) {
-            if (ch.target_node < 0 || size_t(ch.target_node) >= count || ch.sampler < 0 || size_t(ch.sampler) >= ga.samplers.size())
+            if (ch.target_node < 0 || size_t(ch.target_node) >= count || ch.sampler < 0 ||
+                size_t(ch.sampler) >= ga.samplers.size())
                 return error = "model " + name + ": clip " + ga.name + " animates a missing node", nullptr;
             ModelChannel mc;
             if (ch.target_path == "translation") mc.path = ModelChannel::Path::Position;
             else if (ch.target_path == "rotation") mc.path = ModelChannel::Path::Rotation;
             else if (ch.target_path == "scale") mc.path = ModelChannel::Path::Scale;
-            else continue;  // morph weights are not played
+            else continue; // morph weights are not played
             const auto& s = ga.samplers[size_t(ch.sampler)];
             mc.step = s.interpolation == "STEP";
             const int comps = mc.path == ModelChannel::Path::Rotation ? 4 : 3;
@@ -376,9 +395,11 @@ std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::s
             const bool cubic = s.interpolation == "CUBICSPLINE";
             const size_t keys = mc.times.size();
             if (vals.size() != keys * size_t(comps) * (cubic ? 3 : 1))
-                return error = "model " + name + ": clip " + ga.name + " has keys and values that do not match", nullptr;
+                return error = "model " + name + ": clip " + ga.name + " has keys and values that do not match",
+                       nullptr;
             for (size_t k = 0; k < keys; ++k) {
-                const float* v = vals.data() + (cubic ? 3 * k + 1 : k) * size_t(comps);  // cubic: the value, not tangents
+                const float* v =
+                    vals.data() + (cubic ? 3 * k + 1 : k) * size_t(comps); // cubic: the value, not tangents
                 if (mc.path == ModelChannel::Path::Rotation) {
                     const Quat q = Mirror(Quat(v[3], v[0], v[1], v[2]));
                     mc.values.emplace_back(q.x, q.y, q.z, q.w);
@@ -421,7 +442,7 @@ void BuildNode(Scene& scene, const Model& model, int index, Node* parent, int de
             const ModelSkin& skin = model.skins[size_t(part.skin)];
             sr->jointPaths = skin.jointPaths;
             sr->inverseBind = skin.inverseBind;
-            sr->jointRoot = depth + 1 + (holder != n ? 1 : 0);  // the paths start at the model's holder
+            sr->jointRoot = depth + 1 + (holder != n ? 1 : 0); // the paths start at the model's holder
             r = sr;
         } else {
             r = holder->AddComponent<MeshRenderer>();

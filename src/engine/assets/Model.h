@@ -23,10 +23,10 @@ struct Bitmap;
 
 struct ModelPart {
     std::shared_ptr<const MeshData> mesh;
-    Color color;  // the material's base colour
-    std::shared_ptr<const Bitmap> texture;  // the material's base colour map (embedded image), or null
-    int skin = -1;  // into Model::skins when the part is skinned
-    std::string label;  // "<file>#<node>[.<n>]"
+    Color color;                           // the material's base colour
+    std::shared_ptr<const Bitmap> texture; // the material's base colour map (embedded image), or null
+    int skin = -1;                         // into Model::skins when the part is skinned
+    std::string label;                     // "<file>#<node>[.<n>]"
 };
 
 // The joints a skinned part follows: the nodes (paths from the model's top, as Node::Find reads
@@ -48,23 +48,23 @@ struct ModelNode {
 // One animated property of one node: key times (seconds) and values (xyz, or quaternion xyzw).
 struct ModelChannel {
     enum class Path { Position, Rotation, Scale };
-    std::string nodePath;  // from the model's root node, as Node::Find reads it
+    std::string nodePath; // from the model's root node, as Node::Find reads it
     Path path = Path::Position;
-    bool step = false;     // STEP interpolation; otherwise linear (slerp for rotations)
+    bool step = false; // STEP interpolation; otherwise linear (slerp for rotations)
     std::vector<float> times;
     std::vector<Vec4> values;
 };
 
 struct ModelClip {
     std::string name;
-    float length = 0.0f;  // seconds, the last key
+    float length = 0.0f; // seconds, the last key
     std::vector<ModelChannel> channels;
 };
 
 struct Model {
     std::string file;
     std::vector<ModelNode> nodes;
-    std::vector<int> roots;  // the scene's top nodes
+    std::vector<int> roots; // the scene's top nodes
     std::vector<ModelClip> clips;
     std::vector<ModelSkin> skins;
     int triangles = 0;
@@ -76,8 +76,8 @@ struct Model {
 std::shared_ptr<const Model> LoadModel(const std::filesystem::path& file, std::string& error);
 
 // Builds the model's nodes under parent (each on parent's layer, parts coloured through
-// "_BaseColor"; skinned parts get a SkinnedMeshRenderer naming their joints) and gives its clips to parent's ModelAnimation, adding one when the model has
-// clips and parent has none. Returns parent.
+// "_BaseColor"; skinned parts get a SkinnedMeshRenderer naming their joints) and gives its clips to parent's
+// ModelAnimation, adding one when the model has clips and parent has none. Returns parent.
 Node* BuildModel(Scene& scene, const std::shared_ptr<const Model>& model, Node* parent);
 
 // Plays a model's clips on the nodes BuildModel made. When an Animator on this node or above is
@@ -90,7 +90,7 @@ public:
     std::shared_ptr<const Model> model;
     std::string loop;
     float speed = 1.0f;
-    float time = 0.0f;  // seconds into the looping clip
+    float time = 0.0f; // seconds into the looping clip
 
     void Update() override;
     void Fields(FieldVisitor& v) override;

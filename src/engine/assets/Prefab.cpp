@@ -31,11 +31,11 @@ public:
         if (options_.onBuilt) options_.onBuilt(root_);
         for (auto& p : pending_) {
             Component* c = p.component.get();
-            if (!c) continue;  // a hook of an earlier resolution removed it
+            if (!c) continue; // a hook of an earlier resolution removed it
             const std::string type = c->TypeName();
-            ReadFields(*c, *p.object,
-                       [&](const Json& v, const RefBase& r, std::string& e) { return Resolve(v, r, e); },
-                       [&](const std::string& f, const std::string& m) { Report(p.path, type + "." + f, m); });
+            ReadFields(
+                *c, *p.object, [&](const Json& v, const RefBase& r, std::string& e) { return Resolve(v, r, e); },
+                [&](const std::string& f, const std::string& m) { Report(p.path, type + "." + f, m); });
         }
         if (options_.onRead) options_.onRead(root_);
         if (parent && parent != scene_.AssetRoot()) root_->SetParent(parent, false);
@@ -80,7 +80,8 @@ private:
                 if (v.is_boolean()) n->SetActive(v.get<bool>());
                 else e = "expected true or false, got " + v.dump();
             } else if (key == "layer") {
-                if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 31) n->layer = v.get<int>();
+                if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 31)
+                    n->layer = v.get<int>();
                 else e = "expected an integer from 0 to 31, got " + v.dump();
             } else if (key == "position") {
                 FromJson(v, n->localPosition, e);
@@ -91,21 +92,25 @@ private:
                 if (v.is_number()) n->localScale = Vec3(v.get<float>());
                 else if (!FromJson(v, n->localScale, e)) e = "expected a number or [x, y, z], got " + v.dump();
             } else if (key == "components") {
-                if (v.is_array()) for (size_t i = 0; i < v.size(); ++i) AddComponent(n, v[i], path, i);
+                if (v.is_array())
+                    for (size_t i = 0; i < v.size(); ++i) AddComponent(n, v[i], path, i);
                 else e = "expected a list of components, got " + v.dump();
             } else if (key == "children") {
                 if (!v.is_array()) e = "expected a list of nodes, got " + v.dump();
                 else
                     for (size_t i = 0; i < v.size(); ++i) {
                         if (v[i].is_object()) Build(v[i], n, path);
-                        else Report(path, "children[" + std::to_string(i) + "]", "expected a node object, got " + v[i].dump());
+                        else
+                            Report(path, "children[" + std::to_string(i) + "]",
+                                   "expected a node object, got " + v[i].dump());
                     }
             } else if (key == "model") {
                 if (!v.is_string()) e = "expected a model name, got " + v.dump();
                 else if (!options_.buildModel) e = "models cannot be loaded here";
                 else models_.emplace_back(n, v.get<std::string>());
             } else {
-                e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children, model)";
+                e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children, "
+                    "model)";
             }
             if (!e.empty()) Report(path, key, e);
         }
@@ -124,7 +129,8 @@ private:
             if (en->is_boolean()) c->SetEnabled(en->get<bool>());
             else Report(path, type + ".enabled", "expected true or false, got " + en->dump());
         }
-        ReadFields(*c, j, nullptr, [&](const std::string& f, const std::string& m) { Report(path, type + "." + f, m); });
+        ReadFields(*c, j, nullptr,
+                   [&](const std::string& f, const std::string& m) { Report(path, type + "." + f, m); });
         for (auto& k : UnknownFieldKeys(*c, j)) Report(path, type + "." + k, "unknown field");
         if (auto* checked = dynamic_cast<CheckedFields*>(c.get()))
             for (auto& m : checked->CheckFields()) Report(path, type, m);

@@ -54,16 +54,15 @@ Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vecto
 Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
                      std::vector<ContentProblem>& problems, Node* parent = nullptr,
                      const PrefabLoadOptions& options = {});
-Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel,
-                     std::vector<ContentProblem>& problems, Node* parent = nullptr,
-                     const PrefabLoadOptions& options = {});
+Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel, std::vector<ContentProblem>& problems,
+                     Node* parent = nullptr, const PrefabLoadOptions& options = {});
 
 struct PrefabWriteOptions {
     // The catalogue name of a template root, or empty; references to such nodes (and to their
     // components) are written {"asset": name}.
     std::function<std::string(const Node*)> assetNameOf;
     bool components = true;
-    bool pose = true;  // position, rotation (Euler degrees), scale
+    bool pose = true; // position, rotation (Euler degrees), scale
 };
 
 // The tree as prefab JSON. References inside it are written as paths from root; any other

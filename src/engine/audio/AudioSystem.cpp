@@ -18,19 +18,19 @@ namespace {
 // One source that has (or had, this frame) a voice.
 struct Track {
     Ref<AudioSource> source;
-    const AudioSource* address = nullptr;  // to match the walk's sources without a live ref
+    const AudioSource* address = nullptr; // to match the walk's sources without a live ref
     Ref<Node> node;
-    int voice = -1;                        // -1: silence (no clip or a missing one)
+    int voice = -1; // -1: silence (no clip or a missing one)
     std::string clip;
     bool loop = false;
     float volume = 1;
-    bool keep = false;                     // seen playing by this frame's walk
+    bool keep = false; // seen playing by this frame's walk
 };
 
 struct State {
     std::unique_ptr<AudioBackend> backend;
-    std::vector<Track> tracks;  // in start order
-    std::vector<AudioSource*> listening;   // enabled sources on active nodes, any scene
+    std::vector<Track> tracks;           // in start order
+    std::vector<AudioSource*> listening; // enabled sources on active nodes, any scene
 };
 
 // The current engine's: a run's voices end with its engine.
@@ -63,7 +63,7 @@ void Start(AudioSource& src) {
     // An empty name is silence by design; the backend is not asked (it would log a missing clip).
     if (!src.clip.empty()) t.voice = s.backend->Play(src.clip, src.loop, src.volume);
     if (t.voice < 0 && !src.loop) {
-        src.isPlaying = false;  // a one-shot of silence is over as soon as it starts
+        src.isPlaying = false; // a one-shot of silence is over as soon as it starts
         return;
     }
     s.tracks.push_back(std::move(t));
@@ -74,10 +74,10 @@ void Visit(AudioSource& src) {
     Track* t = Find(&src);
     // A source that lives where a removed one lived is a new source, not the old one.
     if (t && t->source.get() != &src) {
-        t->address = nullptr;  // left unkept: stopped after the walk
+        t->address = nullptr; // left unkept: stopped after the walk
         t = nullptr;
     }
-    if (!src.isPlaying) return;  // its track, if any, stays unkept and stops after the walk
+    if (!src.isPlaying) return; // its track, if any, stays unkept and stops after the walk
     if (t && (t->clip != src.clip || t->loop != src.loop)) {
         if (t->voice >= 0) s.backend->Stop(t->voice);
         t->voice = -1;
@@ -89,7 +89,7 @@ void Visit(AudioSource& src) {
         return;
     }
     if (t->voice >= 0 && !s.backend->IsPlaying(t->voice) && !t->loop) {
-        src.isPlaying = false;  // the clip has ended
+        src.isPlaying = false; // the clip has ended
         t->voice = -1;
         return;
     }
@@ -157,7 +157,8 @@ void AudioSystem::Sync(Scene& scene, double realDeltaSeconds) {
     for (AudioSource* src : s.listening)
         if (src->isPlaying && src->scene() == &scene && Audible(*src)) playing.emplace_back(HierarchyPath(src), src);
     if (playing.size() > 1)
-        std::sort(playing.begin(), playing.end(), [](const auto& a, const auto& b) { return HierarchyBefore(a.first, b.first); });
+        std::sort(playing.begin(), playing.end(),
+                  [](const auto& a, const auto& b) { return HierarchyBefore(a.first, b.first); });
     for (auto& [path, src] : playing) Visit(*src);
     auto gone = std::stable_partition(s.tracks.begin(), s.tracks.end(), [](const Track& t) { return t.keep; });
     for (auto it = gone; it != s.tracks.end(); ++it)

@@ -37,8 +37,8 @@ public:
     static void Init(bool silent, const std::string& contentDir);
     // Stops every voice and closes the backend. Sync does nothing until the next Init.
     static void Shutdown();
-    static AudioBackend* Backend();        // nullptr before Init
-    static SilentAudioBackend* Silent();   // the backend when it is the silent one, else nullptr
+    static AudioBackend* Backend();      // nullptr before Init
+    static SilentAudioBackend* Silent(); // the backend when it is the silent one, else nullptr
 
     // One frame: advances the backend by the real frame time, then brings it in line with the
     // scene's sources (above).
@@ -56,7 +56,7 @@ public:
         std::string clip;
         bool loop = false;
         float volume = 1;
-        double elapsed = 0;  // seconds since it started (silent backend; 0 with the mixer)
+        double elapsed = 0; // seconds since it started (silent backend; 0 with the mixer)
     };
     static std::vector<Voice> Voices();
     // The playing voice of this source; nothing when it has none.

@@ -14,8 +14,7 @@ namespace qv {
 namespace {
 
 std::uint32_t ReadU32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 std::uint16_t ReadU16(const unsigned char* p) { return std::uint16_t(p[0] | p[1] << 8); }
@@ -62,8 +61,7 @@ std::optional<double> OggDuration(std::vector<unsigned char>& b, std::string* er
     const std::size_t segments = b[26];
     const std::size_t packet = 27 + segments;
     if (packet + 16 > b.size()) return Fail(error, "truncated Ogg page");
-    if (b[packet] != 1 || std::memcmp(&b[packet + 1], "vorbis", 6) != 0)
-        return Fail(error, "Ogg stream is not Vorbis");
+    if (b[packet] != 1 || std::memcmp(&b[packet + 1], "vorbis", 6) != 0) return Fail(error, "Ogg stream is not Vorbis");
     if (b[packet + 11] == 0) return Fail(error, "Vorbis header gives no channels");
     const std::uint32_t rate = ReadU32(&b[packet + 12]);
     if (rate == 0) return Fail(error, "Vorbis header gives a sample rate of 0");
@@ -161,12 +159,9 @@ std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std:
         return Fail(error, "the clip is " + std::to_string(bytes.size()) + " bytes, more than the " +
                                std::to_string(kMaxClipBytes) + " a clip may have");
     std::optional<double> seconds;
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
-        seconds = OggDuration(bytes, error);
-    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0)
-        seconds = WavDuration(bytes, error);
-    else
-        return Fail(error, "neither an Ogg nor a RIFF WAVE file");
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) seconds = OggDuration(bytes, error);
+    else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) seconds = WavDuration(bytes, error);
+    else return Fail(error, "neither an Ogg nor a RIFF WAVE file");
     // A few header bytes may claim hours of sound, which the decoder would allocate whole.
     if (seconds && *seconds > kMaxClipSeconds)
         return Fail(error, "it claims " + std::to_string(std::llround(*seconds)) + " s of sound, more than the " +

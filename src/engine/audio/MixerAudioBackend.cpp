@@ -50,9 +50,8 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open(const std::string& co
         backend->frameBytes_ = channels * int(SDL_AUDIO_BITSIZE(format) / 8);
     }
     backend->channelVoice_.assign(std::size_t(Mix_AllocateChannels(kFirstChannels)), 0);
-    LogInfo("audio: mixer open at " + std::to_string(backend->frequency_) + " Hz, " +
-            std::to_string(channels) + " channels, driver " +
-            (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
+    LogInfo("audio: mixer open at " + std::to_string(backend->frequency_) + " Hz, " + std::to_string(channels) +
+            " channels, driver " + (SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?"));
     return backend;
 }
 
@@ -76,10 +75,8 @@ Mix_Chunk* MixerAudioBackend::Chunk(const std::string& clipName) {
     if (!path.empty()) {
         // The decoder trusts the header's lengths; our reader refuses what is cut short or absurd.
         std::string why;
-        if (!ReadClipDuration(path, &why))
-            catalog_.ReportUnreadable(clipName, path, why);
-        else if (!(chunk = Mix_LoadWAV(path.c_str())))
-            catalog_.ReportUnreadable(clipName, path, Mix_GetError());
+        if (!ReadClipDuration(path, &why)) catalog_.ReportUnreadable(clipName, path, why);
+        else if (!(chunk = Mix_LoadWAV(path.c_str()))) catalog_.ReportUnreadable(clipName, path, Mix_GetError());
     }
     chunks_.emplace(clipName, chunk);
     return chunk;
@@ -106,8 +103,8 @@ int MixerAudioBackend::Play(const std::string& clipName, bool loop, float volume
     if (!chunk) return -1;
     const int channel = FreeChannel();
     if (channel < 0) {
-        LogWarning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" +
-                   clipName + "\" not played");
+        LogWarning("audio: all " + std::to_string(channelVoice_.size()) + " channels busy; \"" + clipName +
+                   "\" not played");
         return -1;
     }
     // The volume is set before the channel starts so that no first buffer plays at the old one.

@@ -32,15 +32,15 @@ public:
 private:
     explicit MixerAudioBackend(std::string contentDir);
     Mix_Chunk* Chunk(const std::string& clipName); // nullptr when missing (logged once)
-    int FreeChannel();                              // -1 when no more can be allocated
-    int ChannelOf(int voice) const;                 // -1 unless the voice still holds one
+    int FreeChannel();                             // -1 when no more can be allocated
+    int ChannelOf(int voice) const;                // -1 unless the voice still holds one
 
     ClipCatalog catalog_;
     std::unordered_map<std::string, Mix_Chunk*> chunks_; // nullptr remembers a missing clip
-    std::vector<int> channelVoice_;                       // voice id per channel, 0 for none
+    std::vector<int> channelVoice_;                      // voice id per channel, 0 for none
     std::unordered_map<int, int> voiceChannel_;
     int nextId_ = 1;
-    int frameBytes_ = 4;  // bytes per sample frame of the opened device
+    int frameBytes_ = 4; // bytes per sample frame of the opened device
     int frequency_ = 44100;
 };
 

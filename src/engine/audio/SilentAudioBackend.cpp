@@ -51,10 +51,8 @@ void SilentAudioBackend::Update(double dt) {
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
         v.elapsed += dt;
-        if (!v.loop && v.elapsed >= v.length)
-            it = voices_.erase(it);
-        else
-            ++it;
+        if (!v.loop && v.elapsed >= v.length) it = voices_.erase(it);
+        else ++it;
     }
 }
 

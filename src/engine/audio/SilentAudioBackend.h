@@ -31,8 +31,8 @@ public:
         double elapsed = 0.0; // seconds since it started
         double length = 0.0;  // the clip's length
     };
-    const Voice* Find(int voice) const;  // nullptr once it has stopped
-    std::vector<int> Playing() const;    // ids of the playing voices, oldest first
+    const Voice* Find(int voice) const; // nullptr once it has stopped
+    std::vector<int> Playing() const;   // ids of the playing voices, oldest first
 
 private:
     // The clip's length, read once; nothing when it is missing or unreadable (logged once).

@@ -17,7 +17,7 @@ namespace qv {
 struct AnimatorStateInfo {
     std::string name;
     float normalizedTime = 0;
-    float length = 0;  // seconds
+    float length = 0; // seconds
     bool IsName(const std::string& n) const { return n == name; }
 };
 
@@ -28,7 +28,7 @@ public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     // --- authored ---
-    float speed = 1;  // overall speed, multiplies every state's
+    float speed = 1; // overall speed, multiplies every state's
     // States as parallel lists; the first is the one the machine starts in.
     std::vector<std::string> stateNames;
     std::vector<float> stateLengths;               // seconds, > 0
@@ -37,7 +37,7 @@ public:
     std::vector<std::string> floatNames;
     std::vector<float> floatValues;
     std::vector<std::string> boolNames;
-    std::vector<int> boolValues;                   // 0 or 1
+    std::vector<int> boolValues; // 0 or 1
 
     // Makes the named state current; normalizedTime sets its time (kKeepTime: see above).
     // Only layer 0 exists (-1 means "the layer that has the state"); an unknown state or layer is
@@ -49,7 +49,7 @@ public:
     void SetBool(const std::string& name, bool value);
     bool GetBool(const std::string& name) const;
 
-    const std::string& CurrentState() const;  // empty when no state is authored
+    const std::string& CurrentState() const; // empty when no state is authored
     float normalizedTime() const { return time_; }
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
@@ -59,7 +59,7 @@ public:
 
 private:
     int FindState(const std::string& name) const;
-    float StateRate(int state) const;  // normalized time per second at the current speeds
+    float StateRate(int state) const; // normalized time per second at the current speeds
     int current_ = 0;
     float time_ = 0;
 };

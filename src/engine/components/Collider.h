@@ -25,7 +25,7 @@ class BoxCollider : public Collider {
     QV_COMPONENT(BoxCollider)
 public:
     Vec3 center{0, 0, 0};
-    Vec3 size{1, 1, 1};  // full extents
+    Vec3 size{1, 1, 1}; // full extents
     void Fields(FieldVisitor& v) override;
 };
 
@@ -34,8 +34,8 @@ class CapsuleCollider : public Collider {
 public:
     Vec3 center{0, 0, 0};
     float radius = 0.5f;
-    float height = 2;    // total, caps included
-    int direction = 1;   // the axis the capsule lies along: 0 X, 1 Y, 2 Z
+    float height = 2;  // total, caps included
+    int direction = 1; // the axis the capsule lies along: 0 X, 1 Y, 2 Z
     void Fields(FieldVisitor& v) override;
 };
 
@@ -43,7 +43,7 @@ public:
 class MeshCollider : public Collider {
     QV_COMPONENT(MeshCollider)
 public:
-    bool convex = false;  // a convex hull of the mesh; needed for triggers and moving bodies
+    bool convex = false; // a convex hull of the mesh; needed for triggers and moving bodies
     void Fields(FieldVisitor& v) override;
 };
 

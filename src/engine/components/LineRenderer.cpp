@@ -8,9 +8,7 @@ void LineRenderer::SetPosition(int i, const Vec3& p) {
     if (i >= 0 && i < positionCount()) points[size_t(i)] = p;
 }
 
-Vec3 LineRenderer::GetPosition(int i) const {
-    return (i >= 0 && i < positionCount()) ? points[size_t(i)] : Vec3(0);
-}
+Vec3 LineRenderer::GetPosition(int i) const { return (i >= 0 && i < positionCount()) ? points[size_t(i)] : Vec3(0); }
 
 void LineRenderer::Fields(FieldVisitor& v) {
     QV_FIELD(v, points);

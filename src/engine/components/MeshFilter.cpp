@@ -17,18 +17,19 @@ std::vector<std::string> Mesh::Check() const {
         out.push_back("innerRadius must be smaller than radius");
     if (kind != PrimitiveKind::Triangles) return out;
     // A "<model>#<node>" part is taken once the prefab is read (and reported there if it is not).
-    if (!model.empty() && !shared && vertices.empty() && model.find('#') == std::string::npos) out.push_back("model part " + model + " is not loaded (parts come from a node's \"model\")");
+    if (!model.empty() && !shared && vertices.empty() && model.find('#') == std::string::npos)
+        out.push_back("model part " + model + " is not loaded (parts come from a node's \"model\")");
     if (indices.size() % 3 != 0)
         out.push_back("indices: " + std::to_string(indices.size()) + " is not a multiple of 3");
     for (size_t i = 0; i < indices.size(); ++i)
         if (indices[i] < 0 || size_t(indices[i]) >= vertices.size()) {
-            out.push_back("indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) +
-                          " is outside the " + std::to_string(vertices.size()) + " vertices");
+            out.push_back("indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) + " is outside the " +
+                          std::to_string(vertices.size()) + " vertices");
             break;
         }
     if (!normals.empty() && normals.size() != vertices.size())
-        out.push_back("normals: " + std::to_string(normals.size()) + " given for " +
-                      std::to_string(vertices.size()) + " vertices");
+        out.push_back("normals: " + std::to_string(normals.size()) + " given for " + std::to_string(vertices.size()) +
+                      " vertices");
     return out;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Math.h"
 #include "assets/FieldNames.h"
+#include "core/Math.h"
 #include "scene/Component.h"
 
 namespace qv {

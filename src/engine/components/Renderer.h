@@ -19,15 +19,15 @@ struct Material {
     std::vector<float> colorValues;
 
     bool HasColor(const std::string& name) const;
-    Color GetColor(const std::string& name) const;  // white when the material has no such colour
-    void SetColor(const std::string& name, const Color& c);  // adds the property when missing
+    Color GetColor(const std::string& name) const;          // white when the material has no such colour
+    void SetColor(const std::string& name, const Color& c); // adds the property when missing
 };
 
 // Common base of everything that draws; GetComponentsInChildren<Renderer>() reaches them all.
 class Renderer : public Component, public CheckedFields {
 public:
     Material material;
-    void Fields(FieldVisitor& v) override;  // color, shader, colorNames, colorValues
+    void Fields(FieldVisitor& v) override; // color, shader, colorNames, colorValues
     std::vector<std::string> CheckFields() const override;
 };
 

@@ -12,11 +12,11 @@ public:
     float drag = 0;
     float angularDrag = 0.05f;
     bool useGravity = true;
-    bool isKinematic = false;  // moved by its transform (and swept), not by forces
+    bool isKinematic = false; // moved by its transform (and swept), not by forces
     // Runtime state, not authored.
     Vec3 velocity{0, 0, 0};
     Vec3 angularVelocity{0, 0, 0};
-    void Fields(FieldVisitor& v) override;  // the authored values only
+    void Fields(FieldVisitor& v) override; // the authored values only
 };
 
 } // namespace qv

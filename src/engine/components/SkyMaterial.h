@@ -15,15 +15,15 @@ namespace qv {
 class SkyMaterial : public Component {
     QV_COMPONENT(SkyMaterial)
 public:
-    Color top{0.32f, 0.55f, 0.88f, 1};     // at the zenith
-    Color bottom{0.80f, 0.87f, 0.95f, 1};  // at and below the horizon
-    Color tint{0.5f, 0.5f, 0.5f, 1};       // "_Tint"
+    Color top{0.32f, 0.55f, 0.88f, 1};    // at the zenith
+    Color bottom{0.80f, 0.87f, 0.95f, 1}; // at and below the horizon
+    Color tint{0.5f, 0.5f, 0.5f, 1};      // "_Tint"
 
     // Named colours as on mesh materials: "_Tint", "_TopColor", "_BottomColor". Getting an
     // unknown name gives white; setting one is ignored.
     Color GetColor(const std::string& name) const;
     void SetColor(const std::string& name, const Color& c);
-    void Fields(FieldVisitor& v) override;  // top, bottom, tint
+    void Fields(FieldVisitor& v) override; // top, bottom, tint
 
     // The scene's sky (the current engine's); nullptr when none is set or it has been removed
     // (draw the default sky).

@@ -10,7 +10,7 @@ namespace {
 // one ends), so the current one is the newest still alive. Worker threads read it too.
 std::mutex g_liveMutex;
 std::vector<Engine*> g_live;
-std::atomic<Engine*> g_current{nullptr};  // g_live's newest, read on every accessor call
+std::atomic<Engine*> g_current{nullptr}; // g_live's newest, read on every accessor call
 } // namespace
 
 Engine::Engine() : platform(Current().platform) {

@@ -35,10 +35,10 @@ class TweenManager;
 
 // Frame time: the frame loop sets it, everything that moves reads the scaled value (Time).
 struct FrameClock {
-    float deltaTime = 0;          // scaled: real frame time x timeScale
-    float unscaledDeltaTime = 0;  // real frame time
-    float timeScale = 1;          // 0 freezes play (the pause panel)
-    double time = 0;              // scaled seconds since the scene began
+    float deltaTime = 0;         // scaled: real frame time x timeScale
+    float unscaledDeltaTime = 0; // real frame time
+    float timeScale = 1;         // 0 freezes play (the pause panel)
+    double time = 0;             // scaled seconds since the scene began
     double unscaledTime = 0;
     long long frameCount = 0;
     int targetFrameRate = 60;
@@ -57,7 +57,7 @@ struct PlatformState {
     DateTime clockBase;
     double clockAdvanced = 0.0;
     std::string deviceId;
-    std::string deviceIdDir;  // the data directory deviceId belongs to
+    std::string deviceIdDir; // the data directory deviceId belongs to
 };
 
 class Engine {
@@ -75,11 +75,11 @@ public:
     PlatformState platform;
 
     // Registered by the objects themselves while they live (not owned here).
-    Assets* assets = nullptr;             // the newest catalogue (Assets::Current)
-    PrefStore* prefs = nullptr;           // the preference slot (Prefs::Use)
-    EventSystem* eventSystem = nullptr;   // the scene's pointer dispatcher
-    std::vector<Scene*> scenes;           // live, in creation order: the newest is current
-    std::vector<TweenManager*> tweenManagers;  // likewise
+    Assets* assets = nullptr;                 // the newest catalogue (Assets::Current)
+    PrefStore* prefs = nullptr;               // the preference slot (Prefs::Use)
+    EventSystem* eventSystem = nullptr;       // the scene's pointer dispatcher
+    std::vector<Scene*> scenes;               // live, in creation order: the newest is current
+    std::vector<TweenManager*> tweenManagers; // likewise
 
     // The screen capture the window build provides; empty in headless runs (no screen).
     std::function<bool(const std::string& pngPath)> captureScreen;

@@ -14,12 +14,14 @@ namespace qv {
 // False with error = "<file>: not valid JSON: <why> (at or after key "<key>")" when text is not one JSON document.
 // For nlohmann::json and nlohmann::ordered_json.
 template <class JsonT>
-bool ParseJson(std::string_view text, std::string_view file, JsonT& out, std::string& error, bool allowComments = false) {
+bool ParseJson(std::string_view text, std::string_view file, JsonT& out, std::string& error,
+               bool allowComments = false) {
     // The last key read names where the text went wrong: the library's own message gives at
     // most a line and column, and for a number too large (1e400) only the number.
     std::string lastKey;
     const typename JsonT::parser_callback_t keys = [&lastKey](int, nlohmann::json::parse_event_t event, JsonT& parsed) {
-        if (event == nlohmann::json::parse_event_t::key && parsed.is_string()) lastKey = parsed.template get<std::string>();
+        if (event == nlohmann::json::parse_event_t::key && parsed.is_string())
+            lastKey = parsed.template get<std::string>();
         return true;
     };
     try {

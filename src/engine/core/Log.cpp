@@ -64,9 +64,11 @@ void LogTo(LogLevel level, std::string_view message, bool console) {
     }
     if (g_stderr && ((console && level >= LogLevel::Warning) || g_verbose))
         std::fprintf(stderr, "%s: %.*s\n",
-                     level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : level == LogLevel::Info ? "info" : "debug",
-                     int(message.size()),
-                     message.data());
+                     level == LogLevel::Error     ? "error"
+                     : level == LogLevel::Warning ? "warning"
+                     : level == LogLevel::Info    ? "info"
+                                                  : "debug",
+                     int(message.size()), message.data());
 }
 
 bool SetLogFile(const std::string& path) {

@@ -38,10 +38,10 @@ public:
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;          // "W message", "E message", "I message", "D message"
-    std::vector<std::string> messages;       // the bare messages
+    std::vector<std::string> lines;    // "W message", "E message", "I message", "D message"
+    std::vector<std::string> messages; // the bare messages
     bool Contains(std::string_view fragment) const;
-    bool quiet = true;                       // while capturing, nothing goes to stderr
+    bool quiet = true; // while capturing, nothing goes to stderr
 
 private:
     LogCapture* previous_;

@@ -70,7 +70,8 @@ Vec3 QuatToEuler(const Quat& qIn) {
 Quat LookRotation(const Vec3& dirIn, const Vec3& upIn) {
     Vec3 f = glm::normalize(dirIn);
     Vec3 up = upIn;
-    if (std::fabs(glm::dot(f, glm::normalize(up))) > 0.9999f) up = std::fabs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
+    if (std::fabs(glm::dot(f, glm::normalize(up))) > 0.9999f)
+        up = std::fabs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(0, 0, 1);
     // Columns are the rotated basis vectors: right, up, forward (left-handed: right = up x forward).
     Vec3 r = glm::normalize(glm::cross(up, f));
     Vec3 u = glm::cross(f, r);

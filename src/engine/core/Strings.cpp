@@ -12,7 +12,7 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
 }
 
 std::string RemoveAll(std::string_view s, std::string_view what) {
-    if (what.empty()) return std::string(s);  // find("") matches everywhere and would never advance
+    if (what.empty()) return std::string(s); // find("") matches everywhere and would never advance
     std::string out;
     std::size_t start = 0;
     for (std::size_t at; (at = s.find(what, start)) != std::string_view::npos; start = at + what.size())

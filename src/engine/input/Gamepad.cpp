@@ -8,8 +8,8 @@ struct Binding {
     const char* control;
     const char* key;
 };
-constexpr Binding kButtons[] = {{"a", "Space"}, {"a", "Return"}, {"b", "Escape"},    {"start", "Escape"},
-                                {"dpup", "Up"},  {"dpdown", "Down"}, {"dpleft", "Left"}, {"dpright", "Right"}};
+constexpr Binding kButtons[] = {{"a", "Space"}, {"a", "Return"},    {"b", "Escape"},    {"start", "Escape"},
+                                {"dpup", "Up"}, {"dpdown", "Down"}, {"dpleft", "Left"}, {"dpright", "Right"}};
 } // namespace
 
 bool Gamepad::KnownButton(const std::string& name) {
@@ -24,7 +24,8 @@ bool Gamepad::KnownAxis(const std::string& name) {
 void Gamepad::Hold(const std::string& key, const std::string& control, bool on, std::vector<InputEvent>& out) {
     const std::string entry = key + "@" + control;
     auto byKey = [&] {
-        return std::any_of(held_.begin(), held_.end(), [&](const std::string& h) { return h.rfind(key + "@", 0) == 0; });
+        return std::any_of(held_.begin(), held_.end(),
+                           [&](const std::string& h) { return h.rfind(key + "@", 0) == 0; });
     };
     const auto it = std::find(held_.begin(), held_.end(), entry);
     if (on && it == held_.end()) {

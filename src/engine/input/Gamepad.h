@@ -19,14 +19,14 @@ public:
     void Button(const std::string& name, bool down, std::vector<InputEvent>& out);
     // Axes by SDL's names: "leftx", "lefty" (-1..1, y down), "righttrigger" (0..1).
     void Axis(const std::string& name, float value, std::vector<InputEvent>& out);
-    void Reset(std::vector<InputEvent>& out);  // unplugged: everything it held is let go
+    void Reset(std::vector<InputEvent>& out); // unplugged: everything it held is let go
     static bool KnownButton(const std::string& name);
     static bool KnownAxis(const std::string& name);
     static constexpr float kDeadZone = 0.35f;
 
 private:
     void Hold(const std::string& key, const std::string& control, bool on, std::vector<InputEvent>& out);
-    std::vector<std::string> held_;  // "key@control": which controls hold which keys
+    std::vector<std::string> held_; // "key@control": which controls hold which keys
 };
 
 } // namespace qv

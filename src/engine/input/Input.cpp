@@ -8,8 +8,8 @@ struct State {
     Vec2 axes{0, 0};
     std::set<std::string> keysDown, keysHeld, keysUp;
     float screenWidth = 540;
-    bool mouseHeld = false, keyHeld = false;  // what holds the pointer
-    bool keyUp = false;                       // this frame's release was the draw key's
+    bool mouseHeld = false, keyHeld = false; // what holds the pointer
+    bool keyUp = false;                      // this frame's release was the draw key's
     long long presses = 0;
     float sensitivity = 1;
     bool invertY = false;

@@ -11,8 +11,8 @@ namespace qv {
 
 struct InputEvent {
     enum Kind { PointerDown, PointerMove, PointerUp, Key, KeyUp } kind = PointerMove;
-    Vec2 position{0, 0};  // pixels, origin bottom-left, y up (pointer events)
-    std::string key;      // key name: "F2", "A", "Escape", ...
+    Vec2 position{0, 0}; // pixels, origin bottom-left, y up (pointer events)
+    std::string key;     // key name: "F2", "A", "Escape", ...
 };
 
 class Input {
@@ -22,11 +22,11 @@ public:
     static void BeginFrame(const std::vector<InputEvent>& events);
     static void Reset();
 
-    static bool GetMouseButtonDown(int button = 0);  // pressed this frame
-    static bool GetMouseButton(int button = 0);      // held
-    static bool GetMouseButtonUp(int button = 0);    // released this frame
+    static bool GetMouseButtonDown(int button = 0); // pressed this frame
+    static bool GetMouseButton(int button = 0);     // held
+    static bool GetMouseButtonUp(int button = 0);   // released this frame
     static Vec2 mousePosition();
-    static float GetAxis(const std::string& name);   // "Mouse X", "Mouse Y"
+    static float GetAxis(const std::string& name); // "Mouse X", "Mouse Y"
     static bool GetKeyDown(const std::string& key);
     static bool GetKey(const std::string& key);
     static bool GetKeyUp(const std::string& key);
@@ -43,7 +43,7 @@ public:
     static bool PressFromKeys();
     // Presses so far (pointer or Space), so a stage can tell a fresh press from one held over.
     static long long PressCount();
-    static constexpr float kKeyAimPerFrame = 0.4f;  // axis units a held aim key adds each frame
+    static constexpr float kKeyAimPerFrame = 0.4f; // axis units a held aim key adds each frame
 
     // The player's aim settings, applied to the movement axes of every input (mouse, touch, keys,
     // controller): a sensitivity factor and an upside-down vertical aim. Reset keeps them.

@@ -34,52 +34,52 @@ struct PhysicsMeshData {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     std::unique_ptr<btTriangleIndexVertexArray> array;
-    std::unique_ptr<btBvhTriangleMeshShape> bvh;     // unscaled; scaled views wrap it
+    std::unique_ptr<btBvhTriangleMeshShape> bvh; // unscaled; scaled views wrap it
 };
 
 struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
-    ShapeDesc desc;                  // mesh data moved out into mesh
+    ShapeDesc desc; // mesh data moved out into mesh
     std::unique_ptr<PhysicsMeshData> mesh;
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};
-    btTransform world;               // the node's world pose (no scale)
-    btTransform local;               // offset from the body's node pose, when in a body
+    btTransform world; // the node's world pose (no scale)
+    btTransform local; // offset from the body's node pose, when in a body
     int body = -1;
     std::unique_ptr<btCollisionShape> shape;   // the built shape; userIndex = slot
     std::unique_ptr<btConvexShape> sweepHull;  // kinematic meshes sweep as their hull
     std::unique_ptr<btCollisionObject> object; // own object (not for dynamic-body children)
     bool inWorld = false;
-    bool dirty = false;              // scale changed: rebuild at the next step
-    int childIndex = -1;             // in its dynamic body's compound
+    bool dirty = false;  // scale changed: rebuild at the next step
+    int childIndex = -1; // in its dynamic body's compound
 };
 
 struct BodyRec {
     bool alive = false;
     uint32_t generation = 0;
     BodyDesc desc;
-    std::vector<uint32_t> shapes;            // every shape of the body, triggers included
-    std::vector<uint32_t> children;          // dynamic: compound child index -> shape slot
-    std::unique_ptr<btRigidBody> rigid;      // dynamic only
+    std::vector<uint32_t> shapes;       // every shape of the body, triggers included
+    std::vector<uint32_t> children;     // dynamic: compound child index -> shape slot
+    std::unique_ptr<btRigidBody> rigid; // dynamic only
     std::unique_ptr<btCompoundShape> compound;
-    btVector3 comOffset{0, 0, 0};            // dynamic: centre of mass in the node's frame
-    uint32_t layerMask = 0;                  // dynamic: layers of its children
-    btTransform target;                      // kinematic: pose for the next step
-    btTransform previous;                    // kinematic: pose at the last step
-    bool teleport = true;                    // kinematic: next step jumps instead of sweeping
+    btVector3 comOffset{0, 0, 0}; // dynamic: centre of mass in the node's frame
+    uint32_t layerMask = 0;       // dynamic: layers of its children
+    btTransform target;           // kinematic: pose for the next step
+    btTransform previous;         // kinematic: pose at the last step
+    bool teleport = true;         // kinematic: next step jumps instead of sweeping
     btVector3 kinematicVelocity{0, 0, 0};
     btVector3 kinematicAngular{0, 0, 0};
 };
 
 // One pair of shapes found touching in this step.
 struct Touch {
-    uint32_t a = 0, b = 0;       // shape slots, a is the side whose query found it
-    float distance = 0;          // closest distance (negative: penetration)
-    float along = 0;             // distance along a's sweep
-    bool holds = true;           // seen where the step ends: keeps a touching pair touching. Hits
-                                 // on the way or at the sweep's start only begin pairs, so an
-                                 // arrow pulled out of a board has separated from it.
+    uint32_t a = 0, b = 0; // shape slots, a is the side whose query found it
+    float distance = 0;    // closest distance (negative: penetration)
+    float along = 0;       // distance along a's sweep
+    bool holds = true;     // seen where the step ends: keeps a touching pair touching. Hits
+                           // on the way or at the sweep's start only begin pairs, so an
+                           // arrow pulled out of a board has separated from it.
     std::vector<glm::vec3> pointsOnA, pointsOnB;
 };
 
@@ -102,8 +102,8 @@ struct PhysicsWorld::Impl {
     std::vector<ShapeRec> shapes;
     std::vector<BodyRec> bodies;
     std::vector<uint32_t> freeShapes, freeBodies;
-    std::array<uint32_t, 32> layerRows;      // bit b of row a: layers a and b meet
-    std::unordered_set<uint64_t> active;     // touching pairs (low slot << 32 | high slot)
+    std::array<uint32_t, 32> layerRows;  // bit b of row a: layers a and b meet
+    std::unordered_set<uint64_t> active; // touching pairs (low slot << 32 | high slot)
     std::vector<PhysicsEvent> events;
     float lastDt = -1;
 
@@ -120,11 +120,11 @@ struct PhysicsWorld::Impl {
     bool MayMeet(const ShapeRec& a, const ShapeRec& b) const;
 
     // --- shapes (PhysicsShapes.cpp) ---
-    bool BuildShape(ShapeRec& s, uint32_t slot);     // (re)builds s.shape (and sweepHull) for s.scale
-    void CreateObject(ShapeRec& s, uint32_t slot);   // the own object, for shapes that have one
+    bool BuildShape(ShapeRec& s, uint32_t slot);   // (re)builds s.shape (and sweepHull) for s.scale
+    void CreateObject(ShapeRec& s, uint32_t slot); // the own object, for shapes that have one
     void AddToWorld(ShapeRec& s);
     void RemoveFromWorld(ShapeRec& s);
-    void RebuildCompound(BodyRec& b);                // children from the enabled solid shapes
+    void RebuildCompound(BodyRec& b);                     // children from the enabled solid shapes
     btTransform ObjectTransform(const ShapeRec& s) const; // where its own object belongs now
     btTransform BodyNodePose(const BodyRec& b) const;
     void ApplyDamping(float dt);
@@ -150,8 +150,6 @@ inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-inline uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
-}
+inline uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a); }
 
 } // namespace qv

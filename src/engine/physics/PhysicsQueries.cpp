@@ -131,7 +131,7 @@ void PhysicsWorld::Impl::SweepKinematic(uint32_t slot, const btTransform& from, 
         uint32_t self;
         std::vector<Touch>* out;
         size_t first;
-        std::vector<float> fractions;   // parallel to out[first..]
+        std::vector<float> fractions; // parallel to out[first..]
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (o->getUserIndex() == kTagDynamicBody) return o->getUserIndex2() != impl->shapes[self].body;
@@ -142,14 +142,15 @@ void PhysicsWorld::Impl::SweepKinematic(uint32_t slot, const btTransform& from, 
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
             const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
             const int other = impl->SlotOf(r.m_hitCollisionObject, child);
-            if (other >= 0 && !impl->shapes[other].desc.isTrigger && impl->MayMeet(impl->shapes[self], impl->shapes[other])) {
+            if (other >= 0 && !impl->shapes[other].desc.isTrigger &&
+                impl->MayMeet(impl->shapes[self], impl->shapes[other])) {
                 const size_t before = out->size();
                 Touch& t = TouchFor(*out, first, self, uint32_t(other));
                 if (out->size() > before) fractions.push_back(BT_LARGE_FLOAT);
                 float& f = fractions[&t - &(*out)[first]];
                 if (r.m_hitFraction < f) {
                     f = r.m_hitFraction;
-                    t.distance = -1;   // met along the way: touching by definition
+                    t.distance = -1; // met along the way: touching by definition
                     t.pointsOnA.clear();
                     t.pointsOnB.assign(1, ToGlm(r.m_hitPointLocal)); // Bullet gives this in world space
                     t.along = r.m_hitFraction;
@@ -179,7 +180,8 @@ void PhysicsWorld::Impl::CollectKinematic(std::vector<Touch>& out) {
             if (!s.desc.enabled || s.desc.isTrigger || !s.inWorld) continue;
             const btTransform to = s.object->getWorldTransform();
             if (moved) {
-                const btTransform from = b.previous * s.local * btTransform(btQuaternion::getIdentity(), ToBt(s.desc.center * s.builtScale));
+                const btTransform from =
+                    b.previous * s.local * btTransform(btQuaternion::getIdentity(), ToBt(s.desc.center * s.builtScale));
                 // Already touching where it starts (something moved into it, or it was placed there).
                 const size_t before = out.size();
                 s.object->setWorldTransform(from);
@@ -194,8 +196,8 @@ void PhysicsWorld::Impl::CollectKinematic(std::vector<Touch>& out) {
                 // Where along the way the resting contact lies, for ordering.
                 const btVector3 start = b.previous.getOrigin();
                 for (size_t i = first; i < out.size(); ++i) {
-                    const float d = out[i].pointsOnB.empty() ? length
-                        : float((ToBt(out[i].pointsOnB[0]) - start).dot(dir));
+                    const float d =
+                        out[i].pointsOnB.empty() ? length : float((ToBt(out[i].pointsOnB[0]) - start).dot(dir));
                     out[i].along = std::clamp(d, 0.f, length);
                 }
             }

@@ -21,8 +21,8 @@ glm::vec3 SafeScale(const glm::vec3& s) {
 }
 
 std::unique_ptr<btConvexHullShape> BuildHull(const PhysicsMeshData& mesh, const glm::vec3& scale) {
-    auto hull = std::make_unique<btConvexHullShape>(&mesh.vertices[0].x, int(mesh.vertices.size()),
-                                                    int(sizeof(glm::vec3)));
+    auto hull =
+        std::make_unique<btConvexHullShape>(&mesh.vertices[0].x, int(mesh.vertices.size()), int(sizeof(glm::vec3)));
     hull->optimizeConvexHull();
     // Shatter pieces are small; the default margin would visibly inflate them.
     hull->setMargin(0.01f);

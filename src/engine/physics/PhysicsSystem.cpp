@@ -54,9 +54,18 @@ struct NodeFrame {
         }
         done = true;
     }
-    Vec3 Position() const { Ensure(); return Vec3(matrix[3]); }
-    Quat Rotation() const { Ensure(); return rotation; }
-    Vec3 Scale() const { Ensure(); return scale; }
+    Vec3 Position() const {
+        Ensure();
+        return Vec3(matrix[3]);
+    }
+    Quat Rotation() const {
+        Ensure();
+        return rotation;
+    }
+    Vec3 Scale() const {
+        Ensure();
+        return scale;
+    }
 };
 
 bool Near(const Vec3& a, const Vec3& b) {
@@ -104,7 +113,8 @@ Part PartOf(const Component& c) {
 
 const MeshFilter* MeshFilterOf(const Node& n) {
     for (const auto& c : n.components())
-        if (std::string_view(c->TypeName()) == MeshFilter::StaticTypeName()) return static_cast<const MeshFilter*>(c.get());
+        if (std::string_view(c->TypeName()) == MeshFilter::StaticTypeName())
+            return static_cast<const MeshFilter*>(c.get());
     return nullptr;
 }
 
@@ -132,9 +142,9 @@ struct BodyEntry {
     Ref<Node> node;
     BodyId id;
     BodyDesc built;
-    Vec3 position{0};         // the pose last sent to the world or written back from it
+    Vec3 position{0}; // the pose last sent to the world or written back from it
     Quat rotation{1, 0, 0, 0};
-    Vec3 velocity{0};         // what the component last held from us
+    Vec3 velocity{0}; // what the component last held from us
     Vec3 angular{0};
     uint64_t seen = 0;
 };
@@ -144,8 +154,8 @@ struct ShapeEntry {
     Ref<Node> node;
     ShapeId id;
     BodyId body;
-    bool onBodyNode = false;  // on the body's own node: its offset never changes
-    bool failed = false;      // could not be built from this key (already logged)
+    bool onBodyNode = false; // on the body's own node: its offset never changes
+    bool failed = false;     // could not be built from this key (already logged)
     ShapeKey key;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
@@ -161,8 +171,8 @@ struct PhysicsSystem::Impl {
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     std::unordered_map<const Collider*, std::unique_ptr<ShapeEntry>> shapes;
     uint64_t stamp = 0;
-    std::vector<Ref<Component>> receivers;  // reused by delivery
-    std::vector<BodyEntry*> walkOrder;      // bodies seen by the last walk, parents before children
+    std::vector<Ref<Component>> receivers; // reused by delivery
+    std::vector<BodyEntry*> walkOrder;     // bodies seen by the last walk, parents before children
 
     // The walk, kept while the scene's structure stays the same: the active nodes that hold a
     // body or a shape and their ancestors, parents before children, in hierarchy order.
@@ -177,18 +187,18 @@ struct PhysicsSystem::Impl {
     };
     struct Stop {
         Node* node = nullptr;
-        int parent = -1;                     // index of the parent's stop; -1 under the root
+        int parent = -1; // index of the parent's stop; -1 under the root
         Rigidbody* body = nullptr;
         std::unique_ptr<BodyEntry>* bodySlot = nullptr;
-        uint32_t firstShape = 0, shapeCount = 0;   // in routeShapes
+        uint32_t firstShape = 0, shapeCount = 0; // in routeShapes
     };
     std::vector<Stop> route;
-    std::vector<StopShape> routeShapes;      // one array, walked in order with the stops
+    std::vector<StopShape> routeShapes; // one array, walked in order with the stops
     uint64_t routeVersion = 0;
     bool routeValid = false;
-    std::vector<NodeFrame> frames;           // reused by each walk
+    std::vector<NodeFrame> frames; // reused by each walk
     std::vector<BodyEntry*> bodyAt;
-    size_t shapesSeen = 0, bodiesSeen = 0;   // entries the last walk saw
+    size_t shapesSeen = 0, bodiesSeen = 0; // entries the last walk saw
 
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
@@ -267,11 +277,12 @@ BodyEntry* PhysicsSystem::Impl::SyncBody(std::unique_ptr<BodyEntry>& slot, Rigid
 
     // A new component (perhaps at a freed one's address) or changed settings: a new body. Its
     // shapes see the new id and rebuild themselves onto it.
-    const bool retry = slot && !slot->id.valid() && std::isfinite(glm::dot(pos, pos)) && std::isfinite(glm::dot(rot, rot));
-    const bool stale = slot && (retry || slot->rb.get() != &rb || slot->built.mass != want.mass || slot->built.drag != want.drag ||
-                                slot->built.angularDrag != want.angularDrag ||
-                                slot->built.useGravity != want.useGravity ||
-                                slot->built.isKinematic != want.isKinematic);
+    const bool retry =
+        slot && !slot->id.valid() && std::isfinite(glm::dot(pos, pos)) && std::isfinite(glm::dot(rot, rot));
+    const bool stale =
+        slot && (retry || slot->rb.get() != &rb || slot->built.mass != want.mass || slot->built.drag != want.drag ||
+                 slot->built.angularDrag != want.angularDrag || slot->built.useGravity != want.useGravity ||
+                 slot->built.isKinematic != want.isKinematic);
     if (stale) {
         world.RemoveBody(slot->id);
         slot.reset();
@@ -353,7 +364,7 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, const MeshFilter* f
             }
         }
     } else {
-        return false;  // a collider type this system does not know
+        return false; // a collider type this system does not know
     }
     if (!desc) return true;
 
@@ -366,7 +377,8 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, const MeshFilter* f
     desc->isTrigger = key.isTrigger;
     if (key.kind == ShapeDesc::Mesh) {
         if (!key.filter) {
-            LogWarning("physics: the mesh collider on \"" + PathOf(col.node()) + "\" has no MeshFilter; it collides with nothing");
+            LogWarning("physics: the mesh collider on \"" + PathOf(col.node()) +
+                       "\" has no MeshFilter; it collides with nothing");
             return false;
         }
         const Mesh& m = key.filter->mesh;

@@ -46,7 +46,7 @@ public:
     void Sync();
 
     PhysicsWorld& World() { return world_; }
-    size_t ShapeCount() const;   // shapes in the world, switched off ones included
+    size_t ShapeCount() const; // shapes in the world, switched off ones included
     size_t BodyCount() const;
 
     struct Impl;

@@ -11,7 +11,9 @@ namespace qv {
 namespace {
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 btTransform MakeTransform(const glm::vec3& p, const glm::quat& q) {
     btQuaternion r = ToBt(q);
@@ -33,8 +35,7 @@ std::string Label(const ShapeDesc& d) { return d.name.empty() ? std::string("(un
 std::string MeshProblem(const ShapeDesc& d) {
     if (d.vertices.empty()) return "has no vertices";
     if (d.indices.empty()) return "has no triangles";
-    if (d.indices.size() % 3 != 0)
-        return "has " + std::to_string(d.indices.size()) + " indices, not a multiple of 3";
+    if (d.indices.size() % 3 != 0) return "has " + std::to_string(d.indices.size()) + " indices, not a multiple of 3";
     for (size_t i = 0; i < d.indices.size(); ++i)
         if (d.indices[i] >= d.vertices.size())
             return "index " + std::to_string(i) + " is " + std::to_string(d.indices[i]) + ", past the last of " +
@@ -66,12 +67,14 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 ShapeRec* PhysicsWorld::Impl::Shape(ShapeId id) {
-    if (id.index >= shapes.size() || !shapes[id.index].alive || shapes[id.index].generation != id.generation) return nullptr;
+    if (id.index >= shapes.size() || !shapes[id.index].alive || shapes[id.index].generation != id.generation)
+        return nullptr;
     return &shapes[id.index];
 }
 const ShapeRec* PhysicsWorld::Impl::Shape(ShapeId id) const { return const_cast<Impl*>(this)->Shape(id); }
 BodyRec* PhysicsWorld::Impl::Body(BodyId id) {
-    if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation) return nullptr;
+    if (id.index >= bodies.size() || !bodies[id.index].alive || bodies[id.index].generation != id.generation)
+        return nullptr;
     return &bodies[id.index];
 }
 const BodyRec* PhysicsWorld::Impl::Body(BodyId id) const { return const_cast<Impl*>(this)->Body(id); }
@@ -112,11 +115,11 @@ void PhysicsWorld::Impl::EmitBegins(std::vector<Touch>& touches) {
             distance = std::min(distance, touches[j].distance);
             if (touches[j].holds) held = std::min(held, touches[j].distance);
         }
-        const Touch& t = touches[i];   // earliest along the sweep, its points
+        const Touch& t = touches[i]; // earliest along the sweep, its points
         i = j;
         const bool was = active.count(key) != 0;
         if (held <= (was ? kKeepDistance : kBeginDistance)) touching.insert(key);
-        if (was || distance > kBeginDistance) continue;   // still touching, or near but not yet
+        if (was || distance > kBeginDistance) continue; // still touching, or near but not yet
         auto emit = [&](uint32_t self, uint32_t other, const std::vector<glm::vec3>& pointsOnOther) {
             const ShapeRec& s = shapes[self];
             const ShapeRec& o = shapes[other];
@@ -211,13 +214,13 @@ ShapeId PhysicsWorld::AddShape(const ShapeDesc& desc, const glm::vec3& position,
 void PhysicsWorld::RemoveShape(ShapeId id) {
     Impl& w = *impl_;
     ShapeRec* s = w.Shape(id);
-    if (!s) return;   // removing twice is harmless: a node and its body may both clean up
+    if (!s) return; // removing twice is harmless: a node and its body may both clean up
     w.RemoveFromWorld(*s);
     if (s->body >= 0) {
         BodyRec& b = w.bodies[s->body];
         std::erase(b.shapes, id.index);
         if (w.IsDynamicChild(*s)) {
-            s->desc.enabled = false;   // leaves the compound before its shape is freed
+            s->desc.enabled = false; // leaves the compound before its shape is freed
             w.RebuildCompound(b);
         }
     }
@@ -240,7 +243,8 @@ void PhysicsWorld::SetShapeEnabled(ShapeId id, bool enabled) {
     if (!enabled) w.ForgetPairs(id.index);
 }
 
-void PhysicsWorld::SetShapePose(ShapeId id, const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
+void PhysicsWorld::SetShapePose(ShapeId id, const glm::vec3& position, const glm::quat& rotation,
+                                const glm::vec3& scale) {
     Impl& w = *impl_;
     ShapeRec* s = w.Shape(id);
     if (!s) return;
@@ -323,7 +327,7 @@ BodyId PhysicsWorld::AddBody(const BodyDesc& desc, const glm::vec3& position, co
         b.rigid->setWorldTransform(pose);
         w.world.addRigidBody(b.rigid.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
         w.RebuildCompound(b);
-        w.lastDt = -1;   // damping is set for the next step's dt
+        w.lastDt = -1; // damping is set for the next step's dt
     }
     return {slot, b.generation};
 }
@@ -429,7 +433,8 @@ void PhysicsWorld::AddExplosionForce(BodyId id, float force, const glm::vec3& ce
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     Impl& w = *impl_;
     if (a < 0 || a > 31 || b < 0 || b > 31) {
-        LogWarning("physics: layer collision " + std::to_string(a) + "/" + std::to_string(b) + " names a layer outside 0..31");
+        LogWarning("physics: layer collision " + std::to_string(a) + "/" + std::to_string(b) +
+                   " names a layer outside 0..31");
         return;
     }
     if (w.Meet(a, b) == collide) return;

@@ -41,26 +41,26 @@ struct BodyId {
 struct ShapeDesc {
     enum Kind { Sphere, Box, Capsule, Mesh } kind = Sphere;
     glm::vec3 center{0};
-    float radius = 0.5f;                 // sphere, capsule
-    glm::vec3 size{1};                   // box: full edge lengths
-    float height = 2;                    // capsule: total length, caps included
-    int direction = 1;                   // capsule axis: 0 X, 1 Y, 2 Z
-    std::vector<glm::vec3> vertices;     // mesh: static and kinematic meshes collide as triangles,
-    std::vector<uint32_t> indices;       //       meshes on dynamic bodies as their convex hull
+    float radius = 0.5f;             // sphere, capsule
+    glm::vec3 size{1};               // box: full edge lengths
+    float height = 2;                // capsule: total length, caps included
+    int direction = 1;               // capsule axis: 0 X, 1 Y, 2 Z
+    std::vector<glm::vec3> vertices; // mesh: static and kinematic meshes collide as triangles,
+    std::vector<uint32_t> indices;   //       meshes on dynamic bodies as their convex hull
     bool isTrigger = false;
     bool enabled = true;
-    int layer = 0;                       // 0..31
-    void* user = nullptr;                // handed back in events (the owning node)
-    std::string name;                    // names the shape in diagnostics only
+    int layer = 0;        // 0..31
+    void* user = nullptr; // handed back in events (the owning node)
+    std::string name;     // names the shape in diagnostics only
 };
 
 struct BodyDesc {
     float mass = 1;
-    float drag = 0;                      // each step the speed loses the fraction drag × dt (at most all of it)
-    float angularDrag = 0.05f;           // likewise for the spin
+    float drag = 0;            // each step the speed loses the fraction drag × dt (at most all of it)
+    float angularDrag = 0.05f; // likewise for the spin
     bool useGravity = true;
-    bool isKinematic = false;            // moved only by SetBodyPose, swept between steps
-    void* user = nullptr;                // handed back in events (the node with the rigid body)
+    bool isKinematic = false; // moved only by SetBodyPose, swept between steps
+    void* user = nullptr;     // handed back in events (the node with the rigid body)
 };
 
 struct Pose {
@@ -74,16 +74,16 @@ struct PhysicsEvent {
     // TriggerStay: self is the trigger; selfUser is its body's user, or the trigger shape's own
     // user when the trigger belongs to no body.
     void* selfUser = nullptr;
-    void* otherUser = nullptr;           // the other shape's user
-    void* selfShapeUser = nullptr;       // the user of self's shape that touched
+    void* otherUser = nullptr;     // the other shape's user
+    void* selfShapeUser = nullptr; // the user of self's shape that touched
     int otherLayer = 0;
-    std::vector<glm::vec3> points;       // world space, on the other shape's surface (at most 4)
-    float distanceAlongSweep = 0;        // how far the self body had travelled this step; events are
-                                         // ordered by it for each body, so nearest comes first
-    BodyId selfBody, otherBody;          // otherBody is invalid when the other shape has no body
+    std::vector<glm::vec3> points; // world space, on the other shape's surface (at most 4)
+    float distanceAlongSweep = 0;  // how far the self body had travelled this step; events are
+                                   // ordered by it for each body, so nearest comes first
+    BodyId selfBody, otherBody;    // otherBody is invalid when the other shape has no body
     ShapeId selfShape, otherShape;
-    bool removed = false;                // a shape or body of this event was removed after the step;
-                                         // its users are then null and must not be used
+    bool removed = false; // a shape or body of this event was removed after the step;
+                          // its users are then null and must not be used
 };
 
 enum class ForceMode { Force, Impulse, VelocityChange };
@@ -100,8 +100,8 @@ public:
     // cannot be built or a pose that is not finite.
     ShapeId AddShape(const ShapeDesc& desc, const glm::vec3& position, const glm::quat& rotation,
                      const glm::vec3& scale, BodyId body = {});
-    void RemoveShape(ShapeId id);                       // safe at any time, also between Step and event delivery
-    void SetShapeEnabled(ShapeId id, bool enabled);     // off: takes part in nothing; on again: touches begin anew
+    void RemoveShape(ShapeId id);                   // safe at any time, also between Step and event delivery
+    void SetShapeEnabled(ShapeId id, bool enabled); // off: takes part in nothing; on again: touches begin anew
     // New world pose of the shape's node. A static shape moves at once (no sweep); a shape of a
     // body keeps the new offset from that body's pose (so set the body's pose first). A changed
     // scale takes effect at the next Step.
@@ -109,14 +109,14 @@ public:
     void SetShapeLayer(ShapeId id, int layer);
 
     BodyId AddBody(const BodyDesc& desc, const glm::vec3& position, const glm::quat& rotation);
-    void RemoveBody(BodyId id);                         // its shapes stay, as static shapes where they are
+    void RemoveBody(BodyId id); // its shapes stay, as static shapes where they are
     // Dynamic: moves the body there at once. Kinematic: the target for the next Step, swept from
     // the pose of the last Step unless teleport is set.
     void SetBodyPose(BodyId id, const glm::vec3& position, const glm::quat& rotation, bool teleport = false);
-    Pose GetBodyPose(BodyId id) const;                  // the node's pose; dynamic bodies move in Step
-    glm::vec3 GetVelocity(BodyId id) const;             // kinematic: last step's travel / dt
-    void SetVelocity(BodyId id, const glm::vec3& v);    // ignored for kinematic bodies
-    glm::vec3 GetAngularVelocity(BodyId id) const;      // radians per second
+    Pose GetBodyPose(BodyId id) const;               // the node's pose; dynamic bodies move in Step
+    glm::vec3 GetVelocity(BodyId id) const;          // kinematic: last step's travel / dt
+    void SetVelocity(BodyId id, const glm::vec3& v); // ignored for kinematic bodies
+    glm::vec3 GetAngularVelocity(BodyId id) const;   // radians per second
     void SetAngularVelocity(BodyId id, const glm::vec3& w);
     void AddForce(BodyId id, const glm::vec3& force, ForceMode mode = ForceMode::Force); // Force lasts one Step
     // Pushes a dynamic body away from center with an impulse of force × (1 − distance / radius);

@@ -19,8 +19,7 @@ long g_killAtWrite = 0; // the kill tests' hook; 0: off
 long g_writes = 0;
 
 // Keys and values are outside input: they only ever reach SQLite as bound parameters.
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 // The value column has no declared type, so SQLite keeps each value's own type (integer, real
 // or text) exactly as bound; that type is the key's type.
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
@@ -39,8 +38,8 @@ std::string FileUri(const std::string& path, const char* query) {
     static const char* hex = "0123456789ABCDEF";
     std::string uri = path.starts_with('/') ? "file://" : "file:";
     for (unsigned char c : path) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
             uri += char(c);
         } else {
@@ -116,8 +115,7 @@ void PrefStore::Open() {
         r = TryOpen(false, why);
     }
     if (r == OpenResult::Ok) {
-        if (!writable_)
-            LogWarning("prefs store " + path_ + " is read-only; changes will not be saved");
+        if (!writable_) LogWarning("prefs store " + path_ + " is read-only; changes will not be saved");
         return;
     }
 
@@ -139,7 +137,8 @@ void PrefStore::Open() {
 PrefStore::OpenResult PrefStore::TryOpen(bool readOnlyFallback, std::string& why) {
     Close();
     const bool memory = path_ == kMemory;
-    int flags = SQLITE_OPEN_URI | (readOnlyFallback ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    int flags =
+        SQLITE_OPEN_URI | (readOnlyFallback ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     // immutable: with no way to create the WAL index the file can only be read as it stands.
     const std::string name =
         memory ? std::string(kMemory) : FileUri(path_, readOnlyFallback && !readOnly_ ? "?immutable=1" : nullptr);
@@ -185,7 +184,8 @@ PrefStore::OpenResult PrefStore::TryOpen(bool readOnlyFallback, std::string& why
     const struct {
         const char* sql;
         sqlite3_stmt** stmt;
-    } stmts[] = {{kSelect, &select_}, {kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}, {kList, &list_}};
+    } stmts[] = {
+        {kSelect, &select_}, {kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}, {kList, &list_}};
     for (auto& s : stmts) {
         rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
         if (rc != SQLITE_OK) {
@@ -195,8 +195,7 @@ PrefStore::OpenResult PrefStore::TryOpen(bool readOnlyFallback, std::string& why
             return foreign ? OpenResult::Corrupt : r;
         }
     }
-    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {}
     sqlite3_reset(list_);
     if (rc != SQLITE_DONE) return fail(rc);
     keepJournal(0);
@@ -285,7 +284,8 @@ std::vector<PrefStore::Entry> PrefStore::List() const {
     int rc;
     while ((rc = sqlite3_step(list_)) == SQLITE_ROW) {
         Entry e;
-        e.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(list_, 0)), size_t(sqlite3_column_bytes(list_, 0)));
+        e.key.assign(reinterpret_cast<const char*>(sqlite3_column_text(list_, 0)),
+                     size_t(sqlite3_column_bytes(list_, 0)));
         switch (sqlite3_column_type(list_, 1)) {
         case SQLITE_INTEGER:
             e.type = PrefType::Int;
@@ -297,10 +297,10 @@ std::vector<PrefStore::Entry> PrefStore::List() const {
             break;
         case SQLITE_TEXT:
             e.type = PrefType::Text;
-            e.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(list_, 1)), size_t(sqlite3_column_bytes(list_, 1)));
+            e.text.assign(reinterpret_cast<const char*>(sqlite3_column_text(list_, 1)),
+                          size_t(sqlite3_column_bytes(list_, 1)));
             break;
-        default:
-            continue; // no setter writes other types; a row edited from outside is not ours to show
+        default: continue; // no setter writes other types; a row edited from outside is not ours to show
         }
         out.push_back(std::move(e));
     }
@@ -381,7 +381,8 @@ void PrefStore::Rollback() {
 bool PrefStore::Write(const std::string& key, sqlite3_stmt* stmt, const char* what) {
     StmtReset reset{stmt};
     if (Step(stmt)) return true;
-    LogError(std::string("prefs: could not ") + what + " key " + Quoted(key) + " in " + path_ + ": " + sqlite3_errmsg(db_));
+    LogError(std::string("prefs: could not ") + what + " key " + Quoted(key) + " in " + path_ + ": " +
+             sqlite3_errmsg(db_));
     return false;
 }
 

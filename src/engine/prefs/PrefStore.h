@@ -40,7 +40,7 @@ public:
 
     bool HasKey(const std::string& key) const;
     bool DeleteKey(const std::string& key); // true when the key is gone afterwards (also if it never was)
-    bool DeleteAll();                      // removes every key; false if the store refused
+    bool DeleteAll();                       // removes every key; false if the store refused
 
     struct Entry {
         std::string key;
@@ -68,8 +68,8 @@ public:
     bool MovedAside() const { return movedAside_; }
 
     const std::string& Path() const { return path_; }
-    bool IsOpen() const { return db_ != nullptr; }  // false: every read gives defaults
-    bool IsWritable() const { return writable_; }   // false: every setter fails
+    bool IsOpen() const { return db_ != nullptr; } // false: every read gives defaults
+    bool IsWritable() const { return writable_; }  // false: every setter fails
 
 private:
     enum class OpenResult { Ok, Corrupt, Failed };

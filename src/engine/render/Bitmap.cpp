@@ -88,7 +88,8 @@ Bitmap DecodePng(const std::vector<std::uint8_t>& file, const std::string& name)
         return Bitmap{};
     };
     if (file.size() > kMaxFileBytes)
-        return fail("the file is " + std::to_string(file.size()) + " bytes, more than " + std::to_string(kMaxFileBytes));
+        return fail("the file is " + std::to_string(file.size()) + " bytes, more than " +
+                    std::to_string(kMaxFileBytes));
     if (const std::string why = CheckPngChunks(file); !why.empty()) return fail(why);
     const int length = static_cast<int>(file.size());
     if (stbi_info_from_memory(file.data(), length, &w, &h, &channels) &&

@@ -63,8 +63,8 @@ glm::mat4 ViewMatrix(glm::vec3 camPos, glm::quat camRot) {
     return mirrorZ * eye;
 }
 
-glm::vec3 WorldToScreenPoint(const CameraParams& p, glm::vec3 camPos, glm::quat camRot, glm::vec3 world,
-                             float viewW, float viewH) {
+glm::vec3 WorldToScreenPoint(const CameraParams& p, glm::vec3 camPos, glm::quat camRot, glm::vec3 world, float viewW,
+                             float viewH) {
     const Frustum f = UnitFrustum(p, viewW, viewH);
     const glm::vec3 e = glm::conjugate(glm::normalize(camRot)) * (world - camPos); // left-handed eye
     const float d = e.z;
@@ -73,11 +73,11 @@ glm::vec3 WorldToScreenPoint(const CameraParams& p, glm::vec3 camPos, glm::quat 
     return {(ndc.x * 0.5f + 0.5f) * viewW, (ndc.y * 0.5f + 0.5f) * viewH, d};
 }
 
-glm::vec3 ScreenToWorldPoint(const CameraParams& p, glm::vec3 camPos, glm::quat camRot, glm::vec3 screen,
-                             float viewW, float viewH) {
+glm::vec3 ScreenToWorldPoint(const CameraParams& p, glm::vec3 camPos, glm::quat camRot, glm::vec3 screen, float viewW,
+                             float viewH) {
     const Frustum f = UnitFrustum(p, viewW, viewH);
-    const glm::vec2 ndc = glm::vec2(viewW > 0 ? screen.x / viewW : 0.5f, viewH > 0 ? screen.y / viewH : 0.5f) * 2.0f -
-                          1.0f + f.shiftNdc;
+    const glm::vec2 ndc =
+        glm::vec2(viewW > 0 ? screen.x / viewW : 0.5f, viewH > 0 ? screen.y / viewH : 0.5f) * 2.0f - 1.0f + f.shiftNdc;
     const float d = screen.z;
     const glm::vec3 e(ndc.x * f.halfW * d, ndc.y * f.halfH * d, d);
     return camPos + glm::normalize(camRot) * e;

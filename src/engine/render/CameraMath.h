@@ -9,11 +9,12 @@
 namespace qv {
 
 struct CameraParams {
-    bool physical = false;            // sensor + focal length decide the view instead of fieldOfView
-    float fieldOfView = 60.0f;        // vertical, degrees (non-physical cameras)
+    bool physical = false;              // sensor + focal length decide the view instead of fieldOfView
+    float fieldOfView = 60.0f;          // vertical, degrees (non-physical cameras)
     glm::vec2 sensorSize{36.0f, 24.0f}; // mm; the sensor WIDTH fills the view's width
-    float focalLength = 50.0f;        // mm
-    glm::vec2 lensShift{0.0f, 0.0f};  // physical only: the view sees further toward +shift; points move by -(x·width, y·height)
+    float focalLength = 50.0f;          // mm
+    glm::vec2 lensShift{
+        0.0f, 0.0f}; // physical only: the view sees further toward +shift; points move by -(x·width, y·height)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };
@@ -27,11 +28,11 @@ glm::mat4 ProjectionMatrix(const CameraParams& params, float viewW, float viewH)
 glm::mat4 ViewMatrix(glm::vec3 camPos, glm::quat camRot);
 
 // Pixels, origin bottom-left, y up; z = distance along the camera's forward axis in world units.
-glm::vec3 WorldToScreenPoint(const CameraParams& params, glm::vec3 camPos, glm::quat camRot,
-                             glm::vec3 world, float viewW, float viewH);
+glm::vec3 WorldToScreenPoint(const CameraParams& params, glm::vec3 camPos, glm::quat camRot, glm::vec3 world,
+                             float viewW, float viewH);
 // Exact inverse of WorldToScreenPoint: screen.z is the depth along the forward axis.
-glm::vec3 ScreenToWorldPoint(const CameraParams& params, glm::vec3 camPos, glm::quat camRot,
-                             glm::vec3 screen, float viewW, float viewH);
+glm::vec3 ScreenToWorldPoint(const CameraParams& params, glm::vec3 camPos, glm::quat camRot, glm::vec3 screen,
+                             float viewW, float viewH);
 
 // Layer culling: bit n of a mask stands for layer n (0-31).
 inline bool InCullingMask(std::uint32_t mask, int layer) {

@@ -170,7 +170,8 @@ std::vector<std::uint8_t> Font::RenderBitmap(char32_t cp, int px, glm::ivec2* si
         return out;
     const FT_Bitmap& bm = face->glyph->bitmap;
     for (unsigned y = 0; y < bm.rows; ++y)
-        out.insert(out.end(), bm.buffer + std::ptrdiff_t(y) * bm.pitch, bm.buffer + std::ptrdiff_t(y) * bm.pitch + bm.width);
+        out.insert(out.end(), bm.buffer + std::ptrdiff_t(y) * bm.pitch,
+                   bm.buffer + std::ptrdiff_t(y) * bm.pitch + bm.width);
     if (size) *size = {int(bm.width), int(bm.rows)};
     return out;
 }

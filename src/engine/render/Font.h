@@ -15,12 +15,12 @@
 namespace qv {
 
 struct Glyph {
-    bool present = false;  // the font has this character (else the font's missing-glyph box)
-    int page = -1;         // atlas page; -1 for glyphs with no pixels (spaces)
+    bool present = false;   // the font has this character (else the font's missing-glyph box)
+    int page = -1;          // atlas page; -1 for glyphs with no pixels (spaces)
     glm::ivec2 atlasPos{0}; // top-left texel in the page
-    glm::ivec2 size{0};    // bitmap size in pixels
-    glm::ivec2 bearing{0}; // left edge and top edge relative to pen and baseline (y up)
-    float advance = 0.0f;  // pixels
+    glm::ivec2 size{0};     // bitmap size in pixels
+    glm::ivec2 bearing{0};  // left edge and top edge relative to pen and baseline (y up)
+    float advance = 0.0f;   // pixels
 };
 
 struct FontMetrics {

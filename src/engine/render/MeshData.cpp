@@ -55,8 +55,7 @@ void BuildBox(Builder& b, glm::vec3 size) {
 }
 
 // Latitude bands between polar angles theta0..theta1 of a sphere of `radius` centred at `centre`.
-void BuildSphereBand(Builder& b, float radius, glm::vec3 centre, float theta0, float theta1, int segs,
-                     int bands) {
+void BuildSphereBand(Builder& b, float radius, glm::vec3 centre, float theta0, float theta1, int segs, int bands) {
     const std::uint32_t base = std::uint32_t(b.m.positions.size());
     for (int r = 0; r <= bands; ++r) {
         const float th = theta0 + (theta1 - theta0) * float(r) / float(bands);
@@ -79,8 +78,8 @@ void BuildSphereBand(Builder& b, float radius, glm::vec3 centre, float theta0, f
 }
 
 // A flat ring in a plane through `centre` with normal n (rInner 0 = a filled disc).
-void BuildRing(Builder& b, glm::vec3 centre, glm::vec3 n, glm::vec3 axisU, glm::vec3 axisV, float rInner,
-               float rOuter, int segs) {
+void BuildRing(Builder& b, glm::vec3 centre, glm::vec3 n, glm::vec3 axisU, glm::vec3 axisV, float rInner, float rOuter,
+               int segs) {
     if (rInner <= 0.0f) {
         const std::uint32_t c = b.Vertex(centre, n);
         const std::uint32_t first = std::uint32_t(b.m.positions.size());
@@ -197,7 +196,9 @@ MeshData BuildPrimitive(const PrimitiveDesc& d) {
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     switch (d.kind) {
     case PrimitiveShape::Box: BuildBox(b, d.size); break;
-    case PrimitiveShape::Sphere: BuildSphereBand(b, d.radius, glm::vec3(0.0f), 0.0f, glm::pi<float>(), segs, rings); break;
+    case PrimitiveShape::Sphere:
+        BuildSphereBand(b, d.radius, glm::vec3(0.0f), 0.0f, glm::pi<float>(), segs, rings);
+        break;
     case PrimitiveShape::Cylinder: {
         const float h = d.height * 0.5f;
         BuildWall(b, -h, d.radius, h, d.radius, segs);
@@ -246,7 +247,8 @@ MeshData BuildPrimitive(const PrimitiveDesc& d) {
     };
     if (d.kind == PrimitiveShape::Quad) planar(0, 1, d.size.x, d.size.y);
     else if (d.kind == PrimitiveShape::Plane) planar(0, 2, d.size.x, d.size.z);
-    else if (d.kind == PrimitiveShape::Disc || d.kind == PrimitiveShape::Annulus) planar(0, 1, 2 * d.radius, 2 * d.radius);
+    else if (d.kind == PrimitiveShape::Disc || d.kind == PrimitiveShape::Annulus)
+        planar(0, 1, 2 * d.radius, 2 * d.radius);
     return m;
 }
 
@@ -286,7 +288,8 @@ std::string ValidateMesh(const MeshData& m) {
             if (!(m.joints[i][k] >= 0.0f && m.joints[i][k] < float(kMaxJoints)))
                 return "mesh vertex " + std::to_string(i) + " names joint " + std::to_string(m.joints[i][k]) +
                        " (at most " + std::to_string(kMaxJoints) + " joints)";
-    if (m.indices.size() % 3 != 0) return "mesh index count " + std::to_string(m.indices.size()) + " is not a multiple of 3";
+    if (m.indices.size() % 3 != 0)
+        return "mesh index count " + std::to_string(m.indices.size()) + " is not a multiple of 3";
     for (std::size_t i = 0; i < m.indices.size(); ++i)
         if (m.indices[i] >= m.positions.size())
             return "mesh index " + std::to_string(i) + " = " + std::to_string(m.indices[i]) + " is out of range (" +

@@ -15,9 +15,9 @@ namespace qv {
 
 struct MeshData {
     std::vector<glm::vec3> positions;
-    std::vector<glm::vec3> normals;   // one per position
-    std::vector<glm::vec4> colors;    // empty, or one per position
-    std::vector<glm::vec2> uvs;       // empty, or one per position (v = 0 at the bottom)
+    std::vector<glm::vec3> normals;     // one per position
+    std::vector<glm::vec4> colors;      // empty, or one per position
+    std::vector<glm::vec2> uvs;         // empty, or one per position (v = 0 at the bottom)
     std::vector<std::uint32_t> indices; // triangles
     // Skinned meshes: four joint indices (below kMaxJoints) and their weights per position; both
     // empty for rigid meshes.
@@ -32,12 +32,12 @@ enum class PrimitiveShape { Box, Sphere, Cylinder, Cone, Capsule, Disc, Annulus,
 // One description per shape; only the fields the kind uses matter (and key the mesh cache).
 struct PrimitiveDesc {
     PrimitiveShape kind = PrimitiveShape::Box;
-    glm::vec3 size{1.0f};   // Box: full extents. Plane (XZ, faces +Y) and Quad (XY, faces -Z): x, y|z
-    float radius = 0.5f;    // Sphere, Cylinder, Cone (base), Capsule, Disc, Annulus (outer)
+    glm::vec3 size{1.0f};      // Box: full extents. Plane (XZ, faces +Y) and Quad (XY, faces -Z): x, y|z
+    float radius = 0.5f;       // Sphere, Cylinder, Cone (base), Capsule, Disc, Annulus (outer)
     float innerRadius = 0.25f; // Annulus
-    float height = 2.0f;    // Cylinder, Cone, Capsule (total, caps included)
-    int segments = 32;      // around the axis
-    int rings = 16;         // Sphere and Capsule caps: latitude bands
+    float height = 2.0f;       // Cylinder, Cone, Capsule (total, caps included)
+    int segments = 32;         // around the axis
+    int rings = 16;            // Sphere and Capsule caps: latitude bands
 
     static PrimitiveDesc Box(glm::vec3 size = glm::vec3(1.0f));
     static PrimitiveDesc Sphere(float radius = 0.5f, int segments = 32, int rings = 16);

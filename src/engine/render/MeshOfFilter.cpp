@@ -16,7 +16,9 @@ bool PrimitiveOf(const Mesh& m, PrimitiveDesc& d, glm::mat4& shape) {
     case PrimitiveKind::Sphere: d = PrimitiveDesc::Sphere(m.radius, segs, std::max(4, segs / 2)); return true;
     case PrimitiveKind::Cylinder: d = PrimitiveDesc::Cylinder(m.radius, m.height, segs); return true;
     case PrimitiveKind::Cone: d = PrimitiveDesc::Cone(m.radius, m.height, segs); return true;
-    case PrimitiveKind::Capsule: d = PrimitiveDesc::Capsule(m.radius, m.height, segs, std::max(2, segs / 4)); return true;
+    case PrimitiveKind::Capsule:
+        d = PrimitiveDesc::Capsule(m.radius, m.height, segs, std::max(2, segs / 4));
+        return true;
     case PrimitiveKind::Disc:
     case PrimitiveKind::Annulus:
         d = m.kind == PrimitiveKind::Disc ? PrimitiveDesc::Disc(m.radius, segs)

@@ -13,15 +13,15 @@ class ParticleEmitter : public Component {
     QV_COMPONENT(ParticleEmitter)
 public:
     std::string preset = "Burst"; // "Burst" (a puff of fragments), "Sparkle", "CoinRain"; others play as Burst
-    Color color = Color::White();  // Burst and Sparkle
-    int count = 40;                // Burst: particles at once
-    Vec3 extents{1, 0.2f, 1};      // CoinRain: half extents of the box the coins fall from
-    float duration = 1.5f;         // CoinRain: seconds of coins
-    float scale = 1;               // the whole effect's size (particles, speeds, spread); far targets need bigger ones
-    bool playOnAwake = true;       // plays each time the component is enabled on an active node
+    Color color = Color::White(); // Burst and Sparkle
+    int count = 40;               // Burst: particles at once
+    Vec3 extents{1, 0.2f, 1};     // CoinRain: half extents of the box the coins fall from
+    float duration = 1.5f;        // CoinRain: seconds of coins
+    float scale = 1;              // the whole effect's size (particles, speeds, spread); far targets need bigger ones
+    bool playOnAwake = true;      // plays each time the component is enabled on an active node
 
-    void Play() { ++playRequests_; }   // starts once more (a running play goes on)
-    void Stop() { ++stopRequests_; }   // ends emission; live particles fade out as they would
+    void Play() { ++playRequests_; } // starts once more (a running play goes on)
+    void Stop() { ++stopRequests_; } // ends emission; live particles fade out as they would
     int playRequests() const { return playRequests_; }
     int stopRequests() const { return stopRequests_; }
 

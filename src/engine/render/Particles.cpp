@@ -147,8 +147,8 @@ void ParticleSystem::Update(float dt) {
     // Emitters that will emit no more and have no live particles are done.
     std::erase_if(emitters_, [this](const Emitter& e) {
         const bool done = e.stopped || (!e.desc.loop && e.age > e.desc.duration);
-        return done && std::none_of(particles_.begin(), particles_.end(),
-                                    [&](const Particle& p) { return p.emitter == e.id; });
+        return done &&
+               std::none_of(particles_.begin(), particles_.end(), [&](const Particle& p) { return p.emitter == e.id; });
     });
 }
 

@@ -14,21 +14,21 @@ namespace qv {
 struct ParticleEmitterDesc {
     glm::vec3 position{0.0f};
     enum class Shape { Point, Sphere, Box } shape = Shape::Point;
-    glm::vec3 extents{0.0f};         // Sphere: x = radius; Box: half extents
-    int burst = 0;                   // particles emitted at once when the emitter starts
-    float rate = 0.0f;               // particles per second afterwards
-    float duration = 1.0f;           // seconds of emission at `rate`
-    bool loop = false;               // keep emitting at `rate` until stopped
+    glm::vec3 extents{0.0f}; // Sphere: x = radius; Box: half extents
+    int burst = 0;           // particles emitted at once when the emitter starts
+    float rate = 0.0f;       // particles per second afterwards
+    float duration = 1.0f;   // seconds of emission at `rate`
+    bool loop = false;       // keep emitting at `rate` until stopped
     float lifetimeMin = 0.5f, lifetimeMax = 1.0f;
     glm::vec3 direction{0.0f, 1.0f, 0.0f};
-    float spreadDegrees = 180.0f;    // cone half angle around direction (180 = every way)
+    float spreadDegrees = 180.0f; // cone half angle around direction (180 = every way)
     float speedMin = 1.0f, speedMax = 3.0f;
     glm::vec3 gravity{0.0f, -4.0f, 0.0f};
-    float drag = 0.0f;               // per second
+    float drag = 0.0f; // per second
     float sizeStart = 0.2f, sizeEnd = 0.0f;
     glm::vec4 colorStart{1.0f}, colorEnd{1.0f, 1.0f, 1.0f, 0.0f};
     float spinMin = 0.0f, spinMax = 0.0f; // degrees per second
-    TextureHandle texture;           // 0 = soft round dot
+    TextureHandle texture;                // 0 = soft round dot
     int layer = 0;
 
     // Presets: a puff of fragments, a twinkle of sparks, and coins falling from a box above `centre`.
@@ -41,7 +41,7 @@ class ParticleSystem {
 public:
     explicit ParticleSystem(std::uint32_t seed = 1) : rng_(seed) {}
 
-    int Play(const ParticleEmitterDesc& desc); // returns an emitter id
+    int Play(const ParticleEmitterDesc& desc);    // returns an emitter id
     void Stop(int emitterId, bool clear = false); // ends emission; clear also drops its live particles
     void Clear();
     void Update(float dt);

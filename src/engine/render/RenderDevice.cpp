@@ -333,7 +333,8 @@ Bitmap HalfSize(const Bitmap& src) {
         for (int x = 0; x < dst.width; ++x) {
             const int x0 = std::min(2 * x, src.width - 1), x1 = std::min(2 * x + 1, src.width - 1);
             const int y0 = std::min(2 * y, src.height - 1), y1 = std::min(2 * y + 1, src.height - 1);
-            const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1), *d = src.Pixel(x1, y1);
+            const std::uint8_t *a = src.Pixel(x0, y0), *b = src.Pixel(x1, y0), *c = src.Pixel(x0, y1),
+                               *d = src.Pixel(x1, y1);
             std::uint8_t* o = dst.Pixel(x, y);
             for (int k = 0; k < 4; ++k) o[k] = std::uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
         }
@@ -349,7 +350,9 @@ void Upload(GLuint tex, const Bitmap& img, Filter filter) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    smooth ? GL_LINEAR_MIPMAP_LINEAR : filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+                    smooth                     ? GL_LINEAR_MIPMAP_LINEAR
+                    : filter == Filter::Linear ? GL_LINEAR
+                                               : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -357,7 +360,8 @@ void Upload(GLuint tex, const Bitmap& img, Filter filter) {
     if (smooth) {
         for (int l = 1; level.width > 1 || level.height > 1; ++l) {
             level = HalfSize(level);
-            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
         }
         // Sprites seen at a slant (ground decals, faces of far targets) stay sharp along the slant.
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
@@ -379,7 +383,9 @@ TextureHandle RenderDevice::LoadTexture(const std::string& path, bool mipmapped)
     return h;
 }
 
-TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) { return impl_->MakeTexture(image, smooth ? 2 : 0); }
+TextureHandle RenderDevice::CreateTexture(const Bitmap& image, bool smooth) {
+    return impl_->MakeTexture(image, smooth ? 2 : 0);
+}
 
 TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
     if (image.Empty() || image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {

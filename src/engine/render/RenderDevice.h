@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "render/Font.h"
 #include "render/Bitmap.h"
+#include "render/Font.h"
 #include "render/MeshData.h"
 #include "render/RenderTypes.h"
 
@@ -24,7 +24,7 @@ namespace qv {
 struct FrameDesc {
     int width = 0, height = 0; // the window's drawable size in pixels
     std::vector<CameraPass> cameras;
-    std::vector<UIQuad> ui;    // drawn in this order over every camera (callers sort by canvas order)
+    std::vector<UIQuad> ui; // drawn in this order over every camera (callers sort by canvas order)
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f}; // what the window shows where no camera draws
 };
 
@@ -86,7 +86,7 @@ public:
     void SetSubmissionWork(bool on);
 
     const RenderStats& Stats() const; // of the last Render
-    void Finish(); // waits until the GPU has drawn everything submitted (benchmarks, timing)
+    void Finish();                    // waits until the GPU has drawn everything submitted (benchmarks, timing)
 
     struct Impl;
 

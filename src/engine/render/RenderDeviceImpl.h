@@ -58,11 +58,11 @@ struct ShadowProgram { // depth from the sun
 
 // What each quality preset turns on (see LookOf).
 struct LookSettings {
-    bool linear = false;    // linear light, tone map and fog
-    int shadowSize = 0;     // texels along the shadow map's side; 0 = no shadows
-    int shadowTaps = 0;     // 1 one filtered tap, 2 nine of them
-    float shadowReach = 0;  // how far in front of the camera shadows fall, world units
-    int samples = 0;        // multisampling of the window's scene (0 or 1 = none)
+    bool linear = false;   // linear light, tone map and fog
+    int shadowSize = 0;    // texels along the shadow map's side; 0 = no shadows
+    int shadowTaps = 0;    // 1 one filtered tap, 2 nine of them
+    float shadowReach = 0; // how far in front of the camera shadows fall, world units
+    int samples = 0;       // multisampling of the window's scene (0 or 1 = none)
 };
 LookSettings LookOf(RenderQuality q);
 
@@ -70,7 +70,7 @@ LookSettings LookOf(RenderQuality q);
 struct ShadowState {
     GLuint fbo = 0, depth = 0;
     int size = 0;
-    bool active = false; // drawn this frame
+    bool active = false;    // drawn this frame
     glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
 };
 // The window's multisampled scene, resolved into the window before the UI draws.
@@ -137,10 +137,10 @@ struct RenderDevice::Impl {
     ShadowProgram shadow;
     ShadowState shadowMap;
     MsaaTarget msaa;
-    GLuint emptyVao = 0;                  // for the full-screen sky triangle
+    GLuint emptyVao = 0; // for the full-screen sky triangle
     GLuint instanceVbo = 0;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0; // small blended meshes in world space
-    GLuint worldVao = 0, worldVbo = 0;    // lines and billboards
+    GLuint worldVao = 0, worldVbo = 0;                  // lines and billboards
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     std::size_t uiIboQuads = 0;
     RenderStats stats;

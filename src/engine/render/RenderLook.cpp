@@ -161,7 +161,8 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     for (std::size_t i : skinned) instances.push_back(InstanceOf(main.items[i]));
     if (!instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                     GL_STREAM_DRAW);
     }
     for (std::size_t first = 0; first < rigid.size();) {
         std::size_t end = first + 1;
@@ -190,7 +191,8 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const glm::mat4 toTexture = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     s.matrix = toTexture * lightViewProj;
     s.active = true;
 }

@@ -24,9 +24,9 @@ struct Batch {
     std::uint32_t mesh;
     Mode mode;
     std::uint32_t texture;
-    bool mirrored;   // negative scale turns the winding over
+    bool mirrored; // negative scale turns the winding over
     std::size_t first, count;
-    float nearZ;     // eye-space z of its nearest instance's bounds (larger is nearer)
+    float nearZ; // eye-space z of its nearest instance's bounds (larger is nearer)
     // mesh 0: small blended meshes already in world space, indices [streamFirst, + streamCount)
     // of the pass's stream, drawn through the identity instance `first`.
     std::size_t streamFirst = 0, streamCount = 0;
@@ -129,7 +129,8 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         if (submissionWork) {
             const glm::vec3 c(it.world * glm::vec4(m->second.center, 1.0f));
             const glm::mat3 l(it.world);
-            const float r = m->second.radius * std::sqrt(std::max({glm::dot(l[0], l[0]), glm::dot(l[1], l[1]), glm::dot(l[2], l[2])}));
+            const float r = m->second.radius *
+                            std::sqrt(std::max({glm::dot(l[0], l[0]), glm::dot(l[1], l[1]), glm::dot(l[2], l[2])}));
             if (!frustum.Touches(c, r)) continue;
             nearZ[i] = (pass.view * glm::vec4(c, 1.0f)).z + r; // the eye looks along -z
         }
@@ -137,7 +138,8 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     }
     auto keyOf = [&](std::size_t i) {
         const DrawItem& it = pass.items[i];
-        return std::make_tuple(int(ModeOf(it.shading)), it.mesh.id, it.texture.id, glm::determinant(glm::mat3(it.world)) < 0.0f);
+        return std::make_tuple(int(ModeOf(it.shading)), it.mesh.id, it.texture.id,
+                               glm::determinant(glm::mat3(it.world)) < 0.0f);
     };
     std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
         const auto ka = keyOf(a), kb = keyOf(b);
@@ -162,8 +164,8 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
             batches.back().texture != tex) {
             if (stream.empty()) {
                 identity = instances.size();
-                instances.push_back({glm::mat4(1.0f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, glm::vec4(1.0f), glm::vec4(0.5f),
-                                     {0, 0, 1, 1}});
+                instances.push_back(
+                    {glm::mat4(1.0f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, glm::vec4(1.0f), glm::vec4(0.5f), {0, 0, 1, 1}});
             }
             batches.push_back({0, Mode(mode), tex, false, identity, 1, nearZ[i], streamIdx.size(), 0});
         }
@@ -171,8 +173,9 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         const glm::vec4 color = mode == kParticle ? it.color * it.tint * 2.0f : it.color;
         const auto base = std::uint32_t(stream.size());
         for (const MeshVertex& v : gm.smallVerts)
-            stream.push_back({glm::vec3(it.world * glm::vec4(v.p, 1.0f)), nm * v.n, v.c * color,
-                              glm::mix(glm::vec2(it.uvRect.x, it.uvRect.y), glm::vec2(it.uvRect.z, it.uvRect.w), v.uv)});
+            stream.push_back(
+                {glm::vec3(it.world * glm::vec4(v.p, 1.0f)), nm * v.n, v.c * color,
+                 glm::mix(glm::vec2(it.uvRect.x, it.uvRect.y), glm::vec2(it.uvRect.z, it.uvRect.w), v.uv)});
         const bool mirrored = glm::determinant(glm::mat3(it.world)) < 0.0f;
         for (std::size_t t = 0; t + 2 < gm.smallIdx.size(); t += 3) {
             const std::uint32_t a = gm.smallIdx[t], b = gm.smallIdx[t + 1], c = gm.smallIdx[t + 2];
@@ -190,14 +193,14 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
             if (batches.size() > mergeFloor && batches.back().mesh == meshId && batches.back().mode == Mode(mode) &&
                 batches.back().texture == tex && batches.back().mirrored == mirrored)
                 ++batches.back().count;
-            else
-                batches.push_back({meshId, Mode(mode), tex, mirrored, instances.size() - 1, 1, nearZ[i]});
+            else batches.push_back({meshId, Mode(mode), tex, mirrored, instances.size() - 1, 1, nearZ[i]});
         }
     };
     add(opaque, false);
     // Near batches first: what they cover fails the depth test before the far ones are shaded.
     if (submissionWork)
-        std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) { return a.nearZ > b.nearZ; });
+        std::stable_sort(batches.begin(), batches.end(),
+                         [](const Batch& a, const Batch& b) { return a.nearZ > b.nearZ; });
     const std::size_t opaqueInstances = instances.size();
     mergeFloor = batches.size(); // blended items never join an opaque batch
     add(blended, true);
@@ -211,7 +214,8 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     }
     if (!instances.empty() || !skinned.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
+                     GL_STREAM_DRAW);
         glUseProgram(mesh.prog);
         glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform1i(mesh.tex, 0);
@@ -324,8 +328,12 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
                 const std::size_t j = (i + 1) % n;
                 const glm::vec3 a = line.points[i], b = line.points[j], sa = side(i), sb = side(j);
                 const glm::vec4 c = line.color;
-                verts.insert(verts.end(), {{a - sa, {0, 0}, c}, {b - sb, {1, 0}, c}, {b + sb, {1, 1}, c},
-                                           {a - sa, {0, 0}, c}, {b + sb, {1, 1}, c}, {a + sa, {0, 1}, c}});
+                verts.insert(verts.end(), {{a - sa, {0, 0}, c},
+                                           {b - sb, {1, 0}, c},
+                                           {b + sb, {1, 1}, c},
+                                           {a - sa, {0, 0}, c},
+                                           {b + sb, {1, 1}, c},
+                                           {a + sa, {0, 1}, c}});
             }
         }
         flush(white, blendedLines);

@@ -19,8 +19,8 @@ UIQuad UIQuad::Rect(glm::vec2 min, glm::vec2 max, glm::vec4 color, TextureHandle
     return q;
 }
 
-UIQuad UIQuad::Rotated(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, float degrees, glm::vec4 color,
-                       TextureHandle tex, glm::vec4 uv) {
+UIQuad UIQuad::Rotated(glm::vec2 at, glm::vec2 size, glm::vec2 pivot, float degrees, glm::vec4 color, TextureHandle tex,
+                       glm::vec4 uv) {
     UIQuad q = Rect(-pivot * size, (glm::vec2(1.0f) - pivot) * size, color, tex, uv);
     const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
     for (auto& p : q.corners) p = at + glm::vec2(c * p.x - s * p.y, s * p.x + c * p.y);

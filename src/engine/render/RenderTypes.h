@@ -42,9 +42,9 @@ struct DrawItem {
     std::string shading = kShadingLitDiffuse;
     glm::vec4 tint{0.5f, 0.5f, 0.5f, 0.5f}; // "_TintColor"
     int layer = 0;
-    TextureHandle texture;                  // 0 = white; sprites use a quad mesh with their texture
+    TextureHandle texture;                    // 0 = white; sprites use a quad mesh with their texture
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f}; // u0, v0, u1, v1 (v0 at the bottom)
-    bool surfaceTexture = false; // the texture is a model's colour map: opaque unless colour says not
+    bool surfaceTexture = false;              // the texture is a model's colour map: opaque unless colour says not
     // A skinned mesh's joint matrices in mesh space (at most kMaxJoints, see MeshData.h); such an
     // item draws on its own, since its joints are per-draw state.
     std::shared_ptr<const std::vector<glm::mat4>> joints;
@@ -88,7 +88,7 @@ struct SkyDesc {
 // the same target clear depth only.
 struct CameraPass {
     float depth = 0.0f;
-    glm::mat4 view{1.0f}, proj{1.0f}; // from ViewMatrix / ProjectionMatrix
+    glm::mat4 view{1.0f}, proj{1.0f};           // from ViewMatrix / ProjectionMatrix
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f}; // x, y, w, h as fractions of the target (y up)
     bool clearToSky = true;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 0.0f};

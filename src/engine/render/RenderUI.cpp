@@ -21,7 +21,8 @@ void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int
         }
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
     }
 
     glDisable(GL_DEPTH_TEST);

@@ -62,7 +62,8 @@ namespace {
 // Each joint's pose as it stands now, relative to the mesh's node: the mesh's vertices are in its
 // bind pose, which the inverse bind matrix takes into the joint's frame. A joint node that went
 // missing holds its part in the bind pose.
-std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRenderer& skin, const glm::mat4& meshWorld) {
+std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRenderer& skin,
+                                                            const glm::mat4& meshWorld) {
     const Node* root = skin.node();
     for (int i = 0; i < skin.jointRoot && root->parent(); ++i) root = root->parent();
     const glm::mat4 toMesh = glm::inverse(meshWorld);
@@ -81,8 +82,8 @@ std::shared_ptr<const std::vector<glm::mat4>> JointMatrices(const SkinnedMeshRen
 struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
-    std::vector<const MeshFilter*> sources; // per item: the filter it may merge by, or null
-    std::vector<std::pair<int, Polyline>> lines; // with their layer
+    std::vector<const MeshFilter*> sources;                          // per item: the filter it may merge by, or null
+    std::vector<std::pair<int, Polyline>> lines;                     // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
     const Light* light = nullptr;
 };
@@ -183,8 +184,9 @@ Font* SceneRenderer::DefaultFont() {
         fontTried_ = true;
         font_ = Font::LoadDefault(fontPath_);
         if (font_) device_.UseFont(font_);
-        else LogError("no font for the interface's texts" + (fontPath_.empty() ? std::string() : " (" + fontPath_ + ")") +
-                      ": texts are not drawn");
+        else
+            LogError("no font for the interface's texts" +
+                     (fontPath_.empty() ? std::string() : " (" + fontPath_ + ")") + ": texts are not drawn");
     }
     return font_.get();
 }
@@ -210,8 +212,10 @@ TextureHandle SceneRenderer::SpriteTexture(const std::string& name, bool inWorld
     if (auto it = sprites_.find({name, inWorld}); it != sprites_.end()) return it->second;
     TextureHandle tex;
     Assets* assets = Assets::Current();
-    if (auto path = assets ? assets->SpritePath(name) : std::nullopt) tex = device_.LoadTexture(path->string(), inWorld);
-    else if (!sprites_.count({name, !inWorld})) LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
+    if (auto path = assets ? assets->SpritePath(name) : std::nullopt)
+        tex = device_.LoadTexture(path->string(), inWorld);
+    else if (!sprites_.count({name, !inWorld}))
+        LogWarning("no sprite named '" + name + "'" + (assets ? "" : " (no asset catalogue)"));
     sprites_[{name, inWorld}] = tex;
     return tex;
 }
@@ -310,7 +314,8 @@ void SceneRenderer::Update(Scene& scene, float dt) {
             else if (pe->preset == "CoinRain") d = ParticleEmitterDesc::CoinRain(at, pe->extents, pe->duration);
             else {
                 if (pe->preset != "Burst")
-                    WarnOnce("preset " + pe->preset, "particle preset '" + pe->preset + "' is unknown; it plays as Burst");
+                    WarnOnce("preset " + pe->preset,
+                             "particle preset '" + pe->preset + "' is unknown; it plays as Burst");
                 d = ParticleEmitterDesc::Burst(at, V(pe->color), std::max(1, pe->count));
             }
             const float k = pe->scale > 0.0f ? pe->scale : 1.0f;
@@ -388,8 +393,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
                 it.texture = ModelTexture(f->mesh.texture);
                 it.surfaceTexture = true;
             }
-            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && !skin->jointPaths.empty() && f->mesh.shared &&
-                                                                    !f->mesh.shared->joints.empty())
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r);
+                skin && !skin->jointPaths.empty() && f->mesh.shared && !f->mesh.shared->joints.empty())
                 it.joints = JointMatrices(*skin, it.world);
             // What a camera draws into its target (an earlier camera this frame, by depth).
             if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
@@ -430,10 +435,12 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         sky.tint = V(skySet.tint);
     }
 
-    std::stable_sort(g.cameras.begin(), g.cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(g.cameras.begin(), g.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     auto targetOf = [&](const Camera* cam) {
         const bool own = cam->targetSize.x >= 1 && cam->targetSize.y >= 1;
-        return TargetFor(cam->targetTexture, own ? int(cam->targetSize.x) : width, own ? int(cam->targetSize.y) : height);
+        return TargetFor(cam->targetTexture, own ? int(cam->targetSize.x) : width,
+                         own ? int(cam->targetSize.y) : height);
     };
     // Surfaces that show a camera's target find it even on the frame the target is made.
     for (const Camera* cam : g.cameras)
@@ -519,7 +526,8 @@ void SceneRenderer::AddImage(const Image& img, const glm::vec2 px[4], float grou
     out.push_back(q);
 }
 
-void SceneRenderer::AddRawImage(const RawImage& img, const glm::vec2 px[4], float groupAlpha, std::vector<UIQuad>& out) {
+void SceneRenderer::AddRawImage(const RawImage& img, const glm::vec2 px[4], float groupAlpha,
+                                std::vector<UIQuad>& out) {
     UIQuad q = QuadOf(px);
     q.color = V(img.color);
     q.color.w *= groupAlpha;
@@ -546,7 +554,8 @@ void SceneRenderer::AddText(const Text& t, const glm::vec2 px[4], float groupAlp
     if (t.text.empty()) return;
     Font* font = DefaultFont();
     if (!font) return;
-    if (!t.font.empty()) WarnOnce("font " + t.font, "font '" + t.font + "' is not available; texts use the default font");
+    if (!t.font.empty())
+        WarnOnce("font " + t.font, "font '" + t.font + "' is not available; texts use the default font");
     const float scale = Canvas::ScaleFactor();
     const RectTransform* rt = t.rectTransform();
     const glm::vec2 size = glm::vec2(rt->rect().size()) * scale; // before the widget's own scale and turn

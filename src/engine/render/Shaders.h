@@ -6,21 +6,22 @@ namespace qv::shaders {
 // Instanced meshes. Per vertex: position, normal, colour, uv, and for skinned meshes four joints
 // with their weights. Per instance: world matrix, normal matrix, colour, tint, uv rect.
 // kMeshVsBody is shared with the shadow caster pass, which needs the same skinned positions.
-#define QV_MESH_VS_HEAD "#version 330 core\n"                                                     \
-    "layout(location = 0) in vec3 aPos;\n"                                                         \
-    "layout(location = 1) in vec3 aNormal;\n"                                                      \
-    "layout(location = 2) in vec4 aColor;\n"                                                       \
-    "layout(location = 3) in vec2 aUv;\n"                                                          \
-    "layout(location = 4) in mat4 iWorld;\n"                                                       \
-    "layout(location = 14) in vec4 aJoints;\n"                                                     \
-    "layout(location = 15) in vec4 aWeights;\n"                                                    \
-    "uniform int uSkinned;\n"                                                                      \
-    "uniform mat4 uJoints[32];\n"                                                                  \
-    "mat4 SkinOf() {\n"                                                                            \
-    "    if (uSkinned == 0) return mat4(1.0);\n"                                                   \
-    "    ivec4 j = clamp(ivec4(aJoints + 0.5), 0, 31);\n"                                          \
-    "    return uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y +\n"                         \
-    "           uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;\n"                          \
+#define QV_MESH_VS_HEAD                                                                                                \
+    "#version 330 core\n"                                                                                              \
+    "layout(location = 0) in vec3 aPos;\n"                                                                             \
+    "layout(location = 1) in vec3 aNormal;\n"                                                                          \
+    "layout(location = 2) in vec4 aColor;\n"                                                                           \
+    "layout(location = 3) in vec2 aUv;\n"                                                                              \
+    "layout(location = 4) in mat4 iWorld;\n"                                                                           \
+    "layout(location = 14) in vec4 aJoints;\n"                                                                         \
+    "layout(location = 15) in vec4 aWeights;\n"                                                                        \
+    "uniform int uSkinned;\n"                                                                                          \
+    "uniform mat4 uJoints[32];\n"                                                                                      \
+    "mat4 SkinOf() {\n"                                                                                                \
+    "    if (uSkinned == 0) return mat4(1.0);\n"                                                                       \
+    "    ivec4 j = clamp(ivec4(aJoints + 0.5), 0, 31);\n"                                                              \
+    "    return uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y +\n"                                             \
+    "           uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;\n"                                              \
     "}\n"
 
 inline constexpr const char* kMeshVs = QV_MESH_VS_HEAD R"(

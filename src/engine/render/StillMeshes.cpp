@@ -80,7 +80,8 @@ void StillMeshes::Build(std::int64_t key, std::vector<Piece*>& members) {
         // front-face rule for the whole group.
         for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             const std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
-            merged.indices.insert(merged.indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+            merged.indices.insert(merged.indices.end(),
+                                  {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
         }
     }
     if (merged.indices.empty()) return;

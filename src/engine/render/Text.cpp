@@ -22,7 +22,7 @@ std::u32string DecodeUtf8(std::string_view s) {
             continue;
         }
         int len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+        unsigned char lo = 0x80, hi = 0xBF; // the range of the second byte
         if (c >= 0xC2 && c <= 0xDF) len = 2;
         else if (c >= 0xE0 && c <= 0xEF) len = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
         else if (c >= 0xF0 && c <= 0xF4) len = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
@@ -49,8 +49,10 @@ bool ParseHexColor(std::string_view hex, glm::vec4& out) {
         unsigned byte = 0;
         for (std::size_t k = 0; k < 2; ++k) {
             const char ch = hex[i + k];
-            const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+            const int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                          : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                   : -1;
             if (d < 0) return false;
             byte = byte * 16 + unsigned(d);
         }
@@ -216,7 +218,8 @@ TextLayout LayoutText(Font& font, std::string_view text, const TextStyle& st, gl
                 const float S = float(AtlasPage::kSize);
                 const glm::vec4 uv(float(g.atlasPos.x) / S, float(g.atlasPos.y + g.size.y) / S,
                                    float(g.atlasPos.x + g.size.x) / S, float(g.atlasPos.y) / S);
-                glyphs.push_back(UIQuad::Rect(p0, p0 + glm::vec2(g.size), chars[i].color, font.PageTexture(g.page), uv));
+                glyphs.push_back(
+                    UIQuad::Rect(p0, p0 + glm::vec2(g.size), chars[i].color, font.PageTexture(g.page), uv));
             }
             x += Advance(font, chars, i, px);
         }

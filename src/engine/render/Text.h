@@ -33,7 +33,7 @@ struct TextStyle {
     glm::vec4 color{1.0f};
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
-    bool wrap = true;       // break lines at the rect's width; overflowing lines stay whole otherwise
+    bool wrap = true; // break lines at the rect's width; overflowing lines stay whole otherwise
     bool richText = true;
     float lineSpacing = 1.0f;
     bool outline = false;

@@ -90,7 +90,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     else if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     o.width > 0 ? o.width : 540, o.height > 0 ? o.height : 960, flags);
-    if (!impl->window) return fail("cannot open a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " window");
+    if (!impl->window)
+        return fail("cannot open a " + std::to_string(o.width) + "x" + std::to_string(o.height) + " window");
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) return fail("cannot create an OpenGL 3.3 core context");
     if (epoxy_gl_version() < 33) {
@@ -262,7 +263,8 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
                 im.pads.push_back(c);
-                LogInfo(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+                LogInfo(std::string("game controller: ") +
+                        (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:

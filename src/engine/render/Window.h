@@ -8,7 +8,18 @@
 namespace qv {
 
 struct PlatformEvent {
-    enum Kind { PointerDown, PointerUp, PointerMove, Key, KeyUp, Quit, Resized, FocusLost, Minimised, Restored } kind = Quit;
+    enum Kind {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        Key,
+        KeyUp,
+        Quit,
+        Resized,
+        FocusLost,
+        Minimised,
+        Restored
+    } kind = Quit;
     float x = 0, y = 0;   // pointer: drawable pixels, origin bottom-left, y up; Resized: new drawable size
     float dx = 0, dy = 0; // PointerMove: movement since the previous event, same units
     std::string key;      // Key/KeyUp: "F2", "A", "Escape", "Space", "Return", "Left", ...
@@ -34,9 +45,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    int Width() const;          // screen points
+    int Width() const; // screen points
     int Height() const;
-    int DrawableWidth() const;  // pixels (differs from points on high-DPI screens)
+    int DrawableWidth() const; // pixels (differs from points on high-DPI screens)
     int DrawableHeight() const;
     bool Fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
@@ -44,8 +55,8 @@ public:
     void SetVsync(bool on);
     // Where the window is on the desktop and its size, in screen points.
     void Place(int& x, int& y, int& w, int& h) const;
-    void SetPlace(int x, int y, int w, int h);  // kept on a display: a place off every display is ignored
-    void Resize(int w, int h);                  // centred on its display
+    void SetPlace(int x, int y, int w, int h); // kept on a display: a place off every display is ignored
+    void Resize(int w, int h);                 // centred on its display
     // The largest 9:16 window within about 90 % of the usable height of the main display (the
     // desktop less its panels); false when the display cannot tell.
     static bool DesktopFit(int& w, int& h);

@@ -21,7 +21,7 @@ struct ContactPoint {
 };
 
 struct Collision {
-    Node* otherNode = nullptr;       // the other shape's node
+    Node* otherNode = nullptr; // the other shape's node
     std::string otherName;
     int otherLayer = 0;
     std::vector<ContactPoint> contacts;
@@ -69,25 +69,25 @@ private:
     Node* node_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;      // the enable hook ran and the disable hook has not yet
+    bool live_ = false; // the enable hook ran and the disable hook has not yet
     bool started_ = false;
     bool destroyed_ = false;
     size_t sceneIndex_ = size_t(-1);
-    size_t updateSlot_ = size_t(-1), lateSlot_ = size_t(-1);   // places in the scene's step lists
+    size_t updateSlot_ = size_t(-1), lateSlot_ = size_t(-1); // places in the scene's step lists
 };
 
 } // namespace qv
 
 // Declares the type name and copy of a component class: put it at the top of the class body.
-#define QV_COMPONENT(T)                                                                               \
-public:                                                                                              \
-    static constexpr const char* StaticTypeName() { return #T; }                                     \
-    const char* TypeName() const override { return #T; }                                             \
-    std::unique_ptr<::qv::Component> Clone() const override { return std::make_unique<T>(*this); }    \
-    unsigned Steps() const override {                                                                \
-        using Hook = void (::qv::Component::*)();                                                    \
-        return (std::is_same_v<decltype(&T::Update), Hook> ? 0u : unsigned(kUpdateStep)) |           \
-               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : unsigned(kLateStep));          \
+#define QV_COMPONENT(T)                                                                                                \
+public:                                                                                                                \
+    static constexpr const char* StaticTypeName() { return #T; }                                                       \
+    const char* TypeName() const override { return #T; }                                                               \
+    std::unique_ptr<::qv::Component> Clone() const override { return std::make_unique<T>(*this); }                     \
+    unsigned Steps() const override {                                                                                  \
+        using Hook = void (::qv::Component::*)();                                                                      \
+        return (std::is_same_v<decltype(&T::Update), Hook> ? 0u : unsigned(kUpdateStep)) |                             \
+               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : unsigned(kLateStep));                            \
     }
 
 namespace qv {
@@ -102,6 +102,6 @@ public:
 };
 } // namespace qv
 
-#define QV_REGISTER_COMPONENT(T)                                                                     \
-    static const bool qv_registered_##T [[maybe_unused]] =                                            \
-        ::qv::ComponentRegistry::Register(#T, []() -> std::unique_ptr<::qv::Component> { return std::make_unique<T>(); })
+#define QV_REGISTER_COMPONENT(T)                                                                                       \
+    static const bool qv_registered_##T [[maybe_unused]] = ::qv::ComponentRegistry::Register(                          \
+        #T, []() -> std::unique_ptr<::qv::Component> { return std::make_unique<T>(); })

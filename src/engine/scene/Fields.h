@@ -43,9 +43,9 @@ struct EnumField {
     std::function<void(int)> set;
 };
 
-using FieldRef = std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Vec4*, Color*, RefBase*, EnumField,
-                              std::vector<int>*, std::vector<float>*, std::vector<std::string>*, std::vector<Vec3>*,
-                              RefListBase*>;
+using FieldRef =
+    std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, Vec4*, Color*, RefBase*, EnumField, std::vector<int>*,
+                 std::vector<float>*, std::vector<std::string>*, std::vector<Vec3>*, RefListBase*>;
 
 class FieldVisitor {
 public:

@@ -50,7 +50,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = newParent->lossyScale();
-        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        localScale =
+            Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
     if (scene_) scene_->RefreshActive(this);
 }
@@ -75,7 +76,9 @@ void Node::SetSiblingIndex(int index) {
     if (scene_) scene_->StructureChanged();
 }
 
-void Node::SetAsLastSibling() { if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1); }
+void Node::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(int(parent_->children_.size()) - 1);
+}
 void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 Node* Node::Find(std::string_view path) const {
@@ -85,7 +88,10 @@ Node* Node::Find(std::string_view path) const {
         std::string_view step = path.substr(0, slash);
         const Node* next = nullptr;
         for (auto& ch : cur->children_)
-            if (ch->name == step) { next = ch.get(); break; }
+            if (ch->name == step) {
+                next = ch.get();
+                break;
+            }
         if (!next) return nullptr;
         cur = next;
         if (slash == std::string_view::npos) break;
@@ -114,9 +120,7 @@ Vec3 Node::position() const {
     return parent_->TransformPoint(localPosition);
 }
 
-void Node::SetPosition(const Vec3& p) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Node::SetPosition(const Vec3& p) { localPosition = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
 Quat Node::rotation() const {
     Quat q = localRotation;

@@ -29,7 +29,7 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
-    int layer = 0;  // 0-31; setting it does not touch the children
+    int layer = 0; // 0-31; setting it does not touch the children
 
     // --- hierarchy ---
     Node* parent() const { return parent_; }
@@ -42,7 +42,7 @@ public:
     void SetAsFirstSibling();
     // Direct children only, active or not; "a/b/c" walks such steps.
     Node* Find(std::string_view path) const;
-    bool IsChildOf(const Node* ancestor) const;  // true for itself too
+    bool IsChildOf(const Node* ancestor) const; // true for itself too
     bool IsMarkedForDestroy() const { return pendingDestroy_; }
 
     // --- transform ---
@@ -62,13 +62,13 @@ public:
     Mat4 worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
-    Vec3 TransformDirection(const Vec3& d) const;  // rotation only
+    Vec3 TransformDirection(const Vec3& d) const; // rotation only
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
-    void Translate(const Vec3& delta, bool selfSpace = true);   // own axes: rotation only, scale ignored
+    void Translate(const Vec3& delta, bool selfSpace = true); // own axes: rotation only, scale ignored
     void Rotate(const Vec3& eulerDegrees, bool selfSpace = true);
-    void LookAt(const Vec3& worldPoint);                        // +Z at the point, world +Y up
+    void LookAt(const Vec3& worldPoint); // +Z at the point, world +Y up
 
     // --- components ---
     template <class T>
@@ -76,7 +76,7 @@ public:
         return static_cast<T*>(AddComponent(std::make_unique<T>()));
     }
     Component* AddComponent(std::unique_ptr<Component> c);
-    Component* AddComponent(const std::string& typeName);  // nullptr (logged) when the type is unknown
+    Component* AddComponent(const std::string& typeName); // nullptr (logged) when the type is unknown
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     template <class T>
@@ -137,7 +137,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
-    bool removing_ = false;  // its destroy hooks are running; it is freed when they end
+    bool removing_ = false; // its destroy hooks are running; it is freed when they end
 };
 
 } // namespace qv

@@ -18,7 +18,7 @@ public:
     bool IsAlive() const { return life_ != nullptr; }
 
 protected:
-    void EndLife() { life_.reset(); }  // every Ref to this object reads absent from now on
+    void EndLife() { life_.reset(); } // every Ref to this object reads absent from now on
 
 private:
     std::shared_ptr<char> life_;
@@ -30,9 +30,9 @@ class RefBase {
 public:
     virtual ~RefBase() = default;
     virtual Object* GetObject() const = 0;
-    virtual void SetObject(Object* o) = 0;       // ignored (cleared) when o is not of the ref's type
+    virtual void SetObject(Object* o) = 0; // ignored (cleared) when o is not of the ref's type
     virtual bool Accepts(Object* o) const = 0;
-    virtual bool WantsNode() const = 0;          // true for Ref<Node>, false for component refs
+    virtual bool WantsNode() const = 0; // true for Ref<Node>, false for component refs
 };
 
 template <class T>
@@ -42,11 +42,23 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) { Assign(p); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) { Assign(o.get()); }
+    Ref(const Ref<U>& o) {
+        Assign(o.get());
+    }
     Ref(const Ref& o) : life_(o.life_), ptr_(o.ptr_) {}
-    Ref& operator=(const Ref& o) { life_ = o.life_; ptr_ = o.ptr_; return *this; }
-    Ref& operator=(T* p) { Assign(p); return *this; }
-    Ref& operator=(std::nullptr_t) { Assign(nullptr); return *this; }
+    Ref& operator=(const Ref& o) {
+        life_ = o.life_;
+        ptr_ = o.ptr_;
+        return *this;
+    }
+    Ref& operator=(T* p) {
+        Assign(p);
+        return *this;
+    }
+    Ref& operator=(std::nullptr_t) {
+        Assign(nullptr);
+        return *this;
+    }
 
     T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

@@ -86,7 +86,7 @@ Scene::~Scene() {
     // Destroy hooks run for everything so that singleton slots are cleared.
     while (root_->childCount() > 0) RemoveNow(root_->GetChild(root_->childCount() - 1));
     while (assets_->childCount() > 0) RemoveNow(assets_->GetChild(assets_->childCount() - 1));
-    tweens_->KillAll();  // and those the destroy hooks started
+    tweens_->KillAll(); // and those the destroy hooks started
     std::erase(engine_->scenes, this);
 }
 
@@ -226,7 +226,7 @@ void Scene::RemoveNow(Node* n) {
     // an ancestor) would free the walk below from under it.
     if (n->removing_) return;
     auto subtree = [n] {
-        std::vector<Ref<Node>> order;  // children before parents
+        std::vector<Ref<Node>> order; // children before parents
         auto post = [&](auto& self, Node* x) -> void {
             for (auto& ch : x->children_) self(self, ch.get());
             order.emplace_back(x);
@@ -312,7 +312,8 @@ void Scene::FlushDestroyed() {
         std::erase(all_, nullptr);
         for (size_t i = 0; i < all_.size(); ++i) all_[i]->sceneIndex_ = i;
     }
-    for (auto [list, slot] : {std::pair{&updaters_, &Component::updateSlot_}, std::pair{&laters_, &Component::lateSlot_}}) {
+    for (auto [list, slot] :
+         {std::pair{&updaters_, &Component::updateSlot_}, std::pair{&laters_, &Component::lateSlot_}}) {
         nulls = size_t(std::count(list->begin(), list->end(), nullptr));
         if (nulls > 64 && nulls * 4 > list->size()) {
             std::erase(*list, nullptr);
@@ -338,7 +339,7 @@ void Scene::RunFirstSteps(size_t created) {
     auto take = [&] {
         for (auto& r : toStart_) {
             Component* c = r.get();
-            if (!c || c->started_ || !c->live_) continue;   // listed again when it becomes live
+            if (!c || c->started_ || !c->live_) continue; // listed again when it becomes live
             if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(r);
             else {
                 heap.emplace_back(c->sceneIndex_, r);
@@ -445,8 +446,14 @@ void Scene::Frame(float realDelta) {
 }
 
 Node* Instantiate(const Node* original, Node* parent) { return Scene::Current()->Instantiate(original, parent); }
-void Destroy(Node* node) { if (node) node->scene()->Destroy(node); }
-void Destroy(Component* c) { if (c && c->node()) c->node()->scene()->Destroy(c); }
-void DestroyImmediate(Node* node) { if (node) node->scene()->DestroyImmediate(node); }
+void Destroy(Node* node) {
+    if (node) node->scene()->Destroy(node);
+}
+void Destroy(Component* c) {
+    if (c && c->node()) c->node()->scene()->Destroy(c);
+}
+void DestroyImmediate(Node* node) {
+    if (node) node->scene()->DestroyImmediate(node);
+}
 
 } // namespace qv

@@ -72,8 +72,8 @@ public:
 
     // --- used by Node and Component ---
     void OnComponentAdded(Component* c);
-    void RefreshActive(Node* n);          // after an active flag or a parent changed
-    void RefreshEnable(Component* c);     // after a component's enabled flag changed
+    void RefreshActive(Node* n);      // after an active flag or a parent changed
+    void RefreshEnable(Component* c); // after a component's enabled flag changed
     size_t ComponentCount() const { return all_.size(); }
     // Counts changes of the tree's shape: nodes made, removed, moved or reordered, nodes turning
     // active or inactive in the hierarchy, components added or removed. Walks that depend only
@@ -94,13 +94,13 @@ private:
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> assets_;
-    Engine* engine_;  // the engine it lives in, which outlives it
+    Engine* engine_; // the engine it lives in, which outlives it
     std::unique_ptr<TweenManager> tweens_;
-    std::vector<Component*> all_;   // creation order; null where destroyed
+    std::vector<Component*> all_; // creation order; null where destroyed
     // Started components that have a per-frame (late per-frame) step, in creation order; null
     // where destroyed. The phases walk these rather than every component.
     std::vector<Component*> updaters_, laters_;
-    std::vector<Ref<Component>> toStart_;   // became enabled and active before their first run
+    std::vector<Ref<Component>> toStart_; // became enabled and active before their first run
     std::vector<Ref<Node>> pendingNodes_;
     std::vector<Ref<Component>> pendingComponents_;
     bool begun_ = false;

@@ -10,7 +10,6 @@ namespace qv {
 namespace {
 TweenManager& M() { return TweenManager::ForNewTween(); }
 
-
 template <class Get, class Set>
 Tween& VecTween(Node* n, Get get, Set set, Vec3 end, float duration) {
     auto start = std::make_shared<Vec3>();
@@ -92,9 +91,15 @@ Tween& DOMoveY(Node* n, float end, float d) { return AxisTween(n, GetWorld, SetW
 Tween& DOMoveZ(Node* n, float end, float d) { return AxisTween(n, GetWorld, SetWorld, 2, end, d); }
 Tween& DOLocalMove(Node* n, const Vec3& end, float d) { return VecTween(n, GetLocal, SetLocal, end, d); }
 // Local axes are plain fields of the node.
-Tween& DOLocalMoveX(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.x, end).SetTarget(n).SetLink(n); }
-Tween& DOLocalMoveY(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.y, end).SetTarget(n).SetLink(n); }
-Tween& DOLocalMoveZ(Node* n, float end, float d) { return M().AddField(d, &n->localPosition.z, end).SetTarget(n).SetLink(n); }
+Tween& DOLocalMoveX(Node* n, float end, float d) {
+    return M().AddField(d, &n->localPosition.x, end).SetTarget(n).SetLink(n);
+}
+Tween& DOLocalMoveY(Node* n, float end, float d) {
+    return M().AddField(d, &n->localPosition.y, end).SetTarget(n).SetLink(n);
+}
+Tween& DOLocalMoveZ(Node* n, float end, float d) {
+    return M().AddField(d, &n->localPosition.z, end).SetTarget(n).SetLink(n);
+}
 Tween& DORotate(Node* n, const Vec3& e, float d, RotateMode m) { return RotTween(n, e, d, m, false); }
 Tween& DOLocalRotate(Node* n, const Vec3& e, float d, RotateMode m) { return RotTween(n, e, d, m, true); }
 Tween& DORotateQuaternion(Node* n, const Quat& end, float d) {
@@ -105,10 +110,13 @@ Tween& DORotateQuaternion(Node* n, const Quat& end, float d) {
     return t.SetTarget(n).SetLink(n);
 }
 Tween& DOScale(Node* n, const Vec3& end, float d) {
-    return VecTween(n, [](Node* x) { return x->localScale; }, [](Node* x, Vec3 v) { x->localScale = v; }, end, d);
+    return VecTween(
+        n, [](Node* x) { return x->localScale; }, [](Node* x, Vec3 v) { x->localScale = v; }, end, d);
 }
 Tween& DOScale(Node* n, float end, float d) { return DOScale(n, Vec3(end), d); }
-Tween& DOJump(Node* n, const Vec3& end, float p, int hops, float d) { return JumpTween(n, GetWorld, SetWorld, end, p, hops, d); }
+Tween& DOJump(Node* n, const Vec3& end, float p, int hops, float d) {
+    return JumpTween(n, GetWorld, SetWorld, end, p, hops, d);
+}
 Tween& DOLocalJump(Node* n, const Vec3& end, float p, int hops, float d) {
     return JumpTween(n, GetLocal, SetLocal, end, p, hops, d);
 }

@@ -19,9 +19,15 @@ Tween& Tween::SetLink(const Object* owner) {
 
 TweenHandle::TweenHandle(Tween& t) : manager_(TweenManager::Current()), id_(t.Id()) {}
 Tween* TweenHandle::get() const { return manager_ && id_ ? manager_->Find(id_) : nullptr; }
-void TweenHandle::Kill(bool complete) const { if (get()) manager_->KillOne(id_, complete); }
-void TweenHandle::Pause() const { if (auto* t = get()) t->paused_ = true; }
-void TweenHandle::Play() const { if (auto* t = get()) t->paused_ = false; }
+void TweenHandle::Kill(bool complete) const {
+    if (get()) manager_->KillOne(id_, complete);
+}
+void TweenHandle::Pause() const {
+    if (auto* t = get()) t->paused_ = true;
+}
+void TweenHandle::Play() const {
+    if (auto* t = get()) t->paused_ = false;
+}
 
 // --- manager ---
 namespace {
@@ -145,7 +151,10 @@ void TweenManager::Advance(float dt) {
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *active_[i];
         if (t.killed_ || t.paused_) continue;
-        if (t.hasOwner_ && t.owner_.expired()) { MarkKilled(t); continue; }
+        if (t.hasOwner_ && t.owner_.expired()) {
+            MarkKilled(t);
+            continue;
+        }
         double step = dt;
         if (t.delay_ > 0) {
             t.delay_ -= step;
@@ -166,7 +175,10 @@ void TweenManager::Advance(float dt) {
         bool finished = false;
         while (t.elapsed_ >= t.duration_ - kTimeEpsilon) {
             const bool last = t.loops_ >= 0 && t.cycle_ + 1 >= std::max(1, t.loops_);
-            if (last) { finished = true; break; }
+            if (last) {
+                finished = true;
+                break;
+            }
             t.elapsed_ = std::max(0.0, t.elapsed_ - t.duration_);
             ++t.cycle_;
         }
@@ -229,7 +241,10 @@ int TweenManager::SetPaused(const void* target, bool paused) {
     int count = 0;
     if (auto it = byTarget_.find(target); target && it != byTarget_.end())
         for (Tween* t : it->second)
-            if (!IsDead(*t)) { t->paused_ = paused; ++count; }
+            if (!IsDead(*t)) {
+                t->paused_ = paused;
+                ++count;
+            }
     return count;
 }
 
@@ -289,12 +304,14 @@ TweenManager& M() { return TweenManager::ForNewTween(); }
 
 Tween& DOFloat(std::function<float()> get, std::function<void(float)> set, float end, float d) {
     auto start = std::make_shared<float>();
-    return M().Add(d, [get, start] { *start = get(); }, [set, start, end](float e) { set(*start + (end - *start) * e); });
+    return M().Add(
+        d, [get, start] { *start = get(); }, [set, start, end](float e) { set(*start + (end - *start) * e); });
 }
 
 Tween& DOVector(std::function<Vec4()> get, std::function<void(Vec4)> set, const Vec4& end, float d) {
     auto start = std::make_shared<Vec4>();
-    return M().Add(d, [get, start] { *start = get(); }, [set, start, end](float e) { set(*start + (end - *start) * e); });
+    return M().Add(
+        d, [get, start] { *start = get(); }, [set, start, end](float e) { set(*start + (end - *start) * e); });
 }
 
 Tween& DOColor(std::function<Color()> get, std::function<void(Color)> set, const Color& end, float d) {

@@ -1,6 +1,6 @@
 #pragma once
-// Tweens, timers and the manager that advances them. A tween animates one property of one target from its value when the tween
-// actually starts (after its delay) to an end value. Fluent setup on the returned reference:
+// Tweens, timers and the manager that advances them. A tween animates one property of one target from its value when
+// the tween actually starts (after its delay) to an end value. Fluent setup on the returned reference:
 //   DOLocalMoveX(node, 3.0f, 1.5f).SetEase(Ease::Linear).OnComplete([] { ... });
 // The reference is valid until the tween completes or is killed; keep a TweenHandle to reach it later.
 // Callbacks are owned by the tween and dropped when it ends.
@@ -17,16 +17,29 @@
 namespace qv {
 
 enum class LoopType { Restart, Yoyo };
-enum class RotateMode { Fast, FastBeyond360 };  // shortest way; full angle (Euler values interpolated)
+enum class RotateMode { Fast, FastBeyond360 }; // shortest way; full angle (Euler values interpolated)
 
 class TweenManager;
 
 class Tween {
 public:
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
-    Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }  // -1: forever
-    Tween& OnComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
+    Tween& SetDelay(float seconds) {
+        delay_ = seconds;
+        return *this;
+    }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    } // -1: forever
+    Tween& OnComplete(std::function<void()> f) {
+        onComplete_ = std::move(f);
+        return *this;
+    }
     // Pause/resume/kill by target reach this tween through the given key.
     Tween& SetTarget(const void* target);
     // The tween dies silently with this object.
@@ -57,8 +70,8 @@ private:
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
     bool started_ = false, paused_ = false, killed_ = false;
-    std::function<void()> capture_;      // reads the start value
-    std::function<void(float)> apply_;   // sets the value for an eased fraction
+    std::function<void()> capture_;    // reads the start value
+    std::function<void(float)> apply_; // sets the value for an eased fraction
     // A plain float field (a node's local axis) is tweened without the callbacks: the commonest
     // tween costs no calls through them.
     float* field_ = nullptr;
@@ -92,9 +105,9 @@ public:
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
-    static TweenManager* Current();  // the newest live manager (the current scene's)
-    static TweenManager& Fallback();  // never current, never advanced: where tweens made with no scene go
-    static TweenManager& ForNewTween();  // the current one, or the fallback with the mistake logged
+    static TweenManager* Current();     // the newest live manager (the current scene's)
+    static TweenManager& Fallback();    // never current, never advanced: where tweens made with no scene go
+    static TweenManager& ForNewTween(); // the current one, or the fallback with the mistake logged
 
     Tween& Add(float duration, std::function<void()> capture, std::function<void(float)> apply);
     // A tween of one float field from its value at the start to end. The field's owner must be
@@ -116,27 +129,27 @@ public:
 
 private:
     struct Detached {};
-    explicit TweenManager(Detached);  // a manager that never becomes current
+    explicit TweenManager(Detached); // a manager that never becomes current
     friend class Tween;
     static bool IsDead(const Tween& t);
-    void MarkKilled(Tween& t);   // drops it from the indexes; the lists let go of it later
+    void MarkKilled(Tween& t); // drops it from the indexes; the lists let go of it later
     void Retarget(Tween& t, const void* target);
     void Release(const std::vector<Tween*>& killed);
     int SetPaused(const void* target, bool paused);
     void Complete(Tween& t);
     void FinishKill(Tween& t, bool complete);
-    void Sweep();  // drops killed tweens unless a walk over the lists is in progress
+    void Sweep(); // drops killed tweens unless a walk over the lists is in progress
     std::vector<std::unique_ptr<Tween>> active_, pending_;
     // Live (not killed) tweens by id and by target, so that reaching one target's tweens costs
     // the same among ten or ten thousand others.
     std::unordered_map<uint64_t, Tween*> byId_;
     std::unordered_map<const void*, std::vector<Tween*>> byTarget_;
-    size_t killed_ = 0;   // killed tweens the lists still hold
+    size_t killed_ = 0; // killed tweens the lists still hold
     uint64_t nextId_ = 1;
     // Walks over the lists in progress (Advance, Kill): callbacks they run may kill tweens or
     // start new ones, so killed tweens are only dropped when the outermost walk ends.
     int walking_ = 0;
-    Engine* registered_ = nullptr;  // the engine whose live list holds it (none: detached)
+    Engine* registered_ = nullptr; // the engine whose live list holds it (none: detached)
 };
 
 // --- generic values (target given by the caller) ---

@@ -30,7 +30,7 @@ void Canvas::OnDisable() {
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
-Canvas::~Canvas() { Canvas::OnDisable(); }  // however it goes, no dangling entry stays
+Canvas::~Canvas() { Canvas::OnDisable(); } // however it goes, no dangling entry stays
 
 const std::vector<Canvas*>& Canvas::Live() { return LiveList(); }
 
@@ -66,7 +66,7 @@ Vec2 Canvas::ScreenSize() {
 }
 bool Canvas::IsWide() {
     const Vec2 s = ScreenSize();
-    return s.x * 16 > s.y * 9;  // 9:16 exactly (540 x 960) is still portrait
+    return s.x * 16 > s.y * 9; // 9:16 exactly (540 x 960) is still portrait
 }
 float Canvas::ScaleFactor() {
     const Vec2 s = ScreenSize();

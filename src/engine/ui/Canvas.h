@@ -17,7 +17,7 @@ class Canvas : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Canvas; }
     int sortingOrder = 0;
-    bool overrideSorting = false;  // nested canvases only
+    bool overrideSorting = false; // nested canvases only
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -25,7 +25,7 @@ public:
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
-    int EffectiveSortingOrder() const;  // nested canvases without override use their parent canvas's
+    int EffectiveSortingOrder() const; // nested canvases without override use their parent canvas's
 
     // Enabled canvases on active nodes, of every live scene, in no particular order.
     static const std::vector<Canvas*>& Live();
@@ -34,10 +34,10 @@ public:
     // The screen in pixels (the platform's screen size). Setting it also tells the input its width.
     static void SetScreenSize(float w, float h);
     static Vec2 ScreenSize();
-    static bool IsWide();               // wider than 9:16
-    static float ScaleFactor();         // pixels per canvas unit
-    static Vec2 CanvasSize();           // 750 x (750 * h / w), or (1334 * w / h) x 1334 when wide
-    static Vec2 ScreenToCanvas(Vec2 pixels);  // pixels from the bottom-left -> canvas units from the centre
+    static bool IsWide();                    // wider than 9:16
+    static float ScaleFactor();              // pixels per canvas unit
+    static Vec2 CanvasSize();                // 750 x (750 * h / w), or (1334 * w / h) x 1334 when wide
+    static Vec2 ScreenToCanvas(Vec2 pixels); // pixels from the bottom-left -> canvas units from the centre
     static Vec2 CanvasToScreen(Vec2 canvas);
 };
 

@@ -80,7 +80,7 @@ void EventSystem::Update() {
     const bool down = Input::GetMouseButtonDown(0) && !keys, up = Input::GetMouseButtonUp(0) && !keys;
     const bool moved = pos != lastPos_;
     lastPos_ = pos;
-    if (!down && !up && !pressed_ && !moved) return;  // an idle pointer costs nothing
+    if (!down && !up && !pressed_ && !moved) return; // an idle pointer costs nothing
 
     // One raycast for the frame, before any handler runs (a handler that opens a screen does not
     // change where this frame's press or release landed).
@@ -147,7 +147,7 @@ namespace {
 // Whether "/" + NodePath(n) ends with "/" + path, read from n upward without building the path:
 // the built-in player asks for several widgets every frame, over a tree of thousands of nodes.
 bool PathEndsWith(const Node* n, std::string_view path) {
-    size_t left = path.size() + 1;  // characters of "/" + path still to match, from the end
+    size_t left = path.size() + 1; // characters of "/" + path still to match, from the end
     auto charAt = [&](size_t i) { return i == 0 ? '/' : path[i - 1]; };
     for (; n && n->parent(); n = n->parent()) {
         const std::string& name = n->name;

@@ -16,8 +16,8 @@
 
 #include "core/Math.h"
 #include "scene/Component.h"
-#include "ui/ScrollRect.h"
 #include "ui/LayoutPass.h"
+#include "ui/ScrollRect.h"
 
 namespace qv {
 
@@ -27,8 +27,8 @@ class PointerHandler;
 class EventSystem : public Component {
     QV_COMPONENT(EventSystem)
 public:
-    static EventSystem* Current();  // the current engine's; nullptr when its scene has none
-    static constexpr float kDragThreshold = 10;  // canvas units
+    static EventSystem* Current();              // the current engine's; nullptr when its scene has none
+    static constexpr float kDragThreshold = 10; // canvas units
     EventSystem() = default;
     EventSystem(const EventSystem& o) : Component(o) {}
     void Awake() override;

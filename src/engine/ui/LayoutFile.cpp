@@ -42,8 +42,8 @@ Node* LoadLayout(const std::string& name, Node* parent) {
         return nullptr;
     }
     std::vector<ContentProblem> problems;
-    Node* root = LoadPrefabFile(*scene, *path, problems, parent ? parent : scene->Root(),
-                                LayoutOptions(*assets, *scene, name));
+    Node* root =
+        LoadPrefabFile(*scene, *path, problems, parent ? parent : scene->Root(), LayoutOptions(*assets, *scene, name));
     for (auto& p : problems) LogError(p.Text());
     return root;
 }
@@ -143,7 +143,8 @@ std::vector<ContentProblem> CheckLayouts(Assets& assets) {
     const auto names = assets.LayoutNames();
     for (const std::string& name : names) {
         const std::string file = assets.LayoutPath(name)->string();
-        Node* root = LoadPrefabFile(scratch, *assets.LayoutPath(name), out, nullptr, LayoutOptions(assets, scratch, name));
+        Node* root =
+            LoadPrefabFile(scratch, *assets.LayoutPath(name), out, nullptr, LayoutOptions(assets, scratch, name));
         if (!root) continue;
         CheckTree(assets, file, root, root, out);
         for (auto& [layout, widgets] : Declared()) {
@@ -152,7 +153,8 @@ std::vector<ContentProblem> CheckLayouts(Assets& assets) {
                 Node* n = root->Find(w.path);
                 const std::string at = root->name + "/" + w.path;
                 if (!n) out.push_back({file, at, "", "missing widget" + Asker(w)});
-                else if (w.has && !w.has(*n)) out.push_back({file, at, w.type, "the widget has no " + w.type + Asker(w)});
+                else if (w.has && !w.has(*n))
+                    out.push_back({file, at, w.type, "the widget has no " + w.type + Asker(w)});
             }
         }
     }

@@ -16,7 +16,8 @@
 //   "type" names the component), "fillMethod"
 //   ("Horizontal", "Vertical", "Radial360"); Text "alignment" ("UpperLeft" … "LowerRight").
 // - Panels declare the paths they look up, at static initialisation:
-//     static const bool required = qv::RequireWidgetPaths("UIPVEFightPanel", {"Ga_MissionData/Txt_Target"}, "UIPVEFightPanel");
+//     static const bool required = qv::RequireWidgetPaths("UIPVEFightPanel", {"Ga_MissionData/Txt_Target"},
+//     "UIPVEFightPanel");
 //   and `quelvar check-content` reports every declared path that the layout lacks.
 #include <functional>
 #include <initializer_list>
@@ -53,9 +54,9 @@ std::vector<std::string> BindWidgetFields(Component& c, Node* root);
 // --- declared widget paths, checked by check-content ---
 struct RequiredWidget {
     std::string path;
-    std::string type;                         // component type the node must carry; empty: any node
-    std::function<bool(const Node&)> has;     // the type test (null when type is empty)
-    std::string requester;                    // who asked (a panel's class name)
+    std::string type;                     // component type the node must carry; empty: any node
+    std::function<bool(const Node&)> has; // the type test (null when type is empty)
+    std::string requester;                // who asked (a panel's class name)
 };
 bool RequireWidgetPaths(const std::string& layoutName, std::initializer_list<std::string> paths,
                         const std::string& requester = "");
@@ -64,7 +65,7 @@ bool RequireWidget(const std::string& layoutName, const std::string& path, const
 bool AddRequiredWidget(const std::string& layoutName, RequiredWidget w);
 // Layout name -> what was declared for it.
 const std::vector<std::pair<std::string, std::vector<RequiredWidget>>>& RequiredWidgets();
-void ClearRequiredWidgets();  // for tests
+void ClearRequiredWidgets(); // for tests
 
 // Loads every layout of the catalogue into a scratch scene and reports: load problems, declared
 // paths (and types) that are missing, declared layouts with no file, graphics without a rectangle,
@@ -85,9 +86,9 @@ T* FindWidget(Node* root, const std::string& path, const std::string& layoutName
 
 template <class T>
 bool RequireWidget(const std::string& layoutName, const std::string& path, const std::string& requester) {
-    return AddRequiredWidget(layoutName, {path, T::StaticTypeName(),
-                                          [](const Node& n) { return n.template GetComponent<T>() != nullptr; },
-                                          requester});
+    return AddRequiredWidget(
+        layoutName,
+        {path, T::StaticTypeName(), [](const Node& n) { return n.template GetComponent<T>() != nullptr; }, requester});
 }
 
 } // namespace qv

@@ -95,10 +95,18 @@ private:
             auto* u = const_cast<UiComponent*>(AsUi(c.get()));
             if (!u || !u->isActiveAndEnabled()) continue;
             switch (u->uiKind()) {
-            case UiKind::Rect: if (!rt) rt = static_cast<RectTransform*>(u); break;
-            case UiKind::Graphic: if (!g) g = static_cast<Graphic*>(u); break;
-            case UiKind::Canvas: if (!cv) cv = static_cast<Canvas*>(u); break;
-            case UiKind::Group: if (!group) group = static_cast<CanvasGroup*>(u); break;
+            case UiKind::Rect:
+                if (!rt) rt = static_cast<RectTransform*>(u);
+                break;
+            case UiKind::Graphic:
+                if (!g) g = static_cast<Graphic*>(u);
+                break;
+            case UiKind::Canvas:
+                if (!cv) cv = static_cast<Canvas*>(u);
+                break;
+            case UiKind::Group:
+                if (!group) group = static_cast<CanvasGroup*>(u);
+                break;
             case UiKind::Filter: filter = true; break;
             default: break;
             }

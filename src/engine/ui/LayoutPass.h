@@ -18,10 +18,10 @@ struct UiDrawItem {
     Graphic* graphic = nullptr;
     RectTransform* rect = nullptr;
     int sortingOrder = 0;
-    Vec2 corners[4];        // canvas units: lower-left, upper-left, upper-right, lower-right
-    Rect bounds;            // axis-aligned bounds of the corners
-    float alpha = 1;        // colour alpha x the canvas groups above
-    bool takesTouches = false;  // raycastTarget and no canvas group above blocking
+    Vec2 corners[4];           // canvas units: lower-left, upper-left, upper-right, lower-right
+    Rect bounds;               // axis-aligned bounds of the corners
+    float alpha = 1;           // colour alpha x the canvas groups above
+    bool takesTouches = false; // raycastTarget and no canvas group above blocking
     bool axisAligned = true;
     bool hasFilter = false; // a RaycastFilter sits on the node
 };

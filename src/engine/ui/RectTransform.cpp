@@ -97,9 +97,9 @@ void RectTransform::SyncTo(Vec2 ref) const {
         if (anchoredWins) place();
         else anchored = local - ref;
     } else if (local != syncedLocal_) {
-        anchored = local - ref;  // moved through the node (a tween of its local position, code)
+        anchored = local - ref; // moved through the node (a tween of its local position, code)
     } else if (ref != syncedRef_) {
-        place();                 // the parent changed size or pivot, or the widget its anchors
+        place(); // the parent changed size or pivot, or the widget its anchors
     }
     synced_ = true;
     syncedLocal_ = Vec2(n->localPosition);
@@ -115,7 +115,7 @@ Vec2 RectTransform::anchoredPosition() const {
 void RectTransform::SetAnchoredPosition(Vec2 p) {
     if (IsRootCanvas()) return;
     const Rect pr = ParentRect();
-    SyncIn(pr);  // so a pending move through the node is not mistaken for this one
+    SyncIn(pr); // so a pending move through the node is not mistaken for this one
     anchored_ = p;
     const Vec2 ref = AnchorReference(pr);
     node()->localPosition.x = ref.x + p.x;
@@ -160,13 +160,15 @@ void RectTransform::SetAnchorsKeepingPlace(Vec2 mn, Vec2 mx) {
 
 void RectTransform::WorldCorners(Vec2 out[4]) const {
     const Rect r = rect();
-    const Vec4 c[4] = {{r.x, r.y, 0, 1}, {r.x, r.y + r.height, 0, 1}, {r.x + r.width, r.y + r.height, 0, 1},
+    const Vec4 c[4] = {{r.x, r.y, 0, 1},
+                       {r.x, r.y + r.height, 0, 1},
+                       {r.x + r.width, r.y + r.height, 0, 1},
                        {r.x + r.width, r.y, 0, 1}};
     Mat4 m(1);
     for (const Node* n = node(); n; n = n->parent()) {
         const RectTransform* rt = GetRect(n);
         if (rt && rt->IsRootCanvas()) break;
-        if (rt) rt->anchoredPosition();  // sync before the local position is used
+        if (rt) rt->anchoredPosition(); // sync before the local position is used
         m = TRS(n->localPosition, n->localRotation, n->localScale) * m;
     }
     for (int i = 0; i < 4; ++i) out[i] = Vec2(m * c[i]);

@@ -27,7 +27,7 @@
 namespace qv {
 
 struct Rect {
-    float x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
+    float x = 0, y = 0, width = 0, height = 0; // lower-left corner and size
     Vec2 min() const { return {x, y}; }
     Vec2 max() const { return {x + width, y + height}; }
     Vec2 center() const { return {x + width / 2, y + height / 2}; }
@@ -52,8 +52,8 @@ public:
 
     // The parent's rectangle, relative to the parent's pivot.
     Rect ParentRect() const;
-    Vec2 size() const;                      // parent size x (anchorMax - anchorMin) + sizeDelta
-    Rect rect() const;                      // relative to this pivot
+    Vec2 size() const; // parent size x (anchorMax - anchorMin) + sizeDelta
+    Rect rect() const; // relative to this pivot
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
     Vec2 offsetMin() const;
@@ -65,8 +65,8 @@ public:
     // position, so the widget moves with its anchors).
     void SetAnchorsKeepingPlace(Vec2 min, Vec2 max);
     // Corners in root-canvas units (origin at the canvas centre), with every scale and rotation applied.
-    void WorldCorners(Vec2 out[4]) const;   // lower-left, upper-left, upper-right, lower-right
-    Rect CanvasRect() const;                // axis-aligned bounds of the corners
+    void WorldCorners(Vec2 out[4]) const; // lower-left, upper-left, upper-right, lower-right
+    Rect CanvasRect() const;              // axis-aligned bounds of the corners
     bool ContainsCanvasPoint(Vec2 p) const;
 
     // --- used by the layout pass ---
@@ -76,10 +76,10 @@ public:
     Vec2 SizeIn(Vec2 parentSize) const;
     // Brings the anchored and local positions into step for the given parent rectangle.
     void SyncIn(const Rect& parentRect) const;
-    void SyncTo(Vec2 anchorReference) const;  // SyncIn for a known anchor point (no root-canvas test)
+    void SyncTo(Vec2 anchorReference) const; // SyncIn for a known anchor point (no root-canvas test)
 
 private:
-    Vec2 AnchorReference(const Rect& parentRect) const;  // relative to the parent's pivot
+    Vec2 AnchorReference(const Rect& parentRect) const; // relative to the parent's pivot
 
     Vec2 anchored_{0, 0};
     // The sync's memory: what it last wrote (or saw) as the local position and the anchor point.

@@ -15,13 +15,13 @@ class ScrollRect : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Scroll; }
     Ref<RectTransform> content;
-    Ref<RectTransform> viewport;     // the node's own rectangle when unset
+    Ref<RectTransform> viewport; // the node's own rectangle when unset
     bool vertical = true;
     bool horizontal = false;
     bool inertia = true;
     float decelerationRate = 0.135f;
     bool clampToBounds = true;
-    Vec2 velocity{0, 0};             // canvas units per second
+    Vec2 velocity{0, 0}; // canvas units per second
     void Fields(FieldVisitor& v) override;
 
     // Driven by the event system with canvas positions.

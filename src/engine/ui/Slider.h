@@ -15,7 +15,7 @@ public:
     float minValue = 0, maxValue = 1, step = 0.1f;
     Ref<Image> fill;
     Ref<RectTransform> handle;
-    UiEvent onValueChanged;      // runtime listeners: the player moved the value
+    UiEvent onValueChanged; // runtime listeners: the player moved the value
     Slider() = default;
     Slider(const Slider& o)
         : PointerHandler(o), minValue(o.minValue), maxValue(o.maxValue), step(o.step), fill(o.fill), handle(o.handle),
@@ -25,7 +25,7 @@ public:
     float value() const { return value_; }
     // Sets the value (kept in range, on the steps) without telling the listeners.
     void SetValueWithoutNotify(float v);
-    void Step(int steps);        // by the player: listeners hear a change
+    void Step(int steps); // by the player: listeners hear a change
     // The value a press at this canvas point picks.
     float ValueAt(Vec2 canvasPos) const;
 
@@ -34,7 +34,7 @@ public:
     void Update() override;
 
 private:
-    void Choose(float v);        // by the player
+    void Choose(float v); // by the player
     void Show();
     float value_ = 0;
     bool dragging_ = false;

@@ -74,7 +74,7 @@ const std::vector<std::string>& Languages() {
 bool Load(const std::filesystem::path& dir, std::vector<std::string>& problems) {
     const size_t before = problems.size();
     Tables().clear();
-    std::set<std::string> keys; // from every table, those without a usable text included
+    std::set<std::string> keys;                          // from every table, those without a usable text included
     std::set<std::pair<std::string, std::string>> empty; // (language, key) already reported
     for (const std::string& lang : Languages()) {
         const std::string file = (dir / (lang + ".json")).string();
@@ -166,7 +166,8 @@ std::string Format(std::string_view key, const std::vector<std::string>& args) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         size_t close = s[i] == '{' ? s.find('}', i) : std::string::npos;
-        if (close != std::string::npos && close > i + 1 && IsInteger(std::string_view(s).substr(i + 1, close - i - 1))) {
+        if (close != std::string::npos && close > i + 1 &&
+            IsInteger(std::string_view(s).substr(i + 1, close - i - 1))) {
             const size_t n = std::strtoul(s.c_str() + i + 1, nullptr, 10);
             if (n < args.size()) {
                 out += Shown(args[n]);

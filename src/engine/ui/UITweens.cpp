@@ -8,7 +8,8 @@ namespace qv {
 namespace {
 Tween& Missing(const char* what) {
     LogError(std::string(what) + ": no widget to tween");
-    return TweenManager::Fallback().Add(0, [] {}, [](float) {});
+    return TweenManager::Fallback().Add(
+        0, [] {}, [](float) {});
 }
 } // namespace
 
@@ -45,7 +46,10 @@ Tween& DOAnchorPos(RectTransform* rt, Vec2 end, float d) {
 Tween& DOAnchorPosX(RectTransform* rt, float end, float d) {
     if (!rt) return Missing("DOAnchorPosX");
     return DOFloat([rt] { return rt->anchoredPosition().x; },
-                   [rt](float x) { rt->SetAnchoredPosition({x, rt->anchoredPosition().y}); }, end, d)
+                   [rt](float x) {
+                       rt->SetAnchoredPosition({x, rt->anchoredPosition().y});
+                   },
+                   end, d)
         .SetTarget(rt->node())
         .SetLink(rt);
 }
@@ -53,7 +57,10 @@ Tween& DOAnchorPosX(RectTransform* rt, float end, float d) {
 Tween& DOAnchorPosY(RectTransform* rt, float end, float d) {
     if (!rt) return Missing("DOAnchorPosY");
     return DOFloat([rt] { return rt->anchoredPosition().y; },
-                   [rt](float y) { rt->SetAnchoredPosition({rt->anchoredPosition().x, y}); }, end, d)
+                   [rt](float y) {
+                       rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
+                   },
+                   end, d)
         .SetTarget(rt->node())
         .SetLink(rt);
 }

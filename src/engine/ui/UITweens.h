@@ -11,8 +11,8 @@
 
 namespace qv {
 
-Tween& DOColor(Graphic* g, const Color& end, float duration);        // all four channels
-Tween& DOFade(Graphic* g, float endAlpha, float duration);           // image, raw image, text
+Tween& DOColor(Graphic* g, const Color& end, float duration); // all four channels
+Tween& DOFade(Graphic* g, float endAlpha, float duration);    // image, raw image, text
 Tween& DOFade(CanvasGroup* g, float endAlpha, float duration);
 Tween& DOFillAmount(Image* img, float end, float duration);
 Tween& DOAnchorPos(RectTransform* rt, Vec2 end, float duration);

@@ -22,7 +22,6 @@ QV_ENUM_NAMES(Image, fillMethod, "Horizontal", "Vertical", "Radial360");
 QV_ENUM_NAMES(Text, alignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight");
 
-
 void Graphic::Fields(FieldVisitor& v) {
     QV_FIELD(v, color);
     QV_FIELD(v, raycastTarget);
@@ -101,7 +100,7 @@ std::vector<Image::Vertex> Image::FillGeometry(const Rect& r) const {
     case FillMethod::Radial360: {
         // A fan from the centre, starting at the origin side's midpoint, through every corner swept.
         constexpr float kPi = 3.14159265358979f;
-        const float start = (-0.5f + 0.5f * float(std::clamp(fillOrigin, 0, 3))) * kPi;  // bottom, right, top, left
+        const float start = (-0.5f + 0.5f * float(std::clamp(fillOrigin, 0, 3))) * kPi; // bottom, right, top, left
         const float dir = fillClockwise ? 1.0f : -1.0f;
         const float sweep = f * 2 * kPi;
         std::vector<float> angles;

@@ -25,7 +25,7 @@ class Graphic : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Graphic; }
     Color color = Color::White();
-    bool raycastTarget = true;   // takes touches
+    bool raycastTarget = true; // takes touches
     void Fields(FieldVisitor& v) override;
     RectTransform* rectTransform() const { return GetRect(node()); }
     // Alpha of the colour times every enabled canvas group above.
@@ -37,12 +37,13 @@ class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
-    std::string sprite;          // sprite name; empty draws a plain colour
-    Type type = Type::Simple;    // authored as "imageType"; fill applies to Filled images only
+    std::string sprite;       // sprite name; empty draws a plain colour
+    Type type = Type::Simple; // authored as "imageType"; fill applies to Filled images only
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;          // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
-    float fillAmount = 1;        // 0..1 (values outside are clamped when drawn)
-    bool fillClockwise = true;   // radial only
+    int fillOrigin =
+        0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    float fillAmount = 1;      // 0..1 (values outside are clamped when drawn)
+    bool fillClockwise = true; // radial only
     bool preserveAspect = false;
     void Fields(FieldVisitor& v) override;
     // Sizes the rectangle to the sprite's pixel size (anchors collapse to anchorMin, the pivot
@@ -50,8 +51,8 @@ public:
     void SetNativeSize();
 
     struct Vertex {
-        Vec2 pos;  // in the rectangle's local units
-        Vec2 uv;   // 0..1 over the sprite, v up
+        Vec2 pos; // in the rectangle's local units
+        Vec2 uv;  // 0..1 over the sprite, v up
     };
     // Triangles (three vertices each) covering what is drawn of the rectangle r: the whole of it,
     // or the filled part.
@@ -61,28 +62,41 @@ public:
 class RawImage : public Graphic {
     QV_COMPONENT(RawImage)
 public:
-    std::string texture;         // a render-target name or a sprite name
-    Vec4 uvRect{0, 0, 1, 1};     // x, y, width, height
+    std::string texture;     // a render-target name or a sprite name
+    Vec4 uvRect{0, 0, 1, 1}; // x, y, width, height
     void Fields(FieldVisitor& v) override;
 };
 
 class Text : public Graphic {
     QV_COMPONENT(Text)
 public:
-    enum class Anchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-    std::string text;            // a key of the string tables (ui/Strings.h): the Chinese wording
+    enum class Anchor {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+    std::string text;              // a key of the string tables (ui/Strings.h): the Chinese wording
     std::vector<std::string> args; // fill {0}, {1}, … of the text's translation; set with the text
-    std::string font;            // empty: the default font
-    int fontSize = 28;           // canvas units
+    std::string font;              // empty: the default font
+    int fontSize = 28;             // canvas units
     Anchor alignment = Anchor::MiddleCenter;
-    bool richText = true;        // `<color=#rrggbb>…</color>` spans
+    bool richText = true; // `<color=#rrggbb>…</color>` spans
     bool outline = false;
     Color outlineColor = Color::Black();
     Vec2 outlineDistance{1, -1};
     Text() { raycastTarget = false; }
     void Fields(FieldVisitor& v) override;
-    std::string Shown() const;   // what the player reads now, in the current language
-    void Set(std::string key, std::vector<std::string> values = {}) { text = std::move(key); args = std::move(values); }
+    std::string Shown() const; // what the player reads now, in the current language
+    void Set(std::string key, std::vector<std::string> values = {}) {
+        text = std::move(key);
+        args = std::move(values);
+    }
 };
 
 class CanvasGroup : public UiComponent {
@@ -90,8 +104,8 @@ class CanvasGroup : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Group; }
     float alpha = 1;
-    bool interactable = true;    // off: buttons below ignore clicks
-    bool blocksRaycasts = true;  // off: nothing below takes touches
+    bool interactable = true;   // off: buttons below ignore clicks
+    bool blocksRaycasts = true; // off: nothing below takes touches
     void Fields(FieldVisitor& v) override;
 };
 
@@ -123,7 +137,7 @@ class Button : public PointerHandler {
     QV_COMPONENT(Button)
 public:
     bool interactable = true;
-    UiEvent onClick;             // runtime listeners (not authored, not copied with templates)
+    UiEvent onClick; // runtime listeners (not authored, not copied with templates)
     Button() = default;
     Button(const Button& o) : PointerHandler(o), interactable(o.interactable) {}
     void Fields(FieldVisitor& v) override;

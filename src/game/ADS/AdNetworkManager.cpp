@@ -22,7 +22,7 @@ namespace {
 
 // Frame thread only: the clock is not for other threads.
 void Say(qv::LogLevel level, const std::string& message) {
-    const std::string stamp = qv::platform::LocalNow().Format().substr(0, 16);  // short: no seconds
+    const std::string stamp = qv::platform::LocalNow().Format().substr(0, 16); // short: no seconds
     qv::Log(level, "AdNetworkManager: " + message + " | Time: " + stamp);
 }
 void Say(const std::string& message) { Say(qv::LogLevel::Info, message); }
@@ -106,7 +106,8 @@ void AdNetworkManager::Update() {
 void AdNetworkManager::SettleCallbacks() {
     if (!_instance || !_instance->net_ || _instance->settings_.clock != ClockMode::Manual) return;
     if (!_instance->net_->WaitIdle())
-        qv::LogWarning("AdNetworkManager: the advert network did not settle within 5 s; its callbacks may arrive a frame late");
+        qv::LogWarning(
+            "AdNetworkManager: the advert network did not settle within 5 s; its callbacks may arrive a frame late");
 }
 
 AdOverlayView* AdNetworkManager::overlayView() const {
@@ -182,7 +183,8 @@ void AdNetworkManager::CreateAndLoad(AdKind kind) {
     AdHandle& slot = Slot(kind);
     // Disposing of the advert on screen would throw away its reward or its close; the close
     // loads the next one.
-    if (slot != kNoAd && slot == showing_[int(kind)]) return Say(Kind(kind) + " is on screen; its reload waits for the close");
+    if (slot != kNoAd && slot == showing_[int(kind)])
+        return Say(Kind(kind) + " is on screen; its reload waits for the close");
     if (slot != kNoAd) {
         net_->Dispose(slot);
         slot = kNoAd;

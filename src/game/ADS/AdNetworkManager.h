@@ -22,14 +22,14 @@ public:
     ~AdNetworkManager() override;
 
     static AdNetworkManager* _instance;
-    static std::thread::id mainThreadId;  // the thread that woke the adapter; for log lines only
+    static std::thread::id mainThreadId; // the thread that woke the adapter; for log lines only
     // "key=value" overrides of <data dir>/adnet.json (see adnet/AdNetworkSettings.h); set by the
     // composition root before the scene begins.
     static std::vector<std::string> settingsOverrides;
 
     static constexpr const char* kRewardName = "reward";
     static constexpr int kRewardCount = 9;
-    static constexpr const char* kPlainUserId = "123";  // interstitials and banners are not tied to the player
+    static constexpr const char* kPlainUserId = "123"; // interstitials and banners are not tied to the player
 
     qv::adnet::AdHandle _netRewardAd = qv::adnet::kNoAd;
     qv::adnet::AdHandle _netInterstitialAd = qv::adnet::kNoAd;
@@ -76,7 +76,7 @@ private:
 
     std::unique_ptr<qv::adnet::AdNetwork> net_;
     qv::adnet::Settings settings_;
-    bool waitingForInit_[3] = {false, false, false};  // per kind: a load resumes once initialised
+    bool waitingForInit_[3] = {false, false, false}; // per kind: a load resumes once initialised
     // Per kind: the advert on screen, until its close; a reload meanwhile waits for that close.
     qv::adnet::AdHandle showing_[3] = {qv::adnet::kNoAd, qv::adnet::kNoAd, qv::adnet::kNoAd};
     qv::Ref<qv::Node> overlay_;

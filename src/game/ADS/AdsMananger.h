@@ -12,17 +12,17 @@ class AdsMananger : public qv::Component {
 public:
     static AdsMananger* Instance;
 
-    static constexpr const char* noadsIapSucssKey = "noadsIapSucssKey";  // integer pref; 1 = no adverts
-    static constexpr float ErrorReplayCDTimes = 60;   // seconds before a failed load is retried
-    static constexpr float StartLoadCDTimes = 15;     // seconds after start before the service's own first loads
+    static constexpr const char* noadsIapSucssKey = "noadsIapSucssKey"; // integer pref; 1 = no adverts
+    static constexpr float ErrorReplayCDTimes = 60;                     // seconds before a failed load is retried
+    static constexpr float StartLoadCDTimes = 15; // seconds after start before the service's own first loads
 
-    bool noads = false;                 // suppresses every advert except rewarded videos
-    bool InterstitialIsLoad = false;    // loaded and not yet closed
-    float interstitialAdreloadCd = 0;   // seconds to the next interstitial load; inactive at or below 0
-    bool RewardedAdIsLoad = false;      // loaded and not yet closed
-    float rewardedAdReloadCd = 0;       // seconds to the next rewarded-video load; inactive at or below 0
-    std::function<void()> successCallbackAct;  // the latest rewarded request's reward; kept after it runs
-    bool _needShowBanner = false;       // banner bookkeeping; the game shows no banners
+    bool noads = false;                       // suppresses every advert except rewarded videos
+    bool InterstitialIsLoad = false;          // loaded and not yet closed
+    float interstitialAdreloadCd = 0;         // seconds to the next interstitial load; inactive at or below 0
+    bool RewardedAdIsLoad = false;            // loaded and not yet closed
+    float rewardedAdReloadCd = 0;             // seconds to the next rewarded-video load; inactive at or below 0
+    std::function<void()> successCallbackAct; // the latest rewarded request's reward; kept after it runs
+    bool _needShowBanner = false;             // banner bookkeeping; the game shows no banners
     bool _nowShowBanner = false;
 
     void Awake() override;
@@ -30,15 +30,15 @@ public:
     void Update() override;
 
     // --- requests from the screens ---
-    void ShowRewardedAd(std::function<void()> callback);  // replaces any earlier callback; ignores noads
-    void ShowInterstitial();                               // nothing when noads
-    void ShowBanner();                                     // accepted; no banner is ever shown
+    void ShowRewardedAd(std::function<void()> callback); // replaces any earlier callback; ignores noads
+    void ShowInterstitial();                             // nothing when noads
+    void ShowBanner();                                   // accepted; no banner is ever shown
     void HideBanner();
-    void noadsIapSucss();                                  // turns adverts off for good (stored)
+    void noadsIapSucss(); // turns adverts off for good (stored)
 
     // --- requests to the adapter ---
-    void RequestInterstitial();       // nothing when noads
-    void CreateAndLoadRewardedAd();   // whatever noads says
+    void RequestInterstitial();     // nothing when noads
+    void CreateAndLoadRewardedAd(); // whatever noads says
 
     // --- events from the adapter (frame thread; the argument is ignored) ---
     void HandleInterstitialSuccess(const std::string& = {});

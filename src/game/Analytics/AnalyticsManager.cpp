@@ -35,7 +35,8 @@ void AnalyticsManager::OnDestroy() {
 }
 
 void AnalyticsManager::SetLevel(int level) {
-    if (!Instance) return qv::LogWarning("AnalyticsManager: level " + std::to_string(level) + " reported with no live instance");
+    if (!Instance)
+        return qv::LogWarning("AnalyticsManager: level " + std::to_string(level) + " reported with no live instance");
     Instance->service_->SetLevel(level);
 }
 

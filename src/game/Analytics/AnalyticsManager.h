@@ -23,7 +23,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    static void SetLevel(int level);  // logged and dropped when there is no live instance
+    static void SetLevel(int level); // logged and dropped when there is no live instance
     // `args` alternate keys and values; sent as a JSON object of strings ("{}" for none).
     void TrackEvent(const std::string& eventName, const std::vector<std::string>& args);
     static std::map<std::string, std::string> ChangeArrayToDict(const std::vector<std::string>& kvarr);

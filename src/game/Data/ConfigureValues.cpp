@@ -123,7 +123,8 @@ ConfigureLoad ConfigureValuesFile::LoadText(std::string_view text, std::string_v
 
     // Values that would stall or break the game rather than merely play badly.
     auto positive = [&](const char* key, double v, const char* why) {
-        if (doc.contains(key) && doc.at(key).is_number() && !(v > 0)) r.Problem(key, std::string("must be positive: ") + why);
+        if (doc.contains(key) && doc.at(key).is_number() && !(v > 0))
+            r.Problem(key, std::string("must be positive: ") + why);
     };
     positive("OpenBowTime", c.OpenBowTime, "the bow's travel lasts a multiple of it");
     positive("HP_Recover_Time", c.HP_Recover_Time, "a life is regained once per period");

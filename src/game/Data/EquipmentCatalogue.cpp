@@ -68,9 +68,9 @@ struct EntryReader {
     }
 };
 
-const std::set<std::string> kKeys = {"equipmentType", "equipmentCostType", "equipmentCost", "equipmentID",
-                                     "equipmentOldID", "equipmentName", "equipmentMeshName", "poundage",
-                                     "openBowSpeed", "WindCost", "AimDistance"};
+const std::set<std::string> kKeys = {"equipmentType",  "equipmentCostType", "equipmentCost",     "equipmentID",
+                                     "equipmentOldID", "equipmentName",     "equipmentMeshName", "poundage",
+                                     "openBowSpeed",   "WindCost",          "AimDistance"};
 
 } // namespace
 

@@ -18,15 +18,15 @@ public:
     std::string PlayerName;
     int32_t PlayerMoney = 0;
     int32_t PlayerDiamond = 0;
-    int32_t Face = 0;           // number of the chosen avatar picture
-    int32_t NowChooseBow = 0;   // equipment ids of the items in use
+    int32_t Face = 0;         // number of the chosen avatar picture
+    int32_t NowChooseBow = 0; // equipment ids of the items in use
     int32_t NowChooseArrow = 0;
     int32_t NowChooseAim = 0;
-    std::vector<int32_t> UnlockEquipmentList;         // owned ids, in the order acquired
-    std::map<int32_t, int32_t> ChallengeMissionData;  // mission -> best stars; keys are always 1..count
+    std::vector<int32_t> UnlockEquipmentList;        // owned ids, in the order acquired
+    std::map<int32_t, int32_t> ChallengeMissionData; // mission -> best stars; keys are always 1..count
     int32_t nowHP = 0;
-    std::string StrHPRecoveTime;                      // start of the running recovery as stored; empty: none runs
-    qv::DateTime DateTimeHPRecoveTime;                // the same instant; zero when none runs
+    std::string StrHPRecoveTime;       // start of the running recovery as stored; empty: none runs
+    qv::DateTime DateTimeHPRecoveTime; // the same instant; zero when none runs
 
     int32_t NowHP() const { return nowHP; }
     // Adds change to the lives (-1 spends one, +1 gives one; no clamping at either end) and

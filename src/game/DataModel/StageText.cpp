@@ -16,8 +16,8 @@ std::string Quote(std::string_view piece) {
 }
 
 void Reject(int position, std::string_view piece, const std::string& why) {
-    qv::LogError("Stage text rejected at position " + std::to_string(position) + " (" +
-                 StageText::kKeys[position - 1] + ") " + Quote(piece) + ": " + why);
+    qv::LogError("Stage text rejected at position " + std::to_string(position) + " (" + StageText::kKeys[position - 1] +
+                 ") " + Quote(piece) + ": " + why);
 }
 
 // Coin values are truncated toward zero; a value with no int32 is a broken coin table.
@@ -28,19 +28,18 @@ std::optional<int32_t> CoinToInt(float v) {
 
 } // namespace
 
-std::optional<StageData> StageText::StrToStageData(std::string_view str,
-                                                   const std::vector<glm::vec3>& StageCoinList) {
+std::optional<StageData> StageText::StrToStageData(std::string_view str, const std::vector<glm::vec3>& StageCoinList) {
     const std::vector<std::string_view> pieces = qv::Split(str, ',');
     if (pieces.size() < 10) {
         const int missing = int(pieces.size()) + 1;
-        qv::LogError("Stage text rejected at position " + std::to_string(missing) + " (" +
-                     kKeys[missing - 1] + "): the text has only " + std::to_string(pieces.size()) +
+        qv::LogError("Stage text rejected at position " + std::to_string(missing) + " (" + kKeys[missing - 1] +
+                     "): the text has only " + std::to_string(pieces.size()) +
                      " comma-separated fields, at least 10 are needed");
         return std::nullopt;
     }
 
     StageData d;
-    int32_t* const intFields[10] = {&d.StageID, &d.StageType, &d.StageMap, &d.ArrowNumber, &d.Star1,
+    int32_t* const intFields[10] = {&d.StageID, &d.StageType, &d.StageMap, &d.ArrowNumber,   &d.Star1,
                                     &d.Star2,   &d.Star3,     nullptr,     &d.WindDirection, &d.TimeLimit};
     for (int i = 0; i < 10; ++i) {
         const std::string rest = qv::RemoveAll(pieces[size_t(i)], kKeys[i]);
@@ -91,7 +90,7 @@ std::optional<StageData> StageText::StrToStageData(std::string_view str,
 }
 
 std::string StageText::StageDataToStr(const StageData& d) {
-    const int32_t ints[10] = {d.StageID, d.StageType, d.StageMap, d.ArrowNumber, d.Star1,
+    const int32_t ints[10] = {d.StageID, d.StageType, d.StageMap, d.ArrowNumber,   d.Star1,
                               d.Star2,   d.Star3,     0,          d.WindDirection, d.TimeLimit};
     std::string out;
     for (int i = 0; i < 10; ++i) {

@@ -15,15 +15,14 @@ public:
     // occurrence of the field's key is removed from its piece and the rest must be a number.
     // A text that does not parse gives no record and one error line naming the position
     // (1-11), the piece and why.
-    static std::optional<StageData> StrToStageData(std::string_view str,
-                                                   const std::vector<glm::vec3>& StageCoinList);
+    static std::optional<StageData> StrToStageData(std::string_view str, const std::vector<glm::vec3>& StageCoinList);
 
     // The eleven fields with their keys, for tools; the coin fields are not written.
     // Without a layout text only the ten number fields are written.
     static std::string StageDataToStr(const StageData& data);
 
     // The key texts of positions 1 to 11.
-    static constexpr const char* kKeys[11] = {
-        "StageID_", "StageType_", "StageMap_", "ArrowNumber_", "Star1_", "Star2_",
-        "Star3_", "WindForce_", "WindDirection_", "TimeLimit_", "TargetContect_"};
+    static constexpr const char* kKeys[11] = {"StageID_",       "StageType_", "StageMap_",     "ArrowNumber_",
+                                              "Star1_",         "Star2_",     "Star3_",        "WindForce_",
+                                              "WindDirection_", "TimeLimit_", "TargetContect_"};
 };

@@ -7,9 +7,9 @@
 
 namespace {
 
-const char* const kPieceNames[11] = {"template name", "template name", "position x", "position y", "position z",
-                                     "scale x",       "scale y",       "scale z",    "score",      "link number",
-                                     "motion text"};
+const char* const kPieceNames[11] = {"template name", "template name", "position x", "position y",
+                                     "position z",    "scale x",       "scale y",    "scale z",
+                                     "score",         "link number",   "motion text"};
 
 } // namespace
 
@@ -22,8 +22,7 @@ std::optional<int32_t> TargetLayoutEntry::TemplateNumber() const {
 std::optional<TargetLayoutEntry> TargetLayoutText::ReadEntry(std::string_view entry, std::string* why) {
     const auto pieces = qv::Split(entry, '_');
     if (pieces.size() < 11) {
-        if (why)
-            *why = "it has " + std::to_string(pieces.size()) + " \"_\"-separated pieces, 11 are needed";
+        if (why) *why = "it has " + std::to_string(pieces.size()) + " \"_\"-separated pieces, 11 are needed";
         return std::nullopt;
     }
     TargetLayoutEntry e;
@@ -73,8 +72,9 @@ TargetLayoutReadResult TargetLayoutText::ReadLayout(std::string_view text) {
             result.ok = false;
             result.failedEntry = int(i);
             result.error = why;
-            std::string shown = entries[i].empty() ? "empty" : "\"" + std::string(entries[i].substr(0, 40)) +
-                                                              (entries[i].size() > 40 ? "...\"" : "\"");
+            std::string shown = entries[i].empty() ? "empty"
+                                                   : "\"" + std::string(entries[i].substr(0, 40)) +
+                                                         (entries[i].size() > 40 ? "...\"" : "\"");
             qv::LogError("Layout entry " + std::to_string(i + 1) + " of " + std::to_string(entries.size()) + " (" +
                          shown + ") is malformed; the rest of the layout is not read: " + why);
             return result;

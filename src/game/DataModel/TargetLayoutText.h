@@ -9,12 +9,12 @@
 #include <vector>
 
 struct TargetLayoutEntry {
-    std::string TemplateName;      // "Target_21": piece 1, "_", piece 2 without copy suffixes
-    glm::vec3 Position{0.0f};      // local position under the target parent
-    glm::vec3 Scale{1.0f};         // local scale
-    int32_t Score = 0;             // TargetPrefab.Score
-    int32_t AnimationNumber = 0;   // link number (TargetPrefab.AnimationNumber)
-    std::string MotionText;        // piece 11, for TargetAnimation.StrDataToTargetAnimation
+    std::string TemplateName;    // "Target_21": piece 1, "_", piece 2 without copy suffixes
+    glm::vec3 Position{0.0f};    // local position under the target parent
+    glm::vec3 Scale{1.0f};       // local scale
+    int32_t Score = 0;           // TargetPrefab.Score
+    int32_t AnimationNumber = 0; // link number (TargetPrefab.AnimationNumber)
+    std::string MotionText;      // piece 11, for TargetAnimation.StrDataToTargetAnimation
 
     // The number after "Target_", when the name is of that form.
     std::optional<int32_t> TemplateNumber() const;

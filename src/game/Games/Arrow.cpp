@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Games/ArrowLine.h"
 #include "Games/Player.h"
 #include "Games/TargetPrefab.h"
 #include "Manager/AudioManager.h"
@@ -11,7 +12,6 @@
 #include "Manager/UIManager.h"
 #include "Manager/VibratorManager.h"
 #include "Manager/_GameManager.h"
-#include "Games/ArrowLine.h"
 #include "UI/UIPVEFightPanel.h"
 #include "components/Collider.h"
 #include "components/Renderer.h"
@@ -68,7 +68,7 @@ void Arrow::ShootBegin() {
     if (const qv::Node* model = gameObject()->Find("Prefab")) ModelHome = model->localPosition;
     CameraFollow = false;
     ForceStop = false;
-    if (!IsPlayer) return;  // such an arrow flies without a camera
+    if (!IsPlayer) return; // such an arrow flies without a camera
 
     qv::Scene* scene = gameObject()->scene();
     qv::Node* root = scene->CreateNode("ArrowCameraParent");
@@ -82,7 +82,7 @@ void Arrow::ShootBegin() {
     qv::Camera* cam = camNode->AddComponent<qv::Camera>();
     cam->fieldOfView = 60;
     cam->depth = 10;
-    cam->cullingMask = 9729;  // layers 0, 9, 10 and 13
+    cam->cullingMask = 9729; // layers 0, 9, 10 and 13
     cam->farClipPlane = 6000;
     ArrowCamera = cam;
     camNode->SetAsLastSibling();
@@ -163,7 +163,7 @@ void Arrow::Update() {
 // --- the end of a shot ---
 
 void Arrow::ShootEnd(bool camera) {
-    if (arrowState == ArrowState::Finish) return;  // a shot ends once
+    if (arrowState == ArrowState::Finish) return; // a shot ends once
     arrowState = ArrowState::Finish;
     Show(Tail, false);
     // Nothing touches a spent arrow again: it leaves the physics world.
@@ -175,7 +175,7 @@ void Arrow::ShootEnd(bool camera) {
 
     if (ScoringRing) {
         const int s = ScoringRingScore;
-        const AudioEnum sound = s >= 10 ? AudioEnum::中靶音效10
+        const AudioEnum sound = s >= 10  ? AudioEnum::中靶音效10
                                 : s <= 1 ? AudioEnum::中靶音效1
                                          : AudioEnum(int(AudioEnum::中靶音效1) + s - 1);
         Sound(sound);
@@ -220,14 +220,14 @@ void Arrow::HandBackAfter(float seconds) {
     qv::Node* camNode = ArrowCamera->gameObject();
     const bool isPlayer = IsPlayer;
     qv::Ref<qv::Node> cam(camNode), parent(Camera_Parent);
-    qv::DelayTimer(seconds, [isPlayer, cam, parent] {
-        if (isPlayer && Player::_inst && Player::_inst->playerState == PlayerState::WaitForEnd)
-            Player::_inst->playerState = PlayerState::Stay;
-        qv::Destroy(cam.get());
-        qv::Destroy(parent.get());
-        if (_GameManager::_inst) _GameManager::_inst->SetTargetListPlay();
-    })
+    qv::DelayTimer(seconds,
+                   [isPlayer, cam, parent] {
+                       if (isPlayer && Player::_inst && Player::_inst->playerState == PlayerState::WaitForEnd)
+                           Player::_inst->playerState = PlayerState::Stay;
+                       qv::Destroy(cam.get());
+                       qv::Destroy(parent.get());
+                       if (_GameManager::_inst) _GameManager::_inst->SetTargetListPlay();
+                   })
         .SetTarget(camNode)
         .SetLink(camNode);
 }
-

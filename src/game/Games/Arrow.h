@@ -28,8 +28,8 @@ public:
     bool pause = false;
 
     void Fields(qv::FieldVisitor& v) override;
-    void Start() override;   // ScoringRing cleared
-    void Update() override;  // the chase camera, then the flight step
+    void Start() override;  // ScoringRing cleared
+    void Update() override; // the chase camera, then the flight step
 
     void SetPause(bool _pause);
     void ShootBegin();
@@ -45,22 +45,22 @@ public:
     void CheckHoStage(TargetPrefab* targetPrefab);
 
     // --- hit resolution (ArrowHit.cpp) ---
-    void OnCollisionEnter(const qv::Collision& collision) override;  // the contact handler
+    void OnCollisionEnter(const qv::Collision& collision) override; // the contact handler
 
 private:
-    qv::Ref<TargetPrefab> MBTarget;  // the scoring ring that was hit
-    bool CameraFollow = false;       // the shot camera chases the arrow
-    bool ForceStop = false;          // stopped at a target: no movement, trail hidden
-    bool ScoringRing = false;        // the shot hit a scoring ring
-    bool FragileCargo = false;       // the ring that was hit is fragile
-    float flightTime = 0;            // seconds in flight, pauses left out
+    qv::Ref<TargetPrefab> MBTarget; // the scoring ring that was hit
+    bool CameraFollow = false;      // the shot camera chases the arrow
+    bool ForceStop = false;         // stopped at a target: no movement, trail hidden
+    bool ScoringRing = false;       // the shot hit a scoring ring
+    bool FragileCargo = false;      // the ring that was hit is fragile
+    float flightTime = 0;           // seconds in flight, pauses left out
     int ScoringRingScore = 0;
     int AnimalScore = 0;
-    int ShootToHoStage = 0;          // 0 none, 1 the bandit was hit, 2 the hostage was hit
-    void RequestShootEnd(bool camera);   // ShootEnd, with the shot's scores in the log
+    int ShootToHoStage = 0;            // 0 none, 1 the bandit was hit, 2 the hostage was hit
+    void RequestShootEnd(bool camera); // ShootEnd, with the shot's scores in the log
     void AfterContactWait(std::function<void()> check);
-    void PullModelBackTo(const qv::Vec3& mark);  // the stuck arrow's tip at the hit mark
-    qv::Vec3 ModelHome{0, 0, 0};                 // the "Prefab" child's local position at the loose
+    void PullModelBackTo(const qv::Vec3& mark); // the stuck arrow's tip at the hit mark
+    qv::Vec3 ModelHome{0, 0, 0};                // the "Prefab" child's local position at the loose
     // --- end of hit resolution ---
 
 private:

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kTargetLayer = 9;  // the only layer whose contacts an arrow considers
+constexpr int kTargetLayer = 9; // the only layer whose contacts an arrow considers
 
 // A node name read as a whole decimal integer (ring bands and animal groups are named by score).
 std::optional<int> ScoreOfName(const std::string& name) {
@@ -38,16 +38,18 @@ void Arrow::OnCollisionEnter(const qv::Collision& collision) {
     qv::Node* other = collision.otherNode;
     if (!other || collision.otherLayer != kTargetLayer || arrowState != ArrowState::Shoot) return;
     if (other->name == "Air" || other->name == "Plane") {
-        RequestShootEnd(false);  // a miss: the backstop or the ground
+        RequestShootEnd(false); // a miss: the backstop or the ground
         return;
     }
     TargetPrefab* t = GetTargetPrefabByCollisionGa(other);
     if (!t) {
-        qv::LogWarning("Arrow: \"" + other->name + "\" is on the target layer but no TargetPrefab sits up to four levels above it; the contact is ignored");
+        qv::LogWarning(
+            "Arrow: \"" + other->name +
+            "\" is on the target layer but no TargetPrefab sits up to four levels above it; the contact is ignored");
         return;
     }
     if (UIManager::_inst) UIManager::_inst->Flash(this);
-    if (t->Shooted) return;  // finished targets let the arrow fly on
+    if (t->Shooted) return; // finished targets let the arrow fly on
     if (!Holds(CollisionGaList, other)) CollisionGaList.emplace_back(other);
 
     const qv::Ref<TargetPrefab> target(t);
@@ -68,7 +70,7 @@ void Arrow::OnCollisionEnter(const qv::Collision& collision) {
             if (target) CheckHoStage(target);
         });
     } else {
-        CheckTarget();  // plain targets score at once and do not stop the arrow here
+        CheckTarget(); // plain targets score at once and do not stop the arrow here
     }
 
     // Impact marks. The contact point is on the target's surface; without one, the arrow's position.
@@ -152,7 +154,7 @@ void Arrow::CheckTarget() {
         }
     }
     if (ScoringRing) {
-        RequestShootEnd(true);  // a shot that touched a ring scores the ring only
+        RequestShootEnd(true); // a shot that touched a ring scores the ring only
         return;
     }
     for (const qv::Ref<qv::Node>& entry : TargetPrefabList) {
@@ -168,12 +170,12 @@ void Arrow::CheckTarget() {
         if (!p) continue;
         const qv::Ref<TargetPrefab> alive(p);
         if (p->Balloon) {
-            p->ShootToDead();  // it pops; the arrow flies on
+            p->ShootToDead(); // it pops; the arrow flies on
         } else if (p->FragileCargo) {
             p->ShootToDead();
-            RequestShootEnd(false);  // the arrow vanishes with the shattered object
+            RequestShootEnd(false); // the arrow vanishes with the shattered object
         } else {
-            RequestShootEnd(true);  // the arrow sticks
+            RequestShootEnd(true); // the arrow sticks
         }
         if (alive) alive->SetAudio();
     }

@@ -9,9 +9,9 @@ public:
     // Objects whose shapes have overlapped the trigger since the component last moved.
     std::vector<qv::Ref<qv::Node>> TriggerList;
 
-    void Update() override;                      // a move starts a new, empty list
+    void Update() override;                       // a move starts a new, empty list
     void OnTriggerStay(qv::Node* other) override; // appended once while its entry exists
 
 private:
-    qv::Vec3 basic_pos{0, 0, 0};  // where the list was last reset
+    qv::Vec3 basic_pos{0, 0, 0}; // where the list was last reset
 };

@@ -50,10 +50,11 @@ void BowHand::Pose() {
     // while the player draws or aims: after a shot the clip alone poses the hand, so the next
     // arrow is nocked where the hand rests.
     const Player* player = Player::_inst;
-    const bool drawing = player && (player->playerState == PlayerState::DrawBow || player->playerState == PlayerState::Aim);
+    const bool drawing =
+        player && (player->playerState == PlayerState::DrawBow || player->playerState == PlayerState::Aim);
     if (const qv::Node* bow = drawing ? hand->parent() : nullptr) {
-        const float travel = std::clamp((Player::kBowRest.z - bow->localPosition.z) / (Player::kBowRest.z - Player::kBowDrawn.z),
-                                        0.0f, 1.0f);
+        const float travel = std::clamp(
+            (Player::kBowRest.z - bow->localPosition.z) / (Player::kBowRest.z - Player::kBowDrawn.z), 0.0f, 1.0f);
         if (travel > 0) t = std::max(t, glm::mix(Player::kNocked, 1.0f, travel));
     }
     hand->localPosition = glm::mix(restPosition, drawnPosition, t);
@@ -102,7 +103,8 @@ void BowHand::AdoptModelString(qv::Node* bowModel) {
 
     const BowLimbs* limbs = bowModel->GetComponent<BowLimbs>();
     flex_ = limbs ? limbs->flex : 0.0f;
-    for (auto [limb, name, end] : {std::tuple{&top_, "LimbTop", stringTop}, std::tuple{&bottom_, "LimbBottom", stringBottom}}) {
+    for (auto [limb, name, end] :
+         {std::tuple{&top_, "LimbTop", stringTop}, std::tuple{&bottom_, "LimbBottom", stringBottom}}) {
         qv::Node* hinge = FindBelow(bowModel, name);
         *limb = Limb{};
         if (!hinge) continue;

@@ -19,10 +19,10 @@ public:
 class BowHand : public qv::Component {
     QV_COMPONENT(BowHand)
 public:
-    qv::Ref<qv::Animator> animator;      // the hand animation (on this node when unset)
-    qv::Vec3 restPosition{0, 0, 0};      // local pose at normalized time 0
+    qv::Ref<qv::Animator> animator; // the hand animation (on this node when unset)
+    qv::Vec3 restPosition{0, 0, 0}; // local pose at normalized time 0
     qv::Vec3 restEuler{0, 0, 0};
-    qv::Vec3 drawnPosition{0, 0, 0};     // local pose at normalized time 1
+    qv::Vec3 drawnPosition{0, 0, 0}; // local pose at normalized time 1
     qv::Vec3 drawnEuler{0, 0, 0};
     qv::Ref<qv::LineRenderer> bowString; // three points in its node's space: top, nock, bottom
     qv::Vec3 stringTop{0, 0.6f, 0};
@@ -31,7 +31,7 @@ public:
     void Fields(qv::FieldVisitor& v) override;
     void Start() override;
     void LateUpdate() override;
-    void Pose();  // applies the pose of the animation's current time
+    void Pose(); // applies the pose of the animation's current time
     // A mounted bow model brings its own straight string (a cylinder named "String"): the drawn
     // string takes its ends and thickness and the model's copy is hidden, so one string shows,
     // and it bends with the hand. Without one the authored ends stay.
@@ -46,8 +46,8 @@ private:
     struct Limb {
         qv::Ref<qv::Node> hinge;
         qv::Quat rest{1, 0, 0, 0};
-        qv::Vec3 tip{0, 0, 0};  // the string's end in the hinge's space
-        float sign = 1;         // the turn that takes this tip back towards the archer
+        qv::Vec3 tip{0, 0, 0}; // the string's end in the hinge's space
+        float sign = 1;        // the turn that takes this tip back towards the archer
     };
     Limb top_, bottom_;
     float flex_ = 0;

@@ -6,8 +6,8 @@
 class Chips : public qv::Component {
     QV_COMPONENT(Chips)
 public:
-    std::vector<qv::Ref<qv::Node>> ChipList;  // every active node below the root; filled at run time
-    qv::Ref<qv::Node> TargetMass;             // the core the pieces are pushed away from
+    std::vector<qv::Ref<qv::Node>> ChipList; // every active node below the root; filled at run time
+    qv::Ref<qv::Node> TargetMass;            // the core the pieces are pushed away from
 
     // ChipList too, so that a copy of a live set lists its own pieces, not the original's.
     void Fields(qv::FieldVisitor& v) override {

@@ -33,7 +33,7 @@ const char* const kDrawState = "BowDraw";
 const qv::Vec3 kAimHome{0, 6.8f, 0};
 constexpr float kRestZ = 4.138f;
 constexpr float kTravel = -2.098f;  // drawn Z minus rest Z
-constexpr float kTipToNock = 0.88f;  // a modelled arrow's length from its tip (its node) to its nock
+constexpr float kTipToNock = 0.88f; // a modelled arrow's length from its tip (its node) to its nock
 
 float OpenBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->OpenBowTime : 0.0f; }
 float HandBowTime() { return ConfigureManager::_inst ? ConfigureManager::_inst->HandBowTime : 0.0f; }
@@ -121,7 +121,7 @@ void Player::Update() {
     case PlayerState::Aim: StepAim(); break;
     case PlayerState::DrawBow: StepDrawBow(); break;
     case PlayerState::Stay: StepStay(); break;
-    case PlayerState::WaitForEnd: break;  // the arrow's shot end sets Stay
+    case PlayerState::WaitForEnd: break; // the arrow's shot end sets Stay
     }
 
     if (Ga_AimToWorld && Cube) Ga_AimToWorld->LookAt(Cube->position());
@@ -304,18 +304,19 @@ void Player::StartBowTravel() {
     qv::DOLocalMove(bow, kBowDrawn, T).SetEase(qv::Ease::Linear).OnComplete([self, bow] {
         // The wait belongs to the bow, so a release in it (which stops the bow's tweens) also
         // stops the change to Aim.
-        qv::DelayTimer(0.05f, [self] {
-            if (!self) return;
-            if (self->NowArrow) {
-                self->NowArrow->gameObject()->SetParent(self->Ga_Bow);
-                const qv::Vec3 p = self->NowArrow->gameObject()->localPosition;
-                qv::LogDebug("arrow on the drawn bow at " + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
-                             std::to_string(p.z));
-            }
-            self->playerState = PlayerState::Aim;
-            Sound(AudioEnum::拉弓音效3);
-            VibratorManager::Vibrator(50);
-        })
+        qv::DelayTimer(0.05f,
+                       [self] {
+                           if (!self) return;
+                           if (self->NowArrow) {
+                               self->NowArrow->gameObject()->SetParent(self->Ga_Bow);
+                               const qv::Vec3 p = self->NowArrow->gameObject()->localPosition;
+                               qv::LogDebug("arrow on the drawn bow at " + std::to_string(p.x) + ", " +
+                                            std::to_string(p.y) + ", " + std::to_string(p.z));
+                           }
+                           self->playerState = PlayerState::Aim;
+                           Sound(AudioEnum::拉弓音效3);
+                           VibratorManager::Vibrator(50);
+                       })
             .SetTarget(bow)
             .SetLink(bow);
     });
@@ -371,7 +372,7 @@ void Player::StageReset() {
     Ani_X = 0;
     ArrowToFinger = ArrowToFinger_0 = 0;
     if (ShootAnimator) {
-        ShootAnimator->Play(kDrawState, -1, 0);  // the hand open, at the start of its draw
+        ShootAnimator->Play(kDrawState, -1, 0); // the hand open, at the start of its draw
         ShootAnimator->speed = 0;
     }
     AimReset(true);
@@ -427,7 +428,8 @@ void Player::SetBow() {
     // the template keeps that distance to the hand.
     if (!Ga_Finger) return;
     const float nocked = Ga_Finger->position().z + kTipToNock;
-    for (qv::Node* arrow : {ArrowPrefab ? ArrowPrefab->gameObject() : nullptr, NowArrow ? NowArrow->gameObject() : nullptr}) {
+    for (qv::Node* arrow :
+         {ArrowPrefab ? ArrowPrefab->gameObject() : nullptr, NowArrow ? NowArrow->gameObject() : nullptr}) {
         if (!arrow) continue;
         qv::Vec3 p = arrow->position();
         p.z = nocked;

@@ -16,16 +16,16 @@ public:
     static Player* _inst;
     PlayerState playerState = PlayerState::Stay;
     qv::Ref<qv::Node> Ga_Aim;
-    qv::Ref<qv::Node> Ga_Bow;          // carries the "Bow" mount; travels from rest to the drawn pose
-    qv::Ref<Arrow> ArrowPrefab;        // hidden template; its "Prefab" child carries the arrow mesh
+    qv::Ref<qv::Node> Ga_Bow;   // carries the "Bow" mount; travels from rest to the drawn pose
+    qv::Ref<Arrow> ArrowPrefab; // hidden template; its "Prefab" child carries the arrow mesh
     qv::Ref<qv::Camera> WorldCamera;
     qv::Ref<qv::Camera> AimCamera;
-    qv::Ref<qv::Node> Ga_AimToWorld;   // faces Cube every frame; the arrow's spawn node is below it
+    qv::Ref<qv::Node> Ga_AimToWorld; // faces Cube every frame; the arrow's spawn node is below it
     qv::Ref<qv::Node> Ga_ArrowBorn;
-    qv::Ref<qv::Node> Cube;            // the aim point, 200 units out under the scope's centre
-    qv::Vec3 WindVector{0, 0, 0};      // (sin θ × P, cos θ × P, 0): x to the right, y up
+    qv::Ref<qv::Node> Cube;       // the aim point, 200 units out under the scope's centre
+    qv::Vec3 WindVector{0, 0, 0}; // (sin θ × P, cos θ × P, 0): x to the right, y up
     qv::Ref<qv::Animator> ShootAnimator;
-    float SlidingMax = 0.001f;         // largest aim velocity per axis and frame
+    float SlidingMax = 0.001f; // largest aim velocity per axis and frame
     qv::Ref<Arrow> NowArrow;
     qv::Vec2 shift{0, 0};
     qv::Vec2 Pos_Axis{0, 0};
@@ -43,13 +43,13 @@ public:
     // Bow poses in Ga_Aim's space; the zoom follows the bow's Z between them.
     static inline const qv::Vec3 kBowRest{0.45f, -0.66f, 4.138f};
     static inline const qv::Vec3 kBowDrawn{0.3525f, -0.48f, 2.04f};
-    static constexpr float kNocked = 0.9f;  // the hand clip's time at which the arrow is on the string
+    static constexpr float kNocked = 0.9f; // the hand clip's time at which the arrow is on the string
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;     // Stay; the arrow template hidden
-    void OnEnable() override;  // aim reset and the hand animation parked
-    void Update() override;    // the frame step
+    void Start() override;    // Stay; the arrow template hidden
+    void OnEnable() override; // aim reset and the hand animation parked
+    void Update() override;   // the frame step
     void OnDestroy() override;
 
     void SetWind(float wind_power, float wind_jd);
@@ -57,7 +57,7 @@ public:
     void SetArrow();
     void SetAim();
     void AimReset(bool NewGame = false);
-    void ArrowShoot();         // looses NowArrow from Ga_ArrowBorn
+    void ArrowShoot(); // looses NowArrow from Ga_ArrowBorn
     // The end of a stage: the nocked arrow, the draw and its sounds go, the bow is back at rest,
     // and a draw needs a press made after this (a finger held over the end does not draw).
     void StageReset();
@@ -80,6 +80,6 @@ private:
     void ShowRig(bool on);
     bool rigShown = true;
 
-    float ArrowToFinger = 0;   // 0: the nocked arrow moves only with the bow
+    float ArrowToFinger = 0; // 0: the nocked arrow moves only with the bow
     float ArrowToFinger_0 = 0;
 };

@@ -10,8 +10,8 @@ class ScopeLens : public qv::Component {
     QV_COMPONENT(ScopeLens)
 public:
     qv::Ref<qv::Camera> lensCamera;
-    float power = 2.0f;          // the lens's zoom over the world view
-    float baseFocalLength = 50;  // mm on the lens camera's sensor at power 1, undrawn
+    float power = 2.0f;         // the lens's zoom over the world view
+    float baseFocalLength = 50; // mm on the lens camera's sensor at power 1, undrawn
 
     void Fields(qv::FieldVisitor& v) override;
     void LateUpdate() override;

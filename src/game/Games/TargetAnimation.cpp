@@ -19,7 +19,7 @@ QV_REGISTER_COMPONENT(TargetAnimation);
 using qv::Vec3;
 
 namespace {
-constexpr float kZombieLineZ = 15;  // local z where a zombie's advance ends
+constexpr float kZombieLineZ = 15; // local z where a zombie's advance ends
 
 bool IsZero(const Vec3& v) { return glm::dot(v, v) < 1e-10f; }
 } // namespace
@@ -88,13 +88,13 @@ void TargetAnimation::KillNodeTweens() { qv::DOKill(node()); }
 void TargetAnimation::AnimationPlay() {
     qv::LogDebug("AnimationPlay*************000");
     Basic_PosX = node()->localPosition.x;
-    for (auto* walk : node()->GetComponentsInChildren<qv::ModelAnimation>()) walk->SetEnabled(true);  // revived
+    for (auto* walk : node()->GetComponentsInChildren<qv::ModelAnimation>()) walk->SetEnabled(true); // revived
     if (newType == NewType::人质A) {
         Ga_Hostage = node()->Find("Hostage");
         Ga_Cateran = node()->Find("Cateran");
         if (!Ga_Hostage || !Ga_Cateran)
             qv::LogWarning("hostage board " + node()->name + " lacks its child \"Hostage\" or \"Cateran\"");
-        node()->SetLocalEulerAngles({90, 0, 0});  // the board lies flat
+        node()->SetLocalEulerAngles({90, 0, 0}); // the board lies flat
         if (Ga_Hostage) Ga_Hostage->SetLocalEulerAngles({0, 0, 0});
         if (Ga_Cateran) Ga_Cateran->SetLocalEulerAngles({0, 0, 0});
     }
@@ -110,7 +110,7 @@ void TargetAnimation::AnimationPlay() {
 }
 
 void TargetAnimation::AnimationStop() {
-    if (IsZero(Initial_Pos) && IsZero(Initial_Rot)) return;  // no pose was recorded to go back to
+    if (IsZero(Initial_Pos) && IsZero(Initial_Rot)) return; // no pose was recorded to go back to
     if (IsPlaying) {
         NowIsNegative = false;
         ++rt_.generation;
@@ -182,13 +182,13 @@ void TargetAnimation::StepDone() {
         NowAnimationNumber = std::min(NowAnimationNumber, AnimationNumber - 1);
     } else {
         NowAnimationNumber = n + 1;
-        if (n + 1 >= AnimationNumber) {  // the last step is done
+        if (n + 1 >= AnimationNumber) { // the last step is done
             NowAnimationNumber = LoopIgnore ? n - 1 : n;
             if (LoopFromFirst) NowAnimationNumber = 0;
             else NowIsNegative = true;
-            if (!IsLoop) return;  // the pattern has ended; the target stays as it is
+            if (!IsLoop) return; // the pattern has ended; the target stays as it is
         } else if (MoveAt(n + 1) == Animation_Move::不移动 && RotateAt(n + 1) == Animation_Rotate::不旋转) {
-            NowIsNegative = true;  // an end marker: turn around
+            NowIsNegative = true; // an end marker: turn around
             if (!IsLoop) return;
         }
         NowAnimationNumber = std::max(NowAnimationNumber, 0);
@@ -201,8 +201,9 @@ void TargetAnimation::StepDone() {
     const int next = NowAnimationNumber * 2 + (NowIsNegative ? 1 : 0);
     if (rt_.depth > 0 && std::find(rt_.chain.begin(), rt_.chain.end(), next) != rt_.chain.end()) {
         rt_.restart = Linked(qv::DelayTimer(0, Guarded([this] {
-                                 if (!Hit()) BeginNextStep();
-                             })).SetTarget(node()));  // paused and killed with the node's tweens
+                                                if (!Hit()) BeginNextStep();
+                                            }))
+                                 .SetTarget(node())); // paused and killed with the node's tweens
         return;
     }
     BeginNextStep();
@@ -221,9 +222,7 @@ bool TargetAnimation::StartMoveHalf(Animation_Move kind) {
     const Vec3 p = n->localPosition;
     const float s = Sign();
     switch (kind) {
-    case Animation_Move::不移动:
-        FinishHalf();
-        return true;
+    case Animation_Move::不移动: FinishHalf(); return true;
     case Animation_Move::水平移动:
         Linked(qv::DOLocalMoveX(n, p.x + s * MoveDistance, MoveTime).SetEase(qv::Ease::Linear).OnComplete(HalfDone()));
         return true;
@@ -235,25 +234,22 @@ bool TargetAnimation::StartMoveHalf(Animation_Move kind) {
                    .SetEase(qv::Ease::Linear)
                    .OnComplete(HalfDone()));
         return true;
-    case Animation_Move::圆形移动:
-        return true;  // no movement, never finishes
+    case Animation_Move::圆形移动: return true; // no movement, never finishes
     case Animation_Move::不规则移动:
         GotoTrack();
         // Without a track nothing is attached and the rest of the step does not start either.
         return MB_LineRenderer != nullptr;
-    case Animation_Move::待机:
-        Ga_Wait = Linked(qv::DelayTimer(StandWaitTime, HalfDone()));
-        return true;
+    case Animation_Move::待机: Ga_Wait = Linked(qv::DelayTimer(StandWaitTime, HalfDone())); return true;
     case Animation_Move::丧尸: {
-        FinishHalf();  // the advance goes on after the half has finished
-        if (MoveSpeed <= 0) return true;  // would never arrive: stands where it is
+        FinishHalf();                    // the advance goes on after the half has finished
+        if (MoveSpeed <= 0) return true; // would never arrive: stands where it is
         const float endX = 0.25f * Basic_PosX;
         qv::DOLocalMoveZ(n, kZombieLineZ, (p.z - kZombieLineZ) / MoveSpeed).SetEase(qv::Ease::Linear);
         qv::DOLocalMoveX(n, endX, std::fabs(p.x - endX) * 8 / MoveSpeed).SetEase(qv::Ease::Linear);
         return true;
     }
     }
-    return true;  // an unknown kind: the half never finishes
+    return true; // an unknown kind: the half never finishes
 }
 
 // --- rotate halves ---
@@ -268,11 +264,9 @@ void TargetAnimation::StartRotateHalf(Animation_Rotate kind) {
     const Vec3 e = n->localEulerAngles();
     const float s = Sign();
     switch (kind) {
-    case Animation_Rotate::不旋转:
-        FinishHalf();
-        return;
+    case Animation_Rotate::不旋转: FinishHalf(); return;
     case Animation_Rotate::移动完成后旋转180:
-        return;  // CheckOnceAniFinish turns the target when the move half has finished
+        return; // CheckOnceAniFinish turns the target when the move half has finished
     case Animation_Rotate::水平旋转_单次:
         Linked(qv::DOLocalRotate(n, {e.x, e.y + s * RotateAngle, e.z}, RotateTime, qv::RotateMode::FastBeyond360)
                    .SetEase(qv::Ease::Linear)
@@ -297,15 +291,9 @@ void TargetAnimation::StartRotateHalf(Animation_Rotate kind) {
         UpdateRotateSpeed.z = s * RollSpeed;
         OnceAniNumber -= 1;
         return;
-    case Animation_Rotate::卧倒:
-        StartLie(true);
-        return;
-    case Animation_Rotate::晃动:
-        GotoRock(RockNumber);
-        return;
-    case Animation_Rotate::待机:
-        Ga_Wait = Linked(qv::DelayTimer(StandWaitTime, HalfDone()));
-        return;
+    case Animation_Rotate::卧倒: StartLie(true); return;
+    case Animation_Rotate::晃动: GotoRock(RockNumber); return;
+    case Animation_Rotate::待机: Ga_Wait = Linked(qv::DelayTimer(StandWaitTime, HalfDone())); return;
     case Animation_Rotate::左右摇摆:
     case Animation_Rotate::前后摇摆:
         for (const char* child : {"Mass", "Track"}) {
@@ -318,9 +306,7 @@ void TargetAnimation::StartRotateHalf(Animation_Rotate kind) {
         }
         SwayLeg(kind == Animation_Rotate::左右摇摆 ? 2 : 0, 0);
         return;
-    case Animation_Rotate::站立:
-        StartLie(false);
-        return;
+    case Animation_Rotate::站立: StartLie(false); return;
     }
     // an unknown kind: the half never finishes
 }
@@ -341,8 +327,8 @@ void TargetAnimation::StartLie(bool lieFirst) {
         Linked(qv::DOLocalRotate(node(), {x, e.y, e.z}, LieTime).SetEase(qv::Ease::Linear).OnComplete(std::move(then)));
     };
     leg(firstX, Guarded([this, leg, secondX] {
-        Ga_Wait = Linked(qv::DelayTimer(LieWaitTime, Guarded([this, leg, secondX] { leg(secondX, HalfDone()); })));
-    }));
+            Ga_Wait = Linked(qv::DelayTimer(LieWaitTime, Guarded([this, leg, secondX] { leg(secondX, HalfDone()); })));
+        }));
 }
 
 void TargetAnimation::SwayLeg(int axis, int leg) {
@@ -373,9 +359,8 @@ void TargetAnimation::GotoRock(int k) {
     }
     // The first swing starts level, so its way out is half as long as the later ones.
     const bool first = k == RockNumber;
-    RockLeg(first ? a : 2 * a, first ? t : 2 * t, Guarded([this, a, t, k] {
-                RockLeg(-2 * a, 2 * t, Guarded([this, k] { GotoRock(k - 1); }));
-            }));
+    RockLeg(first ? a : 2 * a, first ? t : 2 * t,
+            Guarded([this, a, t, k] { RockLeg(-2 * a, 2 * t, Guarded([this, k] { GotoRock(k - 1); })); }));
 }
 
 // --- per-frame work ---

@@ -21,8 +21,8 @@ struct Field {
 // The keys after the step list, in the order the writer emits them and the reader applies
 // them. The two pose keys sit between IsOverTurn and MoveDistance (reader only).
 const Field kFieldsBeforePose[] = {
-    {"NewType", &A::newType},         {"IsLoop", &A::IsLoop},
-    {"LoopIgnore", &A::LoopIgnore},   {"LoopFromFirst", &A::LoopFromFirst},
+    {"NewType", &A::newType},       {"IsLoop", &A::IsLoop},
+    {"LoopIgnore", &A::LoopIgnore}, {"LoopFromFirst", &A::LoopFromFirst},
     {"IsOverTurn", &A::IsOverTurn},
 };
 const Field kFieldsAfterPose[] = {
@@ -84,12 +84,9 @@ std::string ValueText(const A& anim, const Member& member) {
     return std::visit(
         [&](auto ptr) -> std::string {
             using T = std::remove_cvref_t<decltype(anim.*ptr)>;
-            if constexpr (std::is_same_v<T, bool>)
-                return anim.*ptr ? "True" : "False";
-            else if constexpr (std::is_same_v<T, float>)
-                return NumberText::WriteFloat(anim.*ptr);
-            else
-                return NumberText::WriteInt32(int32_t(anim.*ptr));
+            if constexpr (std::is_same_v<T, bool>) return anim.*ptr ? "True" : "False";
+            else if constexpr (std::is_same_v<T, float>) return NumberText::WriteFloat(anim.*ptr);
+            else return NumberText::WriteInt32(int32_t(anim.*ptr));
         },
         member);
 }
@@ -112,8 +109,8 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
         const std::string piece = RemoveChars(pieces[i], "[]");
         const auto parts = qv::Split(piece, ':');
         if (parts.size() < 2)
-            return Fail(std::move(result), "motion piece " + std::to_string(i + 1) + " \"" +
-                                               std::string(pieces[i]) + "\" has no \":\"");
+            return Fail(std::move(result),
+                        "motion piece " + std::to_string(i + 1) + " \"" + std::string(pieces[i]) + "\" has no \":\"");
         if (!entries.emplace(std::string(parts[0]), std::string(parts[1])).second)
             return Fail(std::move(result), "motion key \"" + std::string(parts[0]) + "\" is given twice");
     }
@@ -159,8 +156,8 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
     for (const Field& f : kFieldsBeforePose)
         if (const std::string* v = take(f.key))
             if (!Apply(anim, f.member, *v, why)) return badValue(f.key, *v, why);
-    const std::pair<const char*, std::optional<glm::vec3>*> poseKeys[] = {
-        {"Physics_Rot", &result.Physics_Rot}, {"Physics_Sca", &result.Physics_Sca}};
+    const std::pair<const char*, std::optional<glm::vec3>*> poseKeys[] = {{"Physics_Rot", &result.Physics_Rot},
+                                                                          {"Physics_Sca", &result.Physics_Sca}};
     for (const auto& [key, slot] : poseKeys) {
         if (const std::string* v = take(key)) {
             const auto vec = Parse(*v, &why);
@@ -184,8 +181,7 @@ MotionTextResult TargetAnimationText::StrDataToTargetAnimation(std::string_view 
         const auto isStepKey = [&](std::string_view prefix) {
             if (key.rfind(prefix, 0) != 0) return false;
             const auto n = NumberText::ReadInt32(std::string_view(key).substr(prefix.size()));
-            return n && *n >= 0 && *n < anim.AnimationNumber &&
-                   std::to_string(*n) == key.substr(prefix.size());
+            return n && *n >= 0 && *n < anim.AnimationNumber && std::to_string(*n) == key.substr(prefix.size());
         };
         known = known || isStepKey("AnimationListMove") || isStepKey("AnimationListRotate");
         if (!known) result.unknownKeys.push_back(key);
@@ -236,5 +232,6 @@ std::optional<glm::vec3> TargetAnimationText::Parse(std::string_view name, std::
 }
 
 std::string TargetAnimationText::WriteVector(const glm::vec3& v) {
-    return "(" + NumberText::WriteFloat(v.x) + "," + NumberText::WriteFloat(v.y) + "," + NumberText::WriteFloat(v.z) + ")";
+    return "(" + NumberText::WriteFloat(v.x) + "," + NumberText::WriteFloat(v.y) + "," + NumberText::WriteFloat(v.z) +
+           ")";
 }

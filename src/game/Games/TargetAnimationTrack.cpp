@@ -13,7 +13,7 @@ using qv::Vec3;
 // --- tracks ---
 
 void TargetAnimation::GotoTrack() {
-    if (MB_LineRenderer) return;  // already attached: it keeps following that track
+    if (MB_LineRenderer) return; // already attached: it keeps following that track
     if (!AttachTrack()) return;
     TargetMove();
 }
@@ -51,7 +51,7 @@ bool TargetAnimation::AttachTrack() {
     number = 0;
     self->SetParent(track->node(), true);
     self->localScale = Vec3(1);
-    self->localPosition = line->points[0];  // the points are local positions under the track's node
+    self->localPosition = line->points[0]; // the points are local positions under the track's node
     return true;
 }
 
@@ -65,10 +65,10 @@ void TargetAnimation::TrackLeg(int from, int to, std::function<void()> then) {
 }
 
 void TargetAnimation::TargetMove() {
-    if (Hit()) return;  // travel ends
+    if (Hit()) return; // travel ends
     qv::LineRenderer* line = MB_LineRenderer.get();
     TrueTrack* track = MB_TrueTrack.get();
-    if (!line || !track) return;  // the track has gone with its stage
+    if (!line || !track) return; // the track has gone with its stage
     const int count = line->positionCount();
     if (count < 2 || number < 0 || number >= count) {
         qv::LogError("track of target " + node()->name + " changed under it: travel ends");
@@ -83,7 +83,7 @@ void TargetAnimation::TargetMove() {
             return;
         }
         if (!track->TrackGoBack) {
-            TrackLeg(number, 0, [this] {  // straight back to the first point
+            TrackLeg(number, 0, [this] { // straight back to the first point
                 number = 0;
                 TargetMove();
             });

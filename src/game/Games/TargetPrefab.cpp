@@ -66,7 +66,8 @@ void TargetPrefab::ShootToDead() {
             chips->TargetMass = self->Find("Mass");
             chips->BeginByCollider(SetBaby);
         } else {
-            qv::LogWarning("TargetPrefab: the shatter set for \"" + self->name + "\" has no Chips component; its pieces stay where they are");
+            qv::LogWarning("TargetPrefab: the shatter set for \"" + self->name +
+                           "\" has no Chips component; its pieces stay where they are");
         }
     }
     ClearMeshAndCollision(true);

@@ -4,7 +4,8 @@
 
 namespace {
 
-#define A(member, clip, kind) AudioInfo{AudioEnum::member, #member, clip, AudioKind::kind}
+#define A(member, clip, kind)                                                                                          \
+    AudioInfo { AudioEnum::member, #member, clip, AudioKind::kind }
 
 // In value order: AudioInfoOf indexes by value.
 const std::vector<AudioInfo> kAudio = {

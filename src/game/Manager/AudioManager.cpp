@@ -67,10 +67,8 @@ void AudioManager::CreateAudio(AudioEnum audioEnum, bool Des, float wait_time) {
         qv::LogError("AudioManager: no sound has the value " + std::to_string(int(audioEnum)));
         return;
     }
-    if (Des)
-        Stop(*info);
-    else
-        Play(*info);
+    if (Des) Stop(*info);
+    else Play(*info);
 }
 
 void AudioManager::Stop(const AudioInfo& info) {
@@ -104,9 +102,7 @@ void AudioManager::Play(const AudioInfo& info) {
         BGM = voice;
         src->volume = MusicOn() ? 1.0f : 0.0f;
         break;
-    case AudioKind::Loop:
-        src->volume = SoundOn() ? 1.0f : 0.0f;
-        break;
+    case AudioKind::Loop: src->volume = SoundOn() ? 1.0f : 0.0f; break;
     case AudioKind::Effect:
         src->volume = SoundOn() ? 1.0f : 0.0f;
         // Linked to the voice: a voice removed earlier takes its timer with it.

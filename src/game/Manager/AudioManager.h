@@ -10,14 +10,14 @@ class AudioManager : public qv::Component {
     QV_COMPONENT(AudioManager)
 public:
     static AudioManager* _inst;
-    qv::Ref<qv::Node> BGM;  // the voice of the current music; absent when none plays
+    qv::Ref<qv::Node> BGM; // the voice of the current music; absent when none plays
 
     // How long an effect's voice lives, whether or not its clip has ended.
     static constexpr float EffectLifetime = 5.0f;
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;  // keeps music and loop volumes in line with the switches
+    void Update() override; // keeps music and loop volumes in line with the switches
     // Plays audioEnum (or, with Des, removes its first voice); a non-zero wait_time does the same
     // that many seconds later. Music replaces the current music; effects live EffectLifetime s.
     void CreateAudio(AudioEnum audioEnum, bool Des = false, float wait_time = 0);
@@ -29,5 +29,5 @@ private:
     void Play(const AudioInfo& info);
     void Stop(const AudioInfo& info);
     bool warnedNoCatalogue_ = false;
-    int generation_ = 0;  // a delayed sound made before the last StopSounds does not start
+    int generation_ = 0; // a delayed sound made before the last StopSounds does not start
 };

@@ -24,7 +24,8 @@ DataManager* DataManager::_inst = nullptr;
 namespace {
 
 std::string ReplaceAll(std::string s, const std::string& what, const std::string& with) {
-    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += with.size()) s.replace(at, what.size(), with);
+    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += with.size())
+        s.replace(at, what.size(), with);
     return s;
 }
 
@@ -203,7 +204,9 @@ std::string DataManager::GameObjectToData() {
     return out;
 }
 
-std::string DataManager::DeleteNameNumber(const std::string& _name) { return TargetLayoutText::DeleteNameNumber(_name); }
+std::string DataManager::DeleteNameNumber(const std::string& _name) {
+    return TargetLayoutText::DeleteNameNumber(_name);
+}
 
 qv::Node* DataManager::GetTargetPrefabByName(const std::string& name) {
     if (qv::Node* n = FirstNamed(TargetPrefabList, name)) return n;

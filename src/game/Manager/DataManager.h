@@ -13,10 +13,10 @@
 
 // What one layout read built, for tools and tests (DataToGameObject itself returns nothing).
 struct TargetLayoutBuild {
-    int built = 0;         // targets made and placed, the failed entry's own copy included
+    int built = 0; // targets made and placed, the failed entry's own copy included
     bool ok = true;
-    int failedEntry = -1;  // index (from 0) of the entry the read stopped at
-    std::string error;     // the logged reason
+    int failedEntry = -1; // index (from 0) of the entry the read stopped at
+    std::string error;    // the logged reason
 };
 
 class DataManager : public qv::Component {
@@ -29,7 +29,7 @@ public:
 
     std::vector<qv::Ref<qv::Node>> TargetPrefabList;
     std::vector<qv::Ref<qv::Node>> BowPrefabList;
-    std::vector<std::string> AudioList;               // clip names
+    std::vector<std::string> AudioList; // clip names
     std::vector<qv::Ref<qv::Node>> ChipsPrefabList;
     qv::Ref<qv::Node> TargetParent;
     std::vector<qv::Ref<qv::Node>> EffectList;
@@ -53,18 +53,18 @@ public:
     // target layouts
     // Replaces the targets under TargetParent; stops at the first entry that cannot be built.
     void DataToGameObject(const std::string& str);
-    TargetLayoutBuild BuildTargets(const std::string& str);  // the same, telling what happened
+    TargetLayoutBuild BuildTargets(const std::string& str); // the same, telling what happened
     // The layout text of the active targets directly under TargetParent; stops their motion.
     std::string GameObjectToData();
     static std::string DeleteNameNumber(const std::string& _name);
-    qv::Node* GetTargetPrefabByName(const std::string& name);  // logs "未找到对应目标：<name>" on a miss
+    qv::Node* GetTargetPrefabByName(const std::string& name); // logs "未找到对应目标：<name>" on a miss
     // Removes every active child of ga (with everything under it) at once, so a build that
     // follows in the same frame never meets the old ones; ga itself stays.
     void ClearChild(qv::Node* ga);
     // name lookups: the first of the list with exactly that name, or nothing
-    qv::Node* GetChipsByTargetName(const std::string& name);  // "Target_" read as "ChipsFor"
+    qv::Node* GetChipsByTargetName(const std::string& name); // "Target_" read as "ChipsFor"
     qv::Node* GetBowPrefabByName(const std::string& _name);
-    std::string GetEquipmentIconByName(const std::string& name);  // empty when missing
+    std::string GetEquipmentIconByName(const std::string& name); // empty when missing
     qv::Node* GetEffectByName(const std::string& name);
     std::string GetTargetIconByName(const std::string& name);
     // The clip name, empty (with the error line "！！！未有对应音频文件：<name>") when missing.

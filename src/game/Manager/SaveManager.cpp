@@ -3,8 +3,8 @@
 #include "Manager/ConfigureManager.h"
 #include "Manager/UIManager.h"
 #include "core/Log.h"
-#include "core/Strings.h"
 #include "core/StateDump.h"
+#include "core/Strings.h"
 #include "core/Time.h"
 #include "input/Input.h"
 #include "platform/Platform.h"
@@ -131,7 +131,8 @@ void SaveManager::LoadData() {
     if (std::optional<std::vector<int32_t>> ids = SplitInts(unlockText)) {
         d.UnlockEquipmentList = std::move(*ids);
     } else {
-        WarnBadText("UnlockBowList", unlockText, std::string("the starting equipment ") + kStartingUnlockText + " is owned");
+        WarnBadText("UnlockBowList", unlockText,
+                    std::string("the starting equipment ") + kStartingUnlockText + " is owned");
         d.UnlockEquipmentList = {1, 1001, 2001};
         unlockText = kStartingUnlockText; // so the migration does not read it either
     }
@@ -139,7 +140,8 @@ void SaveManager::LoadData() {
     const std::string missionText = P::GetString("ChallengeMissionData", "");
     if (!missionText.empty()) {
         std::optional<std::vector<int32_t>> stars = SplitInts(missionText);
-        const bool good = stars && std::all_of(stars->begin(), stars->end(), [](int32_t s) { return s >= 1 && s <= 3; });
+        const bool good =
+            stars && std::all_of(stars->begin(), stars->end(), [](int32_t s) { return s >= 1 && s <= 3; });
         if (good) {
             for (size_t i = 0; i < stars->size(); ++i) d.ChallengeMissionData[int32_t(i + 1)] = (*stars)[i];
         } else {
@@ -255,9 +257,15 @@ void SaveManager::SetChosen(const char* key, int32_t id, int32_t& field) {
     field = StoreInt(key, id) ? qv::Prefs::GetInt(key, id) : id;
 }
 
-void SaveManager::SetPlayerNowChooseBow(int32_t nowChooseBox) { SetChosen("NowChooseBow", nowChooseBox, playerData.NowChooseBow); }
-void SaveManager::SetPlayerNowChooseArrow(int32_t nowChooseBox) { SetChosen("NowChooseArrow", nowChooseBox, playerData.NowChooseArrow); }
-void SaveManager::SetPlayerNowChooseAim(int32_t nowChooseBox) { SetChosen("NowChooseAim", nowChooseBox, playerData.NowChooseAim); }
+void SaveManager::SetPlayerNowChooseBow(int32_t nowChooseBox) {
+    SetChosen("NowChooseBow", nowChooseBox, playerData.NowChooseBow);
+}
+void SaveManager::SetPlayerNowChooseArrow(int32_t nowChooseBox) {
+    SetChosen("NowChooseArrow", nowChooseBox, playerData.NowChooseArrow);
+}
+void SaveManager::SetPlayerNowChooseAim(int32_t nowChooseBox) {
+    SetChosen("NowChooseAim", nowChooseBox, playerData.NowChooseAim);
+}
 
 void SaveManager::UnlockEquipment(int32_t newBoxNumber) {
     std::vector<int32_t>& owned = playerData.UnlockEquipmentList;
@@ -428,21 +436,13 @@ nlohmann::json SaveManager::Dump() const {
     nlohmann::json missions = nlohmann::json::object();
     for (auto [mission, stars] : d.ChallengeMissionData) missions[std::to_string(mission)] = stars;
     return {
-        {"PlayerName", d.PlayerName},
-        {"PlayerMoney", d.PlayerMoney},
-        {"PlayerDiamond", d.PlayerDiamond},
-        {"Face", d.Face},
-        {"NowChooseBow", d.NowChooseBow},
-        {"NowChooseArrow", d.NowChooseArrow},
-        {"NowChooseAim", d.NowChooseAim},
-        {"UnlockEquipmentList", d.UnlockEquipmentList},
-        {"ChallengeMissionData", missions},
-        {"nowHP", d.nowHP},
-        {"StrHPRecoveTime", d.StrHPRecoveTime},
-        {"DateTimeHPRecoveTime", d.DateTimeHPRecoveTime.Format()},
-        {"IsPassTutorial", IsPassTutorial},
-        {"Setting_Music", Setting_Music},
-        {"Setting_Sound", Setting_Sound},
-        {"StrTimeDValue", StrTimeDValue},
+        {"PlayerName", d.PlayerName},           {"PlayerMoney", d.PlayerMoney},
+        {"PlayerDiamond", d.PlayerDiamond},     {"Face", d.Face},
+        {"NowChooseBow", d.NowChooseBow},       {"NowChooseArrow", d.NowChooseArrow},
+        {"NowChooseAim", d.NowChooseAim},       {"UnlockEquipmentList", d.UnlockEquipmentList},
+        {"ChallengeMissionData", missions},     {"nowHP", d.nowHP},
+        {"StrHPRecoveTime", d.StrHPRecoveTime}, {"DateTimeHPRecoveTime", d.DateTimeHPRecoveTime.Format()},
+        {"IsPassTutorial", IsPassTutorial},     {"Setting_Music", Setting_Music},
+        {"Setting_Sound", Setting_Sound},       {"StrTimeDValue", StrTimeDValue},
     };
 }

@@ -38,8 +38,8 @@ public:
     bool Setting_Sound = false;
     int32_t NowSaveID = 1; // save-format version of this build
 
-    void Awake() override;   // fills _inst and loads the profile
-    void Update() override;  // the debug wipe, then the once-a-second lives check
+    void Awake() override;  // fills _inst and loads the profile
+    void Update() override; // the debug wipe, then the once-a-second lives check
     void OnDestroy() override;
 
     void LoadData();

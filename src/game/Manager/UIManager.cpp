@@ -119,7 +119,9 @@ void UIManager::Start() {
     qv::Ref<UIManager> self(this);
     if (qv::Node* title = GaGameTitle) {
         if (EventTriggerListener* l = EventTriggerListener::Get(title->Find("ImgBG")))
-            l->onClick = [self](qv::Node* ga) { if (self) self->ClickTitle(ga); };
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->ClickTitle(ga);
+            };
         title->SetActive(true);
     }
     Show(FMP_ImgMessageBG, false);
@@ -133,11 +135,13 @@ void UIManager::Start() {
     }
     if (GGT_Txt) qv::DOFade(GGT_Txt.get(), 0.5f, 1).SetLoops(-1, qv::LoopType::Yoyo);
 
-    for (qv::Node* b : {BtnGM.get(), BtnInfinite.get(), BtnDoubleScore.get(), BtnNoWind.get(), BtnNoBowInertia.get(),
-                        BtnUnlockAllStage.get(), BtnDoubleCoin.get(), BtnDoubleDiamond.get(), BtnDoubleLive.get(),
-                        BtnGMClose.get()})
+    for (qv::Node* b :
+         {BtnGM.get(), BtnInfinite.get(), BtnDoubleScore.get(), BtnNoWind.get(), BtnNoBowInertia.get(),
+          BtnUnlockAllStage.get(), BtnDoubleCoin.get(), BtnDoubleDiamond.get(), BtnDoubleLive.get(), BtnGMClose.get()})
         if (EventTriggerListener* l = EventTriggerListener::Get(b))
-            l->onClick = [self](qv::Node* ga) { if (self) self->GM_BtnClick(ga); };
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->GM_BtnClick(ga);
+            };
     // The debug panel is reachable only in a --debug run.
     Show(BtnGM.get(), ConfigureManager::debugEnabled);
     Show(GMPanel.get(), false);
@@ -146,7 +150,9 @@ void UIManager::Start() {
     Is_TallScreen = TallScreen(screen.x, screen.y);
 
     // Untouched, the title leaves by itself after a second.
-    qv::DelayTimer(1, [self] { if (self) self->ClickTitle(nullptr); }).SetLink(this);
+    qv::DelayTimer(1, [self] {
+        if (self) self->ClickTitle(nullptr);
+    }).SetLink(this);
 }
 
 // --- title ---
@@ -221,7 +227,7 @@ void UIManager::FMP_ShowResult(const std::string& str) {
         Sound(AudioEnum::人声_finish);
         effect = "finish";
     } else if (str == "TIME UP") {
-        Sound(AudioEnum::人声_finish);  // the finish voice, not the time-up one
+        Sound(AudioEnum::人声_finish); // the finish voice, not the time-up one
         effect = "time_up";
     } else if (str == "YOU ARE DEAD") {
         effect = "youareDead";

@@ -4,6 +4,4 @@
 
 #include "core/Log.h"
 
-void VibratorManager::Vibrator(int milliseconds) {
-    qv::LogDebug("vibrate " + std::to_string(milliseconds) + " ms");
-}
+void VibratorManager::Vibrator(int milliseconds) { qv::LogDebug("vibrate " + std::to_string(milliseconds) + " ms"); }

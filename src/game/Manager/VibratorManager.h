@@ -3,5 +3,5 @@
 // debug log.
 class VibratorManager {
 public:
-    static void Vibrator(int milliseconds);  // a pulse of that length
+    static void Vibrator(int milliseconds); // a pulse of that length
 };

@@ -107,8 +107,7 @@ void WorldManager::SetSkyBox(int SkyBoxID) {
     qv::SkyMaterial* sky = SkyBoxID >= 1 && size_t(SkyBoxID) <= SkyBoxMaterialList.size()
                                ? SkyBoxMaterialList[size_t(SkyBoxID - 1)].get()
                                : nullptr;
-    if (sky)
-        qv::SkyMaterial::SetCurrent(sky);
+    if (sky) qv::SkyMaterial::SetCurrent(sky);
     else
         qv::LogError("WorldManager: no sky for stage type " + std::to_string(SkyBoxID) + " (" +
                      std::to_string(SkyBoxMaterialList.size()) + " skies); the sky stays as it was");
@@ -159,8 +158,8 @@ void WorldManager::ChangeWorldColor() {
         const bool learntBefore = DeffuseX.has_value();
         SwitchOrLearn(*r);
         if (learntBefore && r->material.shader == kParticle)
-            r->material.SetColor("_TintColor", {WorldColor.r * 0.5f, WorldColor.g * 0.5f, WorldColor.b * 0.5f,
-                                                WorldColor.a * 0.5f});
+            r->material.SetColor("_TintColor",
+                                 {WorldColor.r * 0.5f, WorldColor.g * 0.5f, WorldColor.b * 0.5f, WorldColor.a * 0.5f});
         r->material.color = WorldColor;
     }
     for (qv::SpriteRenderer* r : sprites) r->SetColor(WorldColor);

@@ -24,30 +24,31 @@ class WorldManager : public qv::Component {
     QV_COMPONENT(WorldManager)
 public:
     static WorldManager* _inst;
-    qv::Ref<qv::Node> DeadLine;                           // shown on zombie hunts only
-    qv::Color WorldColor{1, 1, 1, 1};                     // the tint the world should have
-    qv::Color BasicWorldColor{0, 0, 0, 0};                // the tint last applied
-    std::vector<qv::Ref<qv::SkyMaterial>> SkyBoxMaterialList;  // entry t - 1 serves stage type t
-    std::vector<qv::Ref<qv::Node>> WorldMapList;          // templates; entry m - 1 is map m
+    qv::Ref<qv::Node> DeadLine;                               // shown on zombie hunts only
+    qv::Color WorldColor{1, 1, 1, 1};                         // the tint the world should have
+    qv::Color BasicWorldColor{0, 0, 0, 0};                    // the tint last applied
+    std::vector<qv::Ref<qv::SkyMaterial>> SkyBoxMaterialList; // entry t - 1 serves stage type t
+    std::vector<qv::Ref<qv::Node>> WorldMapList;              // templates; entry m - 1 is map m
     // Reads map m's template when an entry of WorldMapList is still empty: the maps are large
     // and a session plays few of them, so they are read on first use.
     std::function<qv::Node*(int mapID)> LoadWorldMap;
-    qv::Ref<qv::Node> NowWorldMap;                        // absent before the first stage
-    int NowWorldMapID = 0;                                // 0 before the first stage
-    qv::Color SkyBoxColor{1, 1, 1, 1};                    // the sky's "_Tint"
+    qv::Ref<qv::Node> NowWorldMap;     // absent before the first stage
+    int NowWorldMapID = 0;             // 0 before the first stage
+    qv::Color SkyBoxColor{1, 1, 1, 1}; // the sky's "_Tint"
 
     static constexpr qv::Color ZombieWorldColor{48 / 255.0f, 72 / 255.0f, 118 / 255.0f, 1};
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override;  // map 1's sky props, the re-tint on change, the fade after a cleared hunt
-    void Fields(qv::FieldVisitor& v) override;  // the authored fields
+    void Update() override; // map 1's sky props, the re-tint on change, the fade after a cleared hunt
+    void Fields(qv::FieldVisitor& v) override; // the authored fields
 
     // Puts map mapID into the scene; the same number as now keeps the map that is there. A number
     // with no template is logged and changes nothing.
     // Why a stage cannot be dressed (its map has no world map, its type no sky); empty when it
     // can. hasTemplate answers for a template name such as "WorldMap_3" or "SkyBox_2".
-    static std::string MissingWorld(int stageMap, int stageType, const std::function<bool(const std::string&)>& hasTemplate);
+    static std::string MissingWorld(int stageMap, int stageType,
+                                    const std::function<bool(const std::string&)>& hasTemplate);
     // The same against the maps and skies this scene was given; a map not read yet is read now,
     // since the stage that asks is about to need it.
     std::string MissingWorld(int stageMap, int stageType);
@@ -61,5 +62,5 @@ private:
     void SwitchOrLearn(qv::Renderer& r);
     // Map mapID's template, read on first use; null when it has none.
     const qv::Node* WorldMapTemplate(int mapID);
-    std::optional<std::string> DeffuseX;  // the tintable shading, once met
+    std::optional<std::string> DeffuseX; // the tintable shading, once met
 };

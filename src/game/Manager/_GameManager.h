@@ -16,12 +16,12 @@ class _GameManager : public qv::Component {
 public:
     static _GameManager* _inst;
     qv::Ref<Player> player;
-    qv::Ref<qv::Camera> AimCameraEffect;  // mirrors AimCamera's lens shift while the player aims
+    qv::Ref<qv::Camera> AimCameraEffect; // mirrors AimCamera's lens shift while the player aims
     qv::Ref<qv::Camera> MainCamera;
     qv::Ref<qv::Camera> AimCamera;
     qv::Ref<qv::Node> WorldParent;
     qv::Ref<qv::Node> TargetParent;
-    qv::Ref<qv::Node> Ga_Air;             // the backstop, kept TargetRange + 40 deep
+    qv::Ref<qv::Node> Ga_Air; // the backstop, kept TargetRange + 40 deep
     std::vector<qv::Ref<TargetPrefab>> TargetList;
     // Set by whoever starts a stage; a default record (type 0) is "no stage yet".
     StageData NowStageData;
@@ -32,20 +32,20 @@ public:
     GameZombieState _GameZombieState = GameZombieState::Begin;
 
     void Fields(qv::FieldVisitor& v) override;
-    void Awake() override;      // the slot and 60 frames per second
-    void Start() override;      // menu music and the player hidden, when the profile store exists
-    void Update() override;     // backstop, scope mirror, F5, zombie watch
+    void Awake() override;  // the slot and 60 frames per second
+    void Start() override;  // menu music and the player hidden, when the profile store exists
+    void Update() override; // backstop, scope mirror, F5, zombie watch
     void OnDestroy() override;
 
     void GameStart_PVE();
-    void GetWind();             // a new wind for Player._inst, from NowStageData.WindForce
+    void GetWind(); // a new wind for Player._inst, from NowStageData.WindForce
     void OneTargetCreate();
-    void OneTargetDead();       // ends a zombie hunt when the count runs out
+    void OneTargetDead(); // ends a zombie hunt when the count runs out
     // ga and every active node below it.
     void SetLayer(qv::Node* ga, int LayerID);
-    void SetTargetListPause();  // targets' tweens and the stage clock stand still
+    void SetTargetListPause(); // targets' tweens and the stage clock stand still
     void SetTargetListPlay();
-    void UnlockAllStages();     // debug: three stars on stages 1..299
+    void UnlockAllStages(); // debug: three stars on stages 1..299
 
     // Wind power of a WindForce: the value drawn (0 outside 2..15).
     static int DrawWindPower(float windForce);

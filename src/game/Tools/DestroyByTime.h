@@ -5,7 +5,7 @@
 class DestroyByTime : public qv::Component {
     QV_COMPONENT(DestroyByTime)
 public:
-    float destroyTime = 10;  // counts down each frame
+    float destroyTime = 10; // counts down each frame
     void Fields(qv::FieldVisitor& v) override { QV_FIELD(v, destroyTime); }
     void Update() override;
 };

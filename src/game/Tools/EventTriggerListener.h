@@ -14,9 +14,34 @@ public:
 
     static EventTriggerListener* Get(qv::Node* widget);
 
-    void OnPointerClick(qv::Vec2) override { if (onClick) { auto f = onClick; f(node()); } }
-    void OnPointerDown(qv::Vec2) override { if (onDown) { auto f = onDown; f(node()); } }
-    void OnPointerUp(qv::Vec2) override { if (onUp) { auto f = onUp; f(node()); } }
-    void OnPointerEnter() override { if (onEnter) { auto f = onEnter; f(node()); } }
-    void OnPointerExit() override { if (onExit) { auto f = onExit; f(node()); } }
+    void OnPointerClick(qv::Vec2) override {
+        if (onClick) {
+            auto f = onClick;
+            f(node());
+        }
+    }
+    void OnPointerDown(qv::Vec2) override {
+        if (onDown) {
+            auto f = onDown;
+            f(node());
+        }
+    }
+    void OnPointerUp(qv::Vec2) override {
+        if (onUp) {
+            auto f = onUp;
+            f(node());
+        }
+    }
+    void OnPointerEnter() override {
+        if (onEnter) {
+            auto f = onEnter;
+            f(node());
+        }
+    }
+    void OnPointerExit() override {
+        if (onExit) {
+            auto f = onExit;
+            f(node());
+        }
+    }
 };

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ADS/AdNetworkManager.h"
-#include "ui/Canvas.h"
 #include "scene/Scene.h"
+#include "ui/Canvas.h"
 #include "ui/RectTransform.h"
 
 QV_REGISTER_COMPONENT(AdOverlayView);
@@ -73,16 +73,13 @@ void AdOverlayView::Build() {
 
 void AdOverlayView::LateUpdate() {
     AdNetworkManager* a = AdapterOf(*this);
-    const qv::adnet::AdOverlay o =
-        a && a->network() ? a->network()->Overlay() : qv::adnet::AdOverlay{};
+    const qv::adnet::AdOverlay o = a && a->network() ? a->network()->Overlay() : qv::adnet::AdOverlay{};
     if (Ga_Panel->activeSelf() != o.visible) Ga_Panel->SetActive(o.visible);
     if (!o.visible) return;
     const bool rewarded = o.kind == qv::adnet::AdKind::RewardedVideo;
     Txt_Title->text = o.title;
-    if (rewarded && !o.canClose)
-        Txt_Countdown->Set("广告 {0}", {std::to_string(int(std::ceil(o.secondsLeft)))});
-    else
-        Txt_Countdown->Set("广告");
+    if (rewarded && !o.canClose) Txt_Countdown->Set("广告 {0}", {std::to_string(int(std::ceil(o.secondsLeft)))});
+    else Txt_Countdown->Set("广告");
     // A rewarded video can only be closed once it has paid; the countdown says how long.
     const bool closable = !rewarded || o.canClose;
     Btn_Close->interactable = closable;

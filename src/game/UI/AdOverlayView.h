@@ -11,14 +11,14 @@ class AdNetworkManager;
 class AdOverlayView : public qv::Component {
     QV_COMPONENT(AdOverlayView)
 public:
-    static constexpr int kSortingOrder = 30000;  // above every screen and popup
+    static constexpr int kSortingOrder = 30000; // above every screen and popup
 
-    qv::Ref<AdNetworkManager> adapter;  // whose network is drawn; the live adapter when unset
-    qv::Ref<qv::Node> Ga_Panel;         // active while an advert is up
+    qv::Ref<AdNetworkManager> adapter; // whose network is drawn; the live adapter when unset
+    qv::Ref<qv::Node> Ga_Panel;        // active while an advert is up
     qv::Ref<qv::Text> Txt_Title;
     qv::Ref<qv::Text> Txt_Countdown;
     qv::Ref<qv::Button> Btn_Close;
-    qv::Ref<qv::Button> Btn_Advert;     // the backdrop: tapping the advert itself
+    qv::Ref<qv::Button> Btn_Advert; // the backdrop: tapping the advert itself
 
     void Awake() override;
     void LateUpdate() override;

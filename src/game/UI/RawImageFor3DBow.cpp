@@ -97,7 +97,7 @@ void RawImageFor3DBow::LateUpdate() {
     const qv::Rect r = rt->CanvasRect();
     if (canvas.x <= 0 || canvas.y <= 0 || r.width <= 0 || r.height <= 0) return;
     const float w = std::min(1.0f, r.width / canvas.x), h = std::min(1.0f, r.height / canvas.y);
-    const float fullHeight = LookHeight / h;  // world units the whole target spans at the model
+    const float fullHeight = LookHeight / h; // world units the whole target spans at the model
     if (CameraFor3DBow)
         CameraFor3DBow->fieldOfView = 2 * std::atan(fullHeight / 2 / kModelDistance) * 180 / 3.14159265f;
     float centre = LookCentreY;
@@ -173,12 +173,13 @@ void RawImageFor3DBow::ChangeScale(int no) {
     if (!Ga_Bow) return;
     qv::Ref<RawImageFor3DBow> self(this);
     qv::Ref<qv::Node> model(Ga_Bow);
-    qv::DelayTimer(6, [self, model, no] {
-        if (!self || !model) return;
-        qv::DOScale(model.get(), no % 2 == 0 ? 1.3f : 2.0f, 1).OnComplete([self, model, no] {
-            if (self && model && self->Ga_Bow == model) self->ChangeScale(no + 1);
-        });
-    })
+    qv::DelayTimer(6,
+                   [self, model, no] {
+                       if (!self || !model) return;
+                       qv::DOScale(model.get(), no % 2 == 0 ? 1.3f : 2.0f, 1).OnComplete([self, model, no] {
+                           if (self && model && self->Ga_Bow == model) self->ChangeScale(no + 1);
+                       });
+                   })
         .SetTarget(Ga_Bow.get())
         .SetLink(Ga_Bow.get());
 }

@@ -12,8 +12,8 @@ class RawImageFor3DBow : public qv::Component {
     QV_COMPONENT(RawImageFor3DBow)
 public:
     static RawImageFor3DBow* _inst;
-    qv::Ref<qv::Camera> CameraFor3DBow;     // made at first use when the layout gives none
-    int PreviewLayer = 20;                  // the only layer the preview camera draws
+    qv::Ref<qv::Camera> CameraFor3DBow; // made at first use when the layout gives none
+    int PreviewLayer = 20;              // the only layer the preview camera draws
     std::string TargetName = "Preview3DBow";
     // What the image frames, in the model's plane (10 units in front of the camera): its height,
     // centred on the model (on LookCentreY above the camera's axis while there is none). The
@@ -27,7 +27,7 @@ public:
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
-    void OnEnable() override;   // the camera draws only while the preview shows
+    void OnEnable() override; // the camera draws only while the preview shows
     void OnDisable() override;
     void LateUpdate() override; // crops the target to the image's shape and frames the model
     void OnDestroy() override;

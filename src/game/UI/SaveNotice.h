@@ -8,7 +8,7 @@
 class SaveNotice : public qv::Component {
     QV_COMPONENT(SaveNotice)
 public:
-    static constexpr int kSortingOrder = 29000;   // under the advert overlay, over everything else
+    static constexpr int kSortingOrder = 29000; // under the advert overlay, over everything else
     static constexpr float kMovedAsideSeconds = 8;
     static constexpr const char* kMovedAsideText = "存档文件已损坏，已另存一份并开始新的存档";
     static constexpr const char* kUnsavedText = "无法保存进度：存档位置不可写入或磁盘已满";

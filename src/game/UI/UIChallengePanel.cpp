@@ -10,6 +10,7 @@
 #include <charconv>
 #include <tuple>
 
+#include "ADS/AdsMananger.h"
 #include "Games/Player.h"
 #include "Manager/AudioManager.h"
 #include "Manager/ConfigureManager.h"
@@ -17,8 +18,6 @@
 #include "Manager/SaveManager.h"
 #include "Manager/WorldManager.h"
 #include "Manager/_GameManager.h"
-#include "ADS/AdsMananger.h"
-#include "ui/Strings.h"
 #include "Tools/DestroyByTime.h"
 #include "Tools/EventTriggerListener.h"
 #include "UI/PanelHelpers.h"
@@ -30,6 +29,7 @@
 #include "tween/Tween.h"
 #include "ui/LayoutFile.h"
 #include "ui/ScrollRect.h"
+#include "ui/Strings.h"
 #include "ui/UITweens.h"
 
 QV_REGISTER_COMPONENT(UIChallengePanel);
@@ -38,17 +38,17 @@ UIChallengePanel* UIChallengePanel::_inst = nullptr;
 
 namespace {
 
-const bool required = qv::RequireWidgetPaths(
-    "UIChallengePanel",
-    {"ChallengeMap", "ChallengeMap/ScrollView/Viewport/Content/MapPicture/ImgNewMap",
-     "ChallengeMap/ScrollView/Viewport/Content/BtnMissionListParent",
-     "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/BtnMissionPrefab/Txt_Number",
-     "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/BtnMissionPrefab/ImgStar",
-     "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/PlayerFace/PlayerFaceBG",
-     "ShowMissionDataPanel/ImgBG0", "ShowMissionDataPanel/ImgBG0/Ga_Hard", "ShowMissionDataPanel/ImgBG0/Ga_Normal",
-     "ShowMissionDataPanel/ImgBG0/Txt_Message", "ShowMissionDataPanel/ImgBG0/SMD_BtnClose",
-     "ShowMissionDataPanel/ImgBG0/SMD_BtnPlay"},
-    "UIChallengePanel");
+const bool required =
+    qv::RequireWidgetPaths("UIChallengePanel",
+                           {"ChallengeMap", "ChallengeMap/ScrollView/Viewport/Content/MapPicture/ImgNewMap",
+                            "ChallengeMap/ScrollView/Viewport/Content/BtnMissionListParent",
+                            "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/BtnMissionPrefab/Txt_Number",
+                            "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/BtnMissionPrefab/ImgStar",
+                            "ChallengeMap/ScrollView/Viewport/Content/BtnMissionParent/PlayerFace/PlayerFaceBG",
+                            "ShowMissionDataPanel/ImgBG0", "ShowMissionDataPanel/ImgBG0/Ga_Hard",
+                            "ShowMissionDataPanel/ImgBG0/Ga_Normal", "ShowMissionDataPanel/ImgBG0/Txt_Message",
+                            "ShowMissionDataPanel/ImgBG0/SMD_BtnClose", "ShowMissionDataPanel/ImgBG0/SMD_BtnPlay"},
+                           "UIChallengePanel");
 
 void SetText(qv::Text* t, const std::string& key, std::vector<std::string> args = {}) {
     if (t) t->Set(key, std::move(args));
@@ -118,7 +118,9 @@ void UIChallengePanel::Start() {
     qv::Ref<UIChallengePanel> self(this);
     for (qv::Node* b : {SMD_BtnClose.get(), SMD_BtnPlay.get()})
         if (EventTriggerListener* l = EventTriggerListener::Get(b))
-            l->onClick = [self](qv::Node* ga) { if (self) self->SMD_BtnClick(ga); };
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->SMD_BtnClick(ga);
+            };
     if (PlayerFace)
         if (qv::Node* bg = PlayerFace->Find("PlayerFaceBG")) {
             qv::DOKill(bg);
@@ -143,9 +145,7 @@ qv::RectTransform* UIChallengePanel::MapContent() const {
     return ImgNewMap ? qv::GetRect(Ancestor(ImgNewMap->gameObject(), 2)) : nullptr;
 }
 
-qv::Node* UIChallengePanel::MapScrollView() const {
-    return ImgNewMap ? Ancestor(ImgNewMap->gameObject(), 4) : nullptr;
-}
+qv::Node* UIChallengePanel::MapScrollView() const { return ImgNewMap ? Ancestor(ImgNewMap->gameObject(), 4) : nullptr; }
 
 // --- building and dressing the map ---
 
@@ -166,7 +166,9 @@ void UIChallengePanel::OpenChallengeMap() {
             if (!button) button = b->AddComponent<qv::Button>();
             button->onClick.RemoveAllListeners();
             qv::Ref<qv::Node> ref(b);
-            button->onClick.AddListener([self, ref] { if (self && ref) self->BtnMissionClick(ref.get()); });
+            button->onClick.AddListener([self, ref] {
+                if (self && ref) self->BtnMissionClick(ref.get());
+            });
             if (const qv::Image* img = point->GetComponent<qv::Image>(); img && IsRed(img->color))
                 Dic_HardMission.push_back(k);
             qv::Destroy(point);
@@ -231,8 +233,8 @@ void UIChallengePanel::SetBtnMission(int mission_id) {
     SetText(T, "");
     Show(S, false);
 
-    const auto& passed = SaveManager::_inst ? SaveManager::_inst->playerData.ChallengeMissionData
-                                            : std::map<int32_t, int32_t>();
+    const auto& passed =
+        SaveManager::_inst ? SaveManager::_inst->playerData.ChallengeMissionData : std::map<int32_t, int32_t>();
     if (auto p = passed.find(mission_id); p != passed.end()) {
         if (B) B->sprite = hard ? Sprtie_PointPassHard : Sprtie_PointPassNormal;
         Show(S, true);
@@ -259,9 +261,11 @@ void UIChallengePanel::SetBtnMission(int mission_id) {
             SetText(T, "");
             if (PlayerFace) {
                 qv::Ref<UIChallengePanel> self(this);
-                qv::DOLocalMove(PlayerFace.get(), button->localPosition, 1).SetDelay(0.2f).OnComplete([self, mission_id] {
-                    if (self) self->PlayUnlock(mission_id);
-                });
+                qv::DOLocalMove(PlayerFace.get(), button->localPosition, 1)
+                    .SetDelay(0.2f)
+                    .OnComplete([self, mission_id] {
+                        if (self) self->PlayUnlock(mission_id);
+                    });
             } else {
                 PlayUnlock(mission_id);
             }
@@ -349,7 +353,7 @@ void UIChallengePanel::BtnMissionClick(qv::Node* ga) {
 }
 
 std::pair<std::string, std::vector<std::string>> UIChallengePanel::GoalKey(int32_t stageType, int32_t arrowNumber,
-                                                                            int32_t timeLimit) {
+                                                                           int32_t timeLimit) {
     switch (stageType) {
     case 1: return {"达到目标分数，限用 {0} 箭", {Decimal(arrowNumber)}};
     case 2: return {"猎杀僵尸!", {}};
@@ -512,7 +516,7 @@ void UIChallengePanel::StageReset() {
 void UIChallengePanel::OpenNextMissionDataPanelBegin() {
     const int P = PassedCount(), next = NowChooseMission + 1;
     GotoNext = false;
-    if (next > MissionCount() || next > P + 1) return;  // no further mission that can be played
+    if (next > MissionCount() || next > P + 1) return; // no further mission that can be played
     // A first win: the unlock walk that the next re-dressing plays opens the new mission. A replay
     // (no new unlock, so no walk) opens the next mission at once.
     if (Basic_UnlockMissionCount != P && next == P + 1) {

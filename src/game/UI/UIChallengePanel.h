@@ -17,7 +17,7 @@ class UIChallengePanel : public qv::Component {
     QV_COMPONENT(UIChallengePanel)
 public:
     static UIChallengePanel* _inst;
-    static constexpr float max_y = 29800;   // the content's extent between its edge offsets
+    static constexpr float max_y = 29800; // the content's extent between its edge offsets
 
     qv::Ref<qv::Node> ChallengeMap;
     qv::Ref<qv::Node> BtnMissionParent;
@@ -36,10 +36,10 @@ public:
     qv::Ref<qv::Text> SMD_TxtTitle;
     qv::Ref<qv::Text> SMD_TxtStar1, SMD_TxtStar2, SMD_TxtStar3;
     qv::Ref<qv::Text> SMD_TxtMoney1, SMD_TxtMoney2, SMD_TxtMoney3;
-    int32_t NowChooseMission = 0;   // the mission last opened or started; the result is recorded against it
-    bool GotoNext = false;          // after the unlock animation, open the following mission's panel
+    int32_t NowChooseMission = 0; // the mission last opened or started; the result is recorded against it
+    bool GotoNext = false;        // after the unlock animation, open the following mission's panel
     std::map<int32_t, qv::Vec3> Dic_BtnMissionPos;
-    std::map<int32_t, qv::Ref<qv::Node>> Dic_BtnMission;  // also N + 1 -> the button of mission N
+    std::map<int32_t, qv::Ref<qv::Node>> Dic_BtnMission; // also N + 1 -> the button of mission N
     std::vector<int32_t> Dic_HardMission;
     int32_t Basic_UnlockMissionCount = 0;
     bool FirstShowBtnMission = false;
@@ -47,8 +47,8 @@ public:
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;      // hides the template, routes the panel's buttons, bobs the avatar
-    void Update() override;     // hides the 3D cameras behind the map; the go-to-current-stage button
+    void Start() override;  // hides the template, routes the panel's buttons, bobs the avatar
+    void Update() override; // hides the 3D cameras behind the map; the go-to-current-stage button
     void OnDestroy() override;
 
     void OpenChallengeMap();
@@ -67,13 +67,13 @@ public:
     static std::pair<std::string, std::vector<std::string>> GoalKey(int32_t stageType, int32_t arrowNumber,
                                                                     int32_t timeLimit);
     static std::string GoalText(int32_t stageType, int32_t arrowNumber, int32_t timeLimit);
-    static int MissionCount();  // N
-    static int PassedCount();   // P
+    static int MissionCount(); // N
+    static int PassedCount();  // P
     bool IsHard(int mission_id) const;
-    qv::RectTransform* MapContent() const;  // second ancestor of ImgNewMap
-    qv::Node* MapScrollView() const;        // fourth ancestor of ImgNewMap
+    qv::RectTransform* MapContent() const; // second ancestor of ImgNewMap
+    qv::Node* MapScrollView() const;       // fourth ancestor of ImgNewMap
 
 private:
     void PlayUnlock(int mission_id);
-    void StartStage();  // spends a life and fades into NowStageData
+    void StartStage(); // spends a life and fades into NowStageData
 };

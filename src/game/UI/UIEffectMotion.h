@@ -14,7 +14,7 @@ public:
     float popIn = 0;
     qv::Vec2 moveBy{0, 0};
     float moveTime = 0;
-    float scaleTo = 0;   // 0: the scale is left alone after the pop
+    float scaleTo = 0; // 0: the scale is left alone after the pop
     float spin = 0;
     float hideAt = 0;
     float fadeOut = 0.3f;

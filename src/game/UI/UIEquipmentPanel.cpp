@@ -26,15 +26,31 @@ UIEquipmentPanel* UIEquipmentPanel::_inst = nullptr;
 
 namespace {
 
-const bool required = qv::RequireWidgetPaths(
-    "UIEquipmentPanel",
-    {"BtnBow/Txt_Des", "BtnArrow/Txt_Des", "BtnAim/Txt_Des", "BtnCoin/ImgChoose", "BtnCoin/Txt_Des",
-     "BtnDiamond/ImgChoose", "BtnDiamond/Txt_Des", "BtnOwned/ImgChoose", "BtnOwned/Txt_Des",
-     "Ga_Des/Ga_Des_Poundage/Text", "Ga_Des/Ga_Des_OpenBowSpeed/Text", "Ga_Des/Ga_Des_WindCost/Text",
-     "Ga_Des/Ga_Des_AimDistance/Text", "BowSV/BowGrid", "Ga_WaitBtnList", "BowPrefab/ImgBowIcon",
-     "BowPrefab/ImgMoney/TxtMoney", "BowPrefab/TxtUnlock", "BowPrefab/ImgUnlock", "BowPrefab/ImgUsed",
-     "BowPrefab/ImgBGUsed", "EP_ImgMessageBG/MsgBG/EP_BtnOK", "RawImageFor3DBow"},
-    "UIEquipmentPanel");
+const bool required = qv::RequireWidgetPaths("UIEquipmentPanel",
+                                             {"BtnBow/Txt_Des",
+                                              "BtnArrow/Txt_Des",
+                                              "BtnAim/Txt_Des",
+                                              "BtnCoin/ImgChoose",
+                                              "BtnCoin/Txt_Des",
+                                              "BtnDiamond/ImgChoose",
+                                              "BtnDiamond/Txt_Des",
+                                              "BtnOwned/ImgChoose",
+                                              "BtnOwned/Txt_Des",
+                                              "Ga_Des/Ga_Des_Poundage/Text",
+                                              "Ga_Des/Ga_Des_OpenBowSpeed/Text",
+                                              "Ga_Des/Ga_Des_WindCost/Text",
+                                              "Ga_Des/Ga_Des_AimDistance/Text",
+                                              "BowSV/BowGrid",
+                                              "Ga_WaitBtnList",
+                                              "BowPrefab/ImgBowIcon",
+                                              "BowPrefab/ImgMoney/TxtMoney",
+                                              "BowPrefab/TxtUnlock",
+                                              "BowPrefab/ImgUnlock",
+                                              "BowPrefab/ImgUsed",
+                                              "BowPrefab/ImgBGUsed",
+                                              "EP_ImgMessageBG/MsgBG/EP_BtnOK",
+                                              "RawImageFor3DBow"},
+                                             "UIEquipmentPanel");
 
 constexpr qv::Color Rgb(int r, int g, int b) { return {float(r) / 255, float(g) / 255, float(b) / 255, 1}; }
 constexpr qv::Color kTypeOff = Rgb(78, 78, 78), kTypeOn = Rgb(33, 76, 14);
@@ -149,13 +165,19 @@ void UIEquipmentPanel::OnDestroy() {
 void UIEquipmentPanel::Start() {
     qv::Ref<UIEquipmentPanel> self(this);
     if (EventTriggerListener* l = EventTriggerListener::Get(EP_BtnOK))
-        l->onClick = [self](qv::Node* ga) { if (self) self->EP_BtnClick(ga); };
+        l->onClick = [self](qv::Node* ga) {
+            if (self) self->EP_BtnClick(ga);
+        };
     for (qv::Image* tab : {BtnBow.get(), BtnArrow.get(), BtnAim.get()})
         if (EventTriggerListener* l = EventTriggerListener::Get(tab ? tab->gameObject() : nullptr))
-            l->onClick = [self](qv::Node* ga) { if (self) self->BtnShopTypeClick(ga); };
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->BtnShopTypeClick(ga);
+            };
     for (qv::Node* tab : {BtnCoin.get(), BtnDiamond.get(), BtnOwned.get()})
         if (EventTriggerListener* l = EventTriggerListener::Get(tab))
-            l->onClick = [self](qv::Node* ga) { if (self) self->BtnCostTypeClick(ga); };
+            l->onClick = [self](qv::Node* ga) {
+                if (self) self->BtnCostTypeClick(ga);
+            };
 }
 
 // --- tabs ---
@@ -196,8 +218,10 @@ void UIEquipmentPanel::ChangeShopType(EquipmentType t) {
         tab->sprite = EP_Sprite_BtnOff;
         Label(tab->gameObject(), kTypeOff, 1);
     }
-    qv::Image* on = t == EquipmentType::弓 ? BtnBow.get() : t == EquipmentType::箭 ? BtnArrow.get()
-                  : t == EquipmentType::瞄准镜 ? BtnAim.get() : nullptr;
+    qv::Image* on = t == EquipmentType::弓       ? BtnBow.get()
+                    : t == EquipmentType::箭     ? BtnArrow.get()
+                    : t == EquipmentType::瞄准镜 ? BtnAim.get()
+                                                 : nullptr;
     if (on) {
         on->sprite = EP_Sprite_BtnOn;
         Label(on->gameObject(), kTypeOn, 1.1f);
@@ -249,7 +273,9 @@ void UIEquipmentPanel::ShowEquipmentPanel() {
         qv::Ref<UIEquipmentPanel> self(this);
         for (qv::Node* b : {EP_BtnUse.get(), EP_BtnBuy.get()})
             if (EventTriggerListener* l = EventTriggerListener::Get(b))
-                l->onClick = [self](qv::Node* ga) { if (self) self->EP_BtnClick(ga); };
+                l->onClick = [self](qv::Node* ga) {
+                    if (self) self->EP_BtnClick(ga);
+                };
         for (const auto& [id, e] : DataManager::_inst->Dic_EquipmentData) {
             qv::Node* b = qv::Instantiate(BowPrefab.get(), Ga_WaitBtnList.get());
             b->name = std::to_string(id);
@@ -267,7 +293,9 @@ void UIEquipmentPanel::ShowEquipmentPanel() {
             if (!button) button = b->AddComponent<qv::Button>();
             button->onClick.RemoveAllListeners();
             qv::Ref<qv::Node> ref(b);
-            button->onClick.AddListener([self, ref] { if (self && ref) self->EP_BtnBowClick(ref.get()); });
+            button->onClick.AddListener([self, ref] {
+                if (self && ref) self->EP_BtnBowClick(ref.get());
+            });
             BtnBowList.push_back(ref);
         }
         ShowBtnBowList();
@@ -306,8 +334,9 @@ void UIEquipmentPanel::ShowBtnList() {
         if (Ga_WaitBtnList) b->SetParent(Ga_WaitBtnList.get(), false);
         const EquipmentDataPrefab* e = Entry(IdOf(b));
         if (e && e->equipmentType == ShopEquipmentType && BowGrid) {
-            const bool listed = ShopEquipmentCostType == EquipmentCostType::Owned ? Owned(e->equipmentID)
-                                                                                 : e->equipmentCostType == ShopEquipmentCostType;
+            const bool listed = ShopEquipmentCostType == EquipmentCostType::Owned
+                                    ? Owned(e->equipmentID)
+                                    : e->equipmentCostType == ShopEquipmentCostType;
             if (listed) b->SetParent(BowGrid.get(), false);
         }
         b->localPosition = {0, 0, 0};
@@ -328,7 +357,8 @@ void UIEquipmentPanel::LayOutGrid() {
         if (qv::RectTransform* rt = qv::GetRect(c)) {
             const int col = n % columns, row = n / columns;
             rt->anchorMin = rt->anchorMax = {0.5f, 1};
-            rt->SetAnchoredPosition({(float(col) - float(columns - 1) / 2) * GridCell.x, -(float(row) + 0.5f) * GridCell.y});
+            rt->SetAnchoredPosition(
+                {(float(col) - float(columns - 1) / 2) * GridCell.x, -(float(row) + 0.5f) * GridCell.y});
         }
         ++n;
     }

@@ -62,10 +62,10 @@ public:
     int32_t NowLook(EquipmentType t) const;
     EquipmentCostType CostTab() const { return ShopEquipmentCostType; }
     const std::vector<qv::Ref<qv::Node>>& Buttons() const { return BtnBowList; }
-    qv::Node* ButtonFor(int32_t id) const;  // the item button of that id, or null
+    qv::Node* ButtonFor(int32_t id) const; // the item button of that id, or null
     // A mark (a child of an item button) counts as shown when active at scale one.
     static bool MarkShown(const qv::Node* button, const char* mark);
-    static std::string StatText(float value);  // "+{0}%", up to 7 significant digits
+    static std::string StatText(float value); // "+{0}%", up to 7 significant digits
 
 private:
     void LayOutGrid();

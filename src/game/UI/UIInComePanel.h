@@ -13,11 +13,11 @@ public:
     qv::Ref<qv::Node> BtnOK;
     qv::Ref<qv::Image> ImgIcon;
     qv::Ref<qv::Text> Txt_Number;
-    qv::Ref<qv::Node> ImgLight1, ImgLight2;  // rays behind the icon
+    qv::Ref<qv::Node> ImgLight1, ImgLight2; // rays behind the icon
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;  // BtnOK's handler; the rays start turning for ever
+    void Start() override; // BtnOK's handler; the rays start turning for ever
     void OnDestroy() override;
 
     // level picks the entry of the type's sprite list (1 = the first); a level with no entry

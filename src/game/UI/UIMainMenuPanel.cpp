@@ -33,11 +33,12 @@ UIMainMenuPanel* UIMainMenuPanel::_inst = nullptr;
 
 namespace {
 
-const bool required = qv::RequireWidgetPaths(
-    "UIMainMenuPanel",
-    {"MainMenu", "MainMenu/ImgContent", "MainMenu/ImgTop", "MainMenu/BtnGotoNowStage", "MainMenu/ImgBottom/BtnGame/ImgChoose",
-     "MainMenu/ImgBottom/BtnEquipment/ImgChoose", "MainMenu/ImgBottom/BtnShop/ImgChoose", "MainMenu/MapHost", "WhitePanel"},
-    "UIMainMenuPanel");
+const bool required =
+    qv::RequireWidgetPaths("UIMainMenuPanel",
+                           {"MainMenu", "MainMenu/ImgContent", "MainMenu/ImgTop", "MainMenu/BtnGotoNowStage",
+                            "MainMenu/ImgBottom/BtnGame/ImgChoose", "MainMenu/ImgBottom/BtnEquipment/ImgChoose",
+                            "MainMenu/ImgBottom/BtnShop/ImgChoose", "MainMenu/MapHost", "WhitePanel"},
+                           "UIMainMenuPanel");
 
 bool Shown(const qv::Node* n) { return n && n->activeInHierarchy(); }
 
@@ -86,9 +87,7 @@ void UIMainMenuPanel::OnDestroy() {
     if (_inst == this) _inst = nullptr;
 }
 
-std::string UIMainMenuPanel::LivesText(int lives, int cap) {
-    return std::to_string(lives) + "/" + std::to_string(cap);
-}
+std::string UIMainMenuPanel::LivesText(int lives, int cap) { return std::to_string(lives) + "/" + std::to_string(cap); }
 
 void UIMainMenuPanel::Start() {
     // Screens laid out in other files, when the composition root did not link them.
@@ -99,15 +98,29 @@ void UIMainMenuPanel::Start() {
     auto route = [](qv::Node* n, EventTriggerListener::Handler h) {
         if (EventTriggerListener* l = EventTriggerListener::Get(n)) l->onClick = std::move(h);
     };
-    route(BtnGotoNowStage, [self](qv::Node* ga) { if (self) self->BtnClick_GotoNowStage(ga); });
+    route(BtnGotoNowStage, [self](qv::Node* ga) {
+        if (self) self->BtnClick_GotoNowStage(ga);
+    });
     for (qv::Node* b : {BtnAddDiamond.get(), BtnAddMoney.get(), BtnAddHP.get()})
-        route(b, [self](qv::Node* ga) { if (self) self->Top_BtnClick(ga); });
+        route(b, [self](qv::Node* ga) {
+            if (self) self->Top_BtnClick(ga);
+        });
     for (qv::Node* b : {BtnGame.get(), BtnEquipment.get(), BtnShop.get()})
-        route(b, [self](qv::Node* ga) { if (self) self->Bottom_BtnClick(ga); });
-    if (SettingBtn) SettingBtn->onClick.AddListener([self] { if (self) self->ShowSettingPanel(); });
-    if (freecoinbtn) freecoinbtn->onClick.AddListener([self] { if (self) self->GetFreeCoin(); });
+        route(b, [self](qv::Node* ga) {
+            if (self) self->Bottom_BtnClick(ga);
+        });
+    if (SettingBtn)
+        SettingBtn->onClick.AddListener([self] {
+            if (self) self->ShowSettingPanel();
+        });
+    if (freecoinbtn)
+        freecoinbtn->onClick.AddListener([self] {
+            if (self) self->GetFreeCoin();
+        });
 
-    route(BtnNewDayGift, [self](qv::Node*) { if (self) self->GetNewDayGift(); });
+    route(BtnNewDayGift, [self](qv::Node*) {
+        if (self) self->GetNewDayGift();
+    });
     route(BtnFace, [self](qv::Node*) {
         if (!self) return;
         Sound(AudioEnum::按钮音效1);
@@ -120,7 +133,9 @@ void UIMainMenuPanel::Start() {
     });
     if (FaceList)
         for (int i = 0; i < FaceList->childCount(); ++i)
-            route(FaceList->GetChild(i), [self](qv::Node* ga) { if (self) self->BtnClickChooseFace(ga); });
+            route(FaceList->GetChild(i), [self](qv::Node* ga) {
+                if (self) self->BtnClickChooseFace(ga);
+            });
     Show(FacePanel, false);
 
     if (WhitePanel) WhitePanel->gameObject()->SetActive(false);
@@ -254,7 +269,8 @@ void UIMainMenuPanel::Update() {
         }
     }
     // The gift waits on the map, not over the shops.
-    if (BtnNewDayGift) BtnNewDayGift->SetActive(overMap && Shown(_UIChallengePanel) && SaveManager::_inst && NewDayGiftReady());
+    if (BtnNewDayGift)
+        BtnNewDayGift->SetActive(overMap && Shown(_UIChallengePanel) && SaveManager::_inst && NewDayGiftReady());
     if (freecoinbtn) freecoinbtn->gameObject()->SetActive(false);
 }
 

@@ -38,7 +38,7 @@ public:
     qv::Ref<qv::Node> BtnNewDayGift;
     qv::Ref<qv::Node> BtnFace, FacePanel, FaceList, BtnFaceClose;
     qv::Ref<qv::Image> ImgFace;
-    std::vector<std::string> FaceSprites;   // the picture of face k is FaceSprites[k - 1]
+    std::vector<std::string> FaceSprites; // the picture of face k is FaceSprites[k - 1]
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
@@ -58,11 +58,11 @@ public:
     bool NewDayGiftReady() const;
     void BtnClickChooseFace(qv::Node* ga);
 
-    static std::string LivesText(int lives, int cap);  // "{0}/{1}"
+    static std::string LivesText(int lives, int cap); // "{0}/{1}"
 
     qv::Node* EquipmentScreen() const { return equipmentScreen_.get(); }
     qv::Node* CurrencyShopScreen() const;
-    bool CurrencyShopShown() const;  // opened from the bars and still up
+    bool CurrencyShopShown() const; // opened from the bars and still up
 
 private:
     void HideMarks();

@@ -21,12 +21,12 @@ public:
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;  // attaches BtnClick to the two buttons
+    void Start() override; // attaches BtnClick to the two buttons
     void OnDestroy() override;
 
-    void ShowNoLivePanel(bool DownloadVideo = false);  // the argument changes nothing
+    void ShowNoLivePanel(bool DownloadVideo = false); // the argument changes nothing
     void BtnClick(qv::Node* ga);
-    void WatchVideoToGetLive();  // the video's reward: a life, then the wanted stage starts
+    void WatchVideoToGetLive(); // the video's reward: a life, then the wanted stage starts
     void ShopBuySuccess();
     void ShopBuyFail();
 };

@@ -140,11 +140,17 @@ void UIPVEFightPanel::Start() {
     auto attach = [](qv::Node* widget, EventTriggerListener::Handler h) {
         if (EventTriggerListener* l = EventTriggerListener::Get(widget)) l->onClick = std::move(h);
     };
-    auto wv = [self](qv::Node* ga) { if (self) self->WV_BtnClick(ga); };
+    auto wv = [self](qv::Node* ga) {
+        if (self) self->WV_BtnClick(ga);
+    };
     for (qv::Node* b : {WV_Btn_Leave.get(), WV_Btn_Resume.get(), WV_Btn_WatchVideo.get(), WV_Btn_Close.get()})
         attach(b, wv);
-    attach(BtnReturnMenu, [self](qv::Node* ga) { if (self) self->BtnReturnMenuClick(ga); });
-    auto result = [self](qv::Node* ga) { if (self) self->ResultBtnClick(ga); };
+    attach(BtnReturnMenu, [self](qv::Node* ga) {
+        if (self) self->BtnReturnMenuClick(ga);
+    });
+    auto result = [self](qv::Node* ga) {
+        if (self) self->ResultBtnClick(ga);
+    };
     for (qv::Node* b : {BtnSP_Menu.get(), BtnSP_Next.get(), BtnSP_Close.get(), BtnSP_Video.get(), BtnFP_Menu.get(),
                         BtnFP_Retry.get(), BtnFP_Close.get()})
         attach(b, result);
@@ -166,7 +172,7 @@ qv::Vec3 UIPVEFightPanel::Home(qv::Node* n) const {
 // --- stage start ---
 
 void UIPVEFightPanel::PVEStart() {
-    qv::LogTrace(qv::LogLevel::Error, "PVEStart()");  // for the log file; the console stays quiet in play
+    qv::LogTrace(qv::LogLevel::Error, "PVEStart()"); // for the log file; the console stays quiet in play
     ShowRedPanelIntervalTime = 0;
     gameObject()->SetActive(true);
 
@@ -266,14 +272,14 @@ void UIPVEFightPanel::ShowMissionData() {
 bool UIPVEFightPanel::StageLive() { return _GameManager::_inst && _GameManager::_inst->OnceGameStart; }
 
 void UIPVEFightPanel::GetScore(int score, const std::string& other) {
-    if (!StageLive()) return;  // a hit that lands after the end scores nothing
+    if (!StageLive()) return; // a hit that lands after the end scores nothing
     const int type = CurrentStageType();
     if (IsTimed(type) && GameTime <= 0) return;
     UIManager* ui = UIManager::_inst;
     if (ui && ui->GM_DoubleScore) score *= 2;
 
     const ScoreSounds sounds = SoundsFor(score);
-    std::string popup = score == 0 ? "未击中" : std::to_string(score);  // a key: the texts resolve when drawn
+    std::string popup = score == 0 ? "未击中" : std::to_string(score); // a key: the texts resolve when drawn
     if (sounds.any) {
         Sound(sounds.voice, 0.5f);
         Sound(sounds.applause, 0.75f);
@@ -450,8 +456,8 @@ void UIPVEFightPanel::Update() {
     }
 
     if (qv::Node* box = WindBox()) {
-        const bool on = _GameManager::_inst && _GameManager::_inst->OnceGameStart && Player::_inst &&
-                        Player::_inst->WindPower != 0;
+        const bool on =
+            _GameManager::_inst && _GameManager::_inst->OnceGameStart && Player::_inst && Player::_inst->WindPower != 0;
         if (box->activeSelf() != on) box->SetActive(on);
     }
 }

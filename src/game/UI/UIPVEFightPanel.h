@@ -21,7 +21,7 @@ public:
     qv::Ref<qv::Text> Txt_Target, Txt_Point, Txt_ArrowTitle, Txt_ArrowNumber;
     qv::Ref<qv::Image> Img_TimeLine, Img_GetScoreBG1;
     qv::Ref<qv::Text> Txt_GetScore1;
-    qv::Ref<qv::Node> GaWindJD;  // the needle; its parent is the wind box
+    qv::Ref<qv::Node> GaWindJD; // the needle; its parent is the wind box
     qv::Ref<qv::Text> Txt_WindForce;
     qv::Ref<qv::Image> ImgStar1, ImgStar2, ImgStar3;
     int Star1_Need = 0, Star2_Need = 0, Star3_Need = 0;
@@ -34,8 +34,8 @@ public:
     qv::Ref<qv::Text> WV_Txt_Pause, WV_Txt_Contiune;
     qv::Ref<qv::Node> WV_Btn_Leave, WV_Btn_Resume, WV_Btn_WatchVideo, WV_Btn_Close;
     float GameTime = 0;
-    bool TimePause = false;  // the clock is held (ready/go, an arrow in flight)
-    bool TimeUp = false;     // the clock has finished, or the stage was won early
+    bool TimePause = false; // the clock is held (ready/go, an arrow in flight)
+    bool TimeUp = false;    // the clock has finished, or the stage was won early
     qv::Ref<qv::Node> ResultPanel, SuccessPanel, SP_BG;
     qv::Ref<qv::Text> TxtSP_MissionName;
     qv::Ref<qv::Image> ImgSP_Star;
@@ -47,16 +47,16 @@ public:
     qv::Ref<qv::CanvasGroup> FP_GaStar1, FP_GaStar2, FP_GaStar3;
     qv::Ref<qv::Text> FP_TxtStar1, FP_TxtStar2, FP_TxtStar3, FP_TxtMoney1, FP_TxtMoney2, FP_TxtMoney3;
     qv::Ref<qv::Node> BtnFP_Menu, BtnFP_Retry, BtnFP_Close;
-    int NewGetCoin = 0;  // coins paid by the last success
+    int NewGetCoin = 0; // coins paid by the last success
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;   // attaches the click handlers
-    void Update() override;  // zombie warning, stage clock, wind box
+    void Start() override;  // attaches the click handlers
+    void Update() override; // zombie warning, stage clock, wind box
     void OnDestroy() override;
 
     // --- stage HUD and scoring ---
-    void PVEStart();  // resets the HUD from _GameManager's NowStageData
+    void PVEStart(); // resets the HUD from _GameManager's NowStageData
     void ShowMissionData();
     // A finished shot's total; other is empty or "YOU SHOT THE HOSTAGE".
     void GetScore(int score, const std::string& other = "");
@@ -99,13 +99,12 @@ private:
     qv::Vec3 Home(qv::Node* n) const;
     void ShotEndCheck(const std::string& other);
     void CloseResults();
-    void StopTheStage();  // the moment of the end: clock, sounds, arrows, offers, the archer
+    void StopTheStage(); // the moment of the end: clock, sounds, arrows, offers, the archer
     void ResultCommonTail();
 
     qv::Ref<qv::Node> coin_effect;
-    float ShowRedPanelIntervalTime = 0;  // seconds between red pulses of the zombie warning; 0 = off
+    float ShowRedPanelIntervalTime = 0; // seconds between red pulses of the zombie warning; 0 = off
     float _redTime = 0;
-    int HelpFormVideo = 1;               // help offers left in this stage
+    int HelpFormVideo = 1; // help offers left in this stage
     std::map<std::string, qv::Vec3> Dic_UIPos;
-
 };

@@ -40,7 +40,7 @@ void Relive(TargetPrefab* t) {
 // --- pause and help offers ---
 
 void UIPVEFightPanel::ShowPause(int type) {
-    if (!StageLive()) return;  // no pause or offer over the results
+    if (!StageLive()) return; // no pause or offer over the results
     Show(BtnReturnMenu, false);
     if (type == 0) {
         qv::Time::SetTimeScale(0);
@@ -76,7 +76,7 @@ void UIPVEFightPanel::WV_BtnClick(qv::Node* ga) {
     if (ga == WV_Btn_Leave.get()) {
         if (!StageLive()) return;
         qv::Time::SetTimeScale(1);
-        ResultStar = 0;  // leaving always reports the stage as failed
+        ResultStar = 0; // leaving always reports the stage as failed
         Show(GaWatchVideoForHelp, false);
         const StageData* s = Stage();
         GameEnd(s && s->StageType == 2 ? "RUN" : "FINISH");
@@ -113,7 +113,7 @@ void UIPVEFightPanel::IsWathcVideo(bool _yes) {
     case 5: GameEnd("TIME UP"); break;
     default: break;
     }
-    Sound(AudioEnum::按钮音效3);  // after the end, which silences the stage's sounds
+    Sound(AudioEnum::按钮音效3); // after the end, which silences the stage's sounds
 }
 
 // --- granting help ---

@@ -51,9 +51,7 @@ qv::Node* SpawnEffect(const std::string& name, qv::Node* parent, float seconds) 
     return e;
 }
 
-qv::Image* FadeImage() {
-    return UIMainMenuPanel::_inst ? UIMainMenuPanel::_inst->WhitePanel.get() : nullptr;
-}
+qv::Image* FadeImage() { return UIMainMenuPanel::_inst ? UIMainMenuPanel::_inst->WhitePanel.get() : nullptr; }
 
 } // namespace
 
@@ -174,8 +172,9 @@ void UIPVEFightPanel::ShowResultSuccess() {
     const int row = stage.StageID - 1;
     qv::Vec3 coins(0);
     if (config && row >= 0 && row < int(config->StageCoinList.size())) coins = config->StageCoinList[size_t(row)];
-    else qv::LogError("ShowResultSuccess: StageCoinList has no row for stage " + std::to_string(stage.StageID) +
-                      "; no coins are paid");
+    else
+        qv::LogError("ShowResultSuccess: StageCoinList has no row for stage " + std::to_string(stage.StageID) +
+                     "; no coins are paid");
     std::string picture;
     if (ResultStar >= 3) {
         NewGetCoin = int(std::trunc(coins.z));

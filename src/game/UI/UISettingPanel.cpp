@@ -22,10 +22,10 @@ UISettingPanel* UISettingPanel::_inst = nullptr;
 namespace {
 
 const bool required = qv::RequireWidgetPaths(
-    "UISettingPanel", {"SettingPanel", "SettingPanel/MusicButton/MusicSelect", "SettingPanel/SoundButton/SoundSelet",
-                       "SettingPanel/BtnClose", "SettingPanel/InvertYButton/InvertYSelect",
-                       "SettingPanel/Sensitivity/SensSlider", "SettingPanel/Sensitivity/Txt_Sensitivity",
-                       "SettingPanel/QualityButton/Value"},
+    "UISettingPanel",
+    {"SettingPanel", "SettingPanel/MusicButton/MusicSelect", "SettingPanel/SoundButton/SoundSelet",
+     "SettingPanel/BtnClose", "SettingPanel/InvertYButton/InvertYSelect", "SettingPanel/Sensitivity/SensSlider",
+     "SettingPanel/Sensitivity/Txt_Sensitivity", "SettingPanel/QualityButton/Value"},
     "UISettingPanel");
 
 constexpr const char* kSensitivityKey = "AimSensitivity";
@@ -71,18 +71,38 @@ void UISettingPanel::OnDestroy() {
 
 void UISettingPanel::Start() {
     qv::Ref<UISettingPanel> self(this);
-    if (MusicButton) MusicButton->onClick.AddListener([self] { if (self) self->MusicClick(); });
-    if (SoundButton) SoundButton->onClick.AddListener([self] { if (self) self->SoundClick(); });
-    if (BtnClose) BtnClose->onClick.AddListener([self] { if (self) self->ClosePanle(); });
-    if (InvertYButton) InvertYButton->onClick.AddListener([self] { if (self) self->InvertYClick(); });
+    if (MusicButton)
+        MusicButton->onClick.AddListener([self] {
+            if (self) self->MusicClick();
+        });
+    if (SoundButton)
+        SoundButton->onClick.AddListener([self] {
+            if (self) self->SoundClick();
+        });
+    if (BtnClose)
+        BtnClose->onClick.AddListener([self] {
+            if (self) self->ClosePanle();
+        });
+    if (InvertYButton)
+        InvertYButton->onClick.AddListener([self] {
+            if (self) self->InvertYClick();
+        });
     if (SensSlider) {
         SensSlider->minValue = float(kSensitivityMin);
         SensSlider->maxValue = float(kSensitivityMax);
-        SensSlider->onValueChanged.AddListener([self] { if (self) self->SensitivityChanged(); });
+        SensSlider->onValueChanged.AddListener([self] {
+            if (self) self->SensitivityChanged();
+        });
     }
-    if (QualityButton) QualityButton->onClick.AddListener([self] { if (self) self->QualityClick(); });
+    if (QualityButton)
+        QualityButton->onClick.AddListener([self] {
+            if (self) self->QualityClick();
+        });
     ApplyAimSettings();
-    if (LanguageButton) LanguageButton->onClick.AddListener([self] { if (self) self->LanguageClick(); });
+    if (LanguageButton)
+        LanguageButton->onClick.AddListener([self] {
+            if (self) self->LanguageClick();
+        });
     ShowMarks();
 }
 

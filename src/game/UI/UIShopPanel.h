@@ -11,10 +11,10 @@ public:
     static constexpr int kVideoDiamonds = 10, kVideoCoins = 500, kVideoLives = 1;
 
     void Awake() override;
-    void Start() override;  // binds the layout's offer buttons to the handlers
+    void Start() override; // binds the layout's offer buttons to the handlers
     void OnDestroy() override;
 
-    void OpenShopPanel();  // shows the shop's own node
+    void OpenShopPanel(); // shows the shop's own node
     // Each asks for a rewarded video; its reward adds the goods and shows the income popup.
     void HandleAddDia();
     void HandleAddCoin();

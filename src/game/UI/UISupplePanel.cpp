@@ -6,9 +6,9 @@
 
 #include "ADS/AdsMananger.h"
 #include "Manager/AudioManager.h"
-#include "Manager/_GameManager.h"
 #include "Manager/SaveManager.h"
 #include "Manager/UIManager.h"
+#include "Manager/_GameManager.h"
 #include "Tools/EventTriggerListener.h"
 #include "UI/PanelHelpers.h"
 #include "UI/UIPVEFightPanel.h"
@@ -118,8 +118,7 @@ void UISupplePanel::BtnClick(qv::Node* ga) {
         if (AudioManager::_inst) AudioManager::_inst->CreateAudio(AudioEnum::按钮音效2);
         if (ads)
             ads->ShowRewardedAd([] {
-                if (SaveManager* s = SaveManager::_inst)
-                    s->AddPlayerDiamond(kVideoDiamonds);
+                if (SaveManager* s = SaveManager::_inst) s->AddPlayerDiamond(kVideoDiamonds);
             });
     } else if (ga == BtnBuy.get()) {
         SaveManager* save = SaveManager::_inst;

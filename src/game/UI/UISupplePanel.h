@@ -27,21 +27,21 @@ public:
     qv::Ref<qv::Image> Img_Icon;
     qv::Ref<qv::Text> Txt_Number;
     qv::Ref<qv::Node> BtnBuy;
-    qv::Ref<qv::Node> BtnBlack;  // shown while fewer than kPrice diamonds are held
+    qv::Ref<qv::Node> BtnBlack; // shown while fewer than kPrice diamonds are held
     qv::Ref<qv::Node> BtnWV;
     qv::Ref<qv::Node> BtnClose;
     ShopType NowShopType = ShopType::无;
 
     void Fields(qv::FieldVisitor& v) override;
     void Awake() override;
-    void Start() override;   // attaches BtnClick to the four buttons
-    void Update() override;  // BtnWV's scale back to 1
+    void Start() override;  // attaches BtnClick to the four buttons
+    void Update() override; // BtnWV's scale back to 1
     void OnDestroy() override;
 
     // Opens the offer; closeAct runs if the popup is later closed by CloseSupplePanel while the
     // offer is still armed (buying or watching disarms it).
     void ShowSupplePanel(ShopType shopType, std::function<void()> closeAct = nullptr);
-    void CloseSupplePanel();  // hides the popup, then runs the armed close action, if any
+    void CloseSupplePanel(); // hides the popup, then runs the armed close action, if any
     void BtnClick(qv::Node* ga);
     void DisarmCloseAct() { CloseAct = nullptr; }
     bool IsArmed() const { return bool(CloseAct); }

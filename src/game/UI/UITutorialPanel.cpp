@@ -149,11 +149,8 @@ void UITutorialPanel::Set_TutorialState(TutorialState value) {
             hit->color = qv::Color(0, 0, 0, 1);
         }
         break;
-    case TutorialState::显示风量2:
-        ShowWind(kWind2);
-        break;
-    case TutorialState::第二箭:
-        break;
+    case TutorialState::显示风量2: ShowWind(kWind2); break;
+    case TutorialState::第二箭: break;
     case TutorialState::通过:
         EnablePlayer(false);
         if (ImgBG) ImgBG->SetEnabled(false);
@@ -192,7 +189,7 @@ void UITutorialPanel::ShowWind(float power) {
             txt->text = std::to_string(p / 10) + "." + std::to_string(p % 10);
         }
     }
-    EnablePlayer(false);  // no shot during the explanation
+    EnablePlayer(false); // no shot during the explanation
 }
 
 // --- per-frame table ---
@@ -240,7 +237,7 @@ void UITutorialPanel::ShotEnded(TutorialState stateNow) {
         Set_TutorialState(TutorialState::显示风量1);
         return;
     }
-    if (points == Basic_Point) return;  // only scoring shots count
+    if (points == Basic_Point) return; // only scoring shots count
     Basic_Point = points;
     const bool first = stateNow == TutorialState::第一箭;
     if (qv::Image* mark = first ? ImgHit1.get() : ImgHit2.get()) mark->color = qv::Color::White();
@@ -261,17 +258,14 @@ void UITutorialPanel::FlyWindBox(TutorialState next) {
     }
     qv::DOScale(box, 1, kFlightSeconds).SetEase(qv::Ease::Linear);
     qv::Ref<UITutorialPanel> self(this);
-    qv::DOMove(box, to, kFlightSeconds)
-        .SetEase(qv::Ease::Linear)
-        .SetLink(this)
-        .OnComplete([self, next] {
-            if (!self) return;
-            if (self->ImgBG) self->ImgBG->SetEnabled(false);
-            Show(self->ImgWindBG, false);
-            Show(self->Txt_Wind, false);
-            self->Set_TutorialState(next);
-            EnablePlayer(true);
-        });
+    qv::DOMove(box, to, kFlightSeconds).SetEase(qv::Ease::Linear).SetLink(this).OnComplete([self, next] {
+        if (!self) return;
+        if (self->ImgBG) self->ImgBG->SetEnabled(false);
+        Show(self->ImgWindBG, false);
+        Show(self->Txt_Wind, false);
+        self->Set_TutorialState(next);
+        EnablePlayer(true);
+    });
 }
 
 // --- the pass ---

@@ -7,25 +7,34 @@
 #include "scene/Node.h"
 #include "ui/Widgets.h"
 
-enum class TutorialState : int { 初始 = 1, 准备点击 = 2, 瞄准 = 3, 显示风量1 = 4, 第一箭 = 5, 显示风量2 = 6, 第二箭 = 7, 通过 = 8 };
+enum class TutorialState : int {
+    初始 = 1,
+    准备点击 = 2,
+    瞄准 = 3,
+    显示风量1 = 4,
+    第一箭 = 5,
+    显示风量2 = 6,
+    第二箭 = 7,
+    通过 = 8
+};
 
 class UITutorialPanel : public qv::Component {
     QV_COMPONENT(UITutorialPanel)
 public:
     static UITutorialPanel* _inst;
-    static constexpr int kOutOfReach = 100000;   // every star threshold while the tutorial runs
-    static constexpr int kArrowFactor = 1000;    // arrows = the stage's arrows x this
+    static constexpr int kOutOfReach = 100000; // every star threshold while the tutorial runs
+    static constexpr int kArrowFactor = 1000;  // arrows = the stage's arrows x this
     static constexpr float kWind1 = 15, kWind2 = 30, kWindAngle = 270;
     static constexpr float kFlightSeconds = 0.6f;
 
-    qv::Ref<qv::Image> ImgBG;       // kept disabled
-    qv::Ref<qv::Image> ImgWindBG;   // dims the stage behind the wind explanation
+    qv::Ref<qv::Image> ImgBG;     // kept disabled
+    qv::Ref<qv::Image> ImgWindBG; // dims the stage behind the wind explanation
     qv::Ref<qv::Node> Ga_Top;
-    qv::Ref<qv::Text> Txt_TopMessage;  // its parent is shown only with a message
+    qv::Ref<qv::Text> Txt_TopMessage; // its parent is shown only with a message
     qv::Ref<qv::Node> Ga_Press;
     qv::Ref<qv::Image> ImgHit1, ImgHit2;
-    qv::Ref<qv::Node> GaWindMB;     // where the wind box flies to
-    qv::Ref<qv::Node> GaWind;       // children "WindJD" (needle) and "Txt_WindForce"
+    qv::Ref<qv::Node> GaWindMB; // where the wind box flies to
+    qv::Ref<qv::Node> GaWind;   // children "WindJD" (needle) and "Txt_WindForce"
     qv::Ref<qv::Text> Txt_Wind;
     qv::Ref<qv::Node> ImgPass;
 
@@ -49,7 +58,7 @@ private:
     void Pass();
 
     qv::Vec3 GaWind_Pos{0, 0, 0};
-    bool waitForEnd = false;  // a shot has been loosed and its end is awaited
-    int Basic_Point = 0;      // the points total at the last scoring check
+    bool waitForEnd = false; // a shot has been loosed and its end is awaited
+    int Basic_Point = 0;     // the points total at the last scoring check
     TutorialState tutorialState{};
 };

@@ -1,6 +1,6 @@
 // DataManager's start-up from its holders, stage reads, name lookups and equipment statistics.
-#include "DataFixture.h"
 #include "Data/EquipmentDataPrefabHolder.h"
+#include "DataFixture.h"
 #include "Games/StageDataPrefab.h"
 #include "core/Log.h"
 
@@ -27,7 +27,10 @@ protected:
         h->equipmentID = id;
         h->equipmentMeshName = "Mesh_" + std::to_string(id);
         switch (type) {
-        case EquipmentType::弓: h->poundage = value; h->openBowSpeed = 100 + value / 5; break;
+        case EquipmentType::弓:
+            h->poundage = value;
+            h->openBowSpeed = 100 + value / 5;
+            break;
         case EquipmentType::箭: h->WindCost = value; break;
         case EquipmentType::瞄准镜: h->AimDistance = float(value); break;
         }
@@ -84,7 +87,10 @@ TEST_F(DataCatalogue, StageReadsParseAfreshWithTheCoinsOfTheConfigureManager) {
     EXPECT_EQ(a->Star1Coin, 10) << "row 2 is (10.9, 20.5, 30), truncated";
     EXPECT_EQ(a->Star2Coin, 20);
     EXPECT_EQ(a->Star3Coin, 30);
-    EXPECT_EQ(a->TargetContect, std::string("Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]"));
+    EXPECT_EQ(
+        a->TargetContect,
+        std::string(
+            "Target_1_0_1.5_30_1_1_1_10_0_[AnimationNumber:0],Target_2_-3_1.5_40_1_1_1_10_0_[AnimationNumber:0]"));
 
     for (const char* missing : {"02", "5", "9"}) {
         qv::LogCapture log;

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "DataFixture.h"
 #include "Data/ConfigureValues.h"
+#include "DataFixture.h"
 #include "DataModel/StageText.h"
 #include "Games/TargetAnimation.h"
 #include "Games/TargetPrefab.h"
@@ -46,8 +46,8 @@ TEST_F(DataLayout, WorkedExampleBuildsNamedCopiesAndRaisesTargetRange) {
 struct Broken {
     const char* what;
     std::string layout;
-    int built;        // targets left under the parent
-    int failedEntry;  // from 0
+    int built;       // targets left under the parent
+    int failedEntry; // from 0
     const char* logged;
 };
 
@@ -60,8 +60,10 @@ TEST_F(DataLayout, AMalformedEntryStopsTheReadThereAndKeepsWhatWasBuilt) {
         {"bad number", good + "," + Entry("Target_1", "0_x_20"), 1, 1, "position y"},
         {"empty text", "", 0, 0, "Layout entry 1 of 1 (empty)"},
         // The motion text is applied to the copy, so the copy stays with what it had read.
-        {"missing step key", good + "," + Entry("Target_1", "0_0_20", 0, "[AnimationNumber:2] [AnimationListMove0:1] [AnimationListRotate0:0]") +
-                                 "," + good,
+        {"missing step key",
+         good + "," +
+             Entry("Target_1", "0_0_20", 0, "[AnimationNumber:2] [AnimationListMove0:1] [AnimationListRotate0:0]") +
+             "," + good,
          2, 1, "AnimationListMove1"},
         {"key twice", Entry("Target_1", "0_0_20", 0, "[AnimationNumber:0] [IsLoop:True] [IsLoop:False]"), 1, 0,
          "given twice"},
@@ -122,7 +124,7 @@ TEST_F(DataLayout, EveryShippedLayoutSurvivesAWriteAndReadBack) {
         ASSERT_TRUE(record && record->TargetContect) << e.path();
         ++stages;
 
-        qv::LogCapture log;  // the motion writer logs each text
+        qv::LogCapture log; // the motion writer logs each text
         ASSERT_TRUE(dm->BuildTargets(*record->TargetContect).ok) << e.path();
         std::vector<nlohmann::ordered_json> first;
         for (qv::Node* t : Targets()) first.push_back(qv::app::TargetJson(*t));
@@ -145,7 +147,7 @@ TEST_F(DataLayout, EveryShippedLayoutSurvivesAWriteAndReadBack) {
 TEST_F(DataLayout, GameObjectToDataLeavesOutWhatIsNotATarget) {
     scene->Begin();
     dm->DataToGameObject(Entry("Target_44", "0_0_20"));
-    scene->CreateNode("ChipsFor44", targetParent);  // say, a shatter set waiting to vanish
+    scene->CreateNode("ChipsFor44", targetParent); // say, a shatter set waiting to vanish
     qv::Node* hidden = scene->Instantiate(dm->GetTargetPrefabByName("Target_1"), targetParent);
     hidden->SetActive(false);
     qv::LogCapture log;

@@ -30,21 +30,26 @@ TEST(JsonReaders, OutOfRangeNumbersAndWrongTypesAreMessagesNamingFileAndKey) {
         Reader read;
         std::vector<std::pair<std::string, std::string>> cases; // text -> a fragment the message must hold
     } readers[] = {
-        {"tunables", [](const std::string& t) { return Joined(ConfigureValuesFile::LoadText(t, "tunables.json").problems); },
+        {"tunables",
+         [](const std::string& t) { return Joined(ConfigureValuesFile::LoadText(t, "tunables.json").problems); },
          {{R"({"Basic_HP": 1e400})", "tunables.json: not valid JSON"},
           {R"({"HandBowTime": 1, "Basic_HP": 1e400, "WindInfluence": 1})", "after key \"Basic_HP\""},
           {R"({"WindInfluence": 1e300})", "WindInfluence"},
           {R"({"Basic_HP": "five"})", "Basic_HP"},
           {R"({"Basic_HP": 3000000000})", "Basic_HP"}}},
-        {"equipment", [](const std::string& t) { return Joined(EquipmentCatalogue::LoadText(t, "equipment.json").problems); },
+        {"equipment",
+         [](const std::string& t) { return Joined(EquipmentCatalogue::LoadText(t, "equipment.json").problems); },
          {{R"({"equipment": [1e400]})", "equipment.json: not valid JSON"},
           {R"({"equipment": [{"equipmentID": "x"}]})", "equipmentID"}}},
-        {"advert settings", [](const std::string& t) {
+        {"advert settings",
+         [](const std::string& t) {
              qv::adnet::Settings s;
              return Joined(qv::adnet::ParseSettingsText(t, "adnet.json", s));
          },
-         {{R"({"load_latency": 1e400})", "adnet.json: malformed settings"}, {R"({"load_latency": "soon"})", "load_latency"}}},
-        {"prefab", [](const std::string& t) {
+         {{R"({"load_latency": 1e400})", "adnet.json: malformed settings"},
+          {R"({"load_latency": "soon"})", "load_latency"}}},
+        {"prefab",
+         [](const std::string& t) {
              qv::Scene scene;
              std::vector<qv::ContentProblem> problems;
              qv::LoadPrefabText(scene, t, "target.prefab", problems);

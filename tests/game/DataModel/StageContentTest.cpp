@@ -33,7 +33,8 @@ protected:
         const auto tunables = ConfigureValuesFile::LoadFile(QUELVAR_SOURCE_DIR "/content/tunables.json");
         coins_ = tunables.values.StageCoinList;
         const std::filesystem::path dir = QUELVAR_SOURCE_DIR "/content/stages";
-        for (const auto& file : std::filesystem::directory_iterator(dir)) files_.insert(file.path().filename().string());
+        for (const auto& file : std::filesystem::directory_iterator(dir))
+            files_.insert(file.path().filename().string());
     }
     static std::vector<glm::vec3> coins_;
     static std::set<std::string> files_;
@@ -71,7 +72,9 @@ protected:
             EXPECT_TRUE(r.ok && r.unknownKeys.empty()) << "stage " << n << ": " << r.error;
             EXPECT_EQ(TargetAnimationText::WriteMotionText(t.motion), e.MotionText) << "stage " << n;
             TargetAnimationData again;
-            EXPECT_TRUE(TargetAnimationText::StrDataToTargetAnimation(TargetAnimationText::WriteMotionText(t.motion), again).ok);
+            EXPECT_TRUE(
+                TargetAnimationText::StrDataToTargetAnimation(TargetAnimationText::WriteMotionText(t.motion), again)
+                    .ok);
             EXPECT_EQ(again, t.motion) << "stage " << n;
             s.targets.push_back(std::move(t));
         }
@@ -83,9 +86,9 @@ protected:
 std::vector<glm::vec3> StageContent::coins_;
 std::set<std::string> StageContent::files_;
 
-const std::set<int> kTemplates = {1,  2,  3,  4,  5,  7,  9,  10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
-                                  25, 26, 27, 29, 30, 31, 33, 34, 35, 36, 37, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51,
-                                  52, 53};
+const std::set<int> kTemplates = {1,  2,  3,  4,  5,  7,  9,  10, 11, 14, 15, 16, 17, 18, 19,
+                                  20, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 33, 34, 35, 36,
+                                  37, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
 constexpr int kRing = 44, kHostage = 48, kZombie = 49, kTrack = 51;
 
 TEST_F(StageContent, OneCoinRowPerStageFile) {

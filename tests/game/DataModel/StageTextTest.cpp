@@ -54,9 +54,9 @@ TEST(StageText, PositionAloneDecidesTheField) {
         int32_t value;
     };
     const Case cases[] = {
-        {4, "5", &StageData::ArrowNumber, 5},                  // key missing
-        {1, "StageID_StageID_2", &StageData::StageID, 2},      // every occurrence removed
-        {10, "TimeLimit_ 12 ", &StageData::TimeLimit, 12},     // spaces around
+        {4, "5", &StageData::ArrowNumber, 5},              // key missing
+        {1, "StageID_StageID_2", &StageData::StageID, 2},  // every occurrence removed
+        {10, "TimeLimit_ 12 ", &StageData::TimeLimit, 12}, // spaces around
         {6, "Star2_+40", &StageData::Star2, 40},
     };
     for (const auto& c : cases) {
@@ -65,8 +65,8 @@ TEST(StageText, PositionAloneDecidesTheField) {
         ASSERT_TRUE(d) << c.piece;
         EXPECT_EQ((*d).*c.field, c.value) << c.piece;
     }
-    const std::pair<std::string, float> winds[] = {{"WindForce_-2", -2.0f}, {"WindForce_1e1", 10.0f},
-                                                   {"WindForce_2.5", 2.5f}, {"2.5", 2.5f}};
+    const std::pair<std::string, float> winds[] = {
+        {"WindForce_-2", -2.0f}, {"WindForce_1e1", 10.0f}, {"WindForce_2.5", 2.5f}, {"2.5", 2.5f}};
     for (const auto& [piece, value] : winds) {
         const auto d = StageText::StrToStageData(WithPiece(8, piece), kCoins);
         ASSERT_TRUE(d) << piece;
@@ -117,7 +117,8 @@ TEST(StageText, AFailedParseGivesNoRecordAndOneLineNamingThePosition) {
         {WithPiece(8, "WindForce_1e39"), kCoins, "out of range for a 32-bit float"},
         {ten.substr(0, ten.rfind(',')), kCoins, "position 10 (TimeLimit_): the text has only 9"},
         {"", kCoins, "position 2 (StageType_): the text has only 1"},
-        {WithPiece(1, "StageID_4"), kCoins, "position 1 (StageID_) \"StageID_4\": stage 4 has no row in StageCoinList (3 rows)"},
+        {WithPiece(1, "StageID_4"), kCoins,
+         "position 1 (StageID_) \"StageID_4\": stage 4 has no row in StageCoinList (3 rows)"},
         {WithPiece(1, "StageID_0"), kCoins, "stage 0 has no row"},
         {kWorkedExample, {}, "no row in StageCoinList (0 rows)"},
         {WithPiece(1, "StageID_1"), {{std::nanf(""), 1, 2}}, "not a number of coins"},

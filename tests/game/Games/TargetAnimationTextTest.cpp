@@ -15,10 +15,10 @@ TargetAnimationData Everything() {
     a.newType = NewType::人质A;
     a.IsLoop = a.LoopIgnore = a.LoopFromFirst = a.IsOverTurn = true;
     float v = 0.1f;
-    for (float* f : {&a.MoveDistance, &a.MoveTime, &a.MoveSpeed, &a.RollSpeed, &a.RotateSpeed, &a.RotateAngle,
-                     &a.RotateTime, &a.OverTurnTime, &a.StandWaitTime, &a.LieWaitTime, &a.LieTime, &a.RockAngle,
-                     &a.RockTime, &a.JumpDistance, &a.JumpTime, &a.JumpHeight, &a.BabyOutsideScale,
-                     &a.ZombieRandomX, &a.BabyOnceLayerScale}) {
+    for (float* f :
+         {&a.MoveDistance, &a.MoveTime, &a.MoveSpeed, &a.RollSpeed, &a.RotateSpeed, &a.RotateAngle, &a.RotateTime,
+          &a.OverTurnTime, &a.StandWaitTime, &a.LieWaitTime, &a.LieTime, &a.RockAngle, &a.RockTime, &a.JumpDistance,
+          &a.JumpTime, &a.JumpHeight, &a.BabyOutsideScale, &a.ZombieRandomX, &a.BabyOnceLayerScale}) {
         *f = v;
         v = v * -3.7f;
     }
@@ -99,14 +99,10 @@ TEST(TargetAnimationText, FailureKeepsWhatWasAppliedBeforeIt) {
 
 TEST(TargetAnimationText, ParseVector) {
     const std::pair<const char*, std::optional<glm::vec3>> cases[] = {
-        {"(0,90,0)", glm::vec3(0, 90, 0)},
-        {"( 1 , -2.5 , 3E-05 )", glm::vec3(1, -2.5f, 3e-5f)},
-        {"1,2,3", glm::vec3(1, 2, 3)},
-        {"((1,2,3))", glm::vec3(1, 2, 3)},
-        {"(1,2,3,4)", glm::vec3(1, 2, 3)},
-        {"(1,2)", std::nullopt},
-        {"(1,x,3)", std::nullopt},
-        {"", std::nullopt},
+        {"(0,90,0)", glm::vec3(0, 90, 0)}, {"( 1 , -2.5 , 3E-05 )", glm::vec3(1, -2.5f, 3e-5f)},
+        {"1,2,3", glm::vec3(1, 2, 3)},     {"((1,2,3))", glm::vec3(1, 2, 3)},
+        {"(1,2,3,4)", glm::vec3(1, 2, 3)}, {"(1,2)", std::nullopt},
+        {"(1,x,3)", std::nullopt},         {"", std::nullopt},
     };
     for (const auto& [text, v] : cases) EXPECT_EQ(TargetAnimationText::Parse(text), v) << text;
     EXPECT_EQ(TargetAnimationText::WriteVector({0, 90.5f, -1e-6f}), "(0,90.5,-1E-06)");

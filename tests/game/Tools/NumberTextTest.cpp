@@ -71,7 +71,7 @@ TEST(NumberText, RealSyntax) {
         {" 30 ", 30.0f},
         {"1E-05", 1e-5f},
         {"3.4028235E+38", 3.4028235e38f},
-        {"1e-50", 0.0f},       // too small for a float: zero
+        {"1e-50", 0.0f}, // too small for a float: zero
         {"0.1", 0.1f},
         {"1e39", std::nullopt}, // too large: would be infinity
         {"1e400", std::nullopt},
@@ -158,16 +158,16 @@ TEST(NumberText, IgnoresACommaDecimalLocale) {
     // The C locale too: an installed one with a comma decimal point, or one built for the test.
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     auto tryComma = [] {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
-                                 "ru_RU.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"})
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8",
+                                 "es_ES.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"})
             if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) return true;
         return false;
     };
     bool comma = tryComma();
     if (!comma && std::system("command -v localedef >/dev/null 2>&1") == 0) {
         const std::string dir = ::testing::TempDir() + "quelvar_locales";
-        const std::string build = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir +
-                                  "/de_DE.UTF-8' >/dev/null 2>&1";
+        const std::string build =
+            "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(build.c_str()) == 0) {
             setenv("LOCPATH", dir.c_str(), 1);
             comma = tryComma();

@@ -43,7 +43,7 @@ TEST_F(AdsFixture, ARewardVerificationWithTheVerifiedFlagFalsePaysNothing) {
     int paid = 0;
     ads->ShowRewardedAd([&] { ++paid; });
     Run(1);
-    adapter->CloseOverlay();  // early: the network verifies nothing
+    adapter->CloseOverlay(); // early: the network verifies nothing
     Run(0.2);
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(Count("reward verification: verified false, amount 0, name reward, code 30003, message video closed "
@@ -54,11 +54,11 @@ TEST_F(AdsFixture, ARewardVerificationWithTheVerifiedFlagFalsePaysNothing) {
 
 TEST_F(AdsFixture, PlaysWithoutAnAdvertAreLoggedAndDropped) {
     Build();
-    adapter->PlayRewardVideoAd();  // before initialisation
+    adapter->PlayRewardVideoAd(); // before initialisation
     EXPECT_EQ(Count("play rewarded video: initialise the network first"), 1);
-    Run(0.55);  // initialised, the first loads issued and not yet answered
+    Run(0.55); // initialised, the first loads issued and not yet answered
     ASSERT_TRUE(adapter->network()->IsInitialised());
-    adapter->_netRewardAd = qv::adnet::kNoAd;  // as if nothing had been loaded
+    adapter->_netRewardAd = qv::adnet::kNoAd; // as if nothing had been loaded
     adapter->PlayRewardVideoAd();
     EXPECT_TRUE(log.Contains("rewarded video is not loaded and cannot play"));
     Run(2);
@@ -75,7 +75,7 @@ TEST_F(AdsFixture, ASecondLoadDisposesTheFirstAdvertAndItsNewsIsIgnored) {
     adapter->LoadInterstitialAd();
     EXPECT_NE(adapter->_netInterstitialAd, first);
     EXPECT_FALSE(adapter->network()->IsLoaded(first));
-    adapter->PlayInterstitialAd();  // the new one has not loaded yet: the network refuses it
+    adapter->PlayInterstitialAd(); // the new one has not loaded yet: the network refuses it
     Run(0.1);
     EXPECT_FALSE(Overlay().visible);
     EXPECT_TRUE(log.Contains("interstitial error 30001"));
@@ -97,11 +97,11 @@ TEST_F(AdsFixture, TheOverlayShowsTheCountdownAndClosesOnlyOnceTheVideoHasPaid) 
     ASSERT_TRUE(view->Ga_Panel->activeSelf());
     EXPECT_EQ(view->Txt_Countdown->Shown(), "广告 5");
     EXPECT_FALSE(view->Btn_Close->interactable);
-    Tap(view->Btn_Close->gameObject());  // a tap on a disabled close button does nothing
+    Tap(view->Btn_Close->gameObject()); // a tap on a disabled close button does nothing
     EXPECT_TRUE(Overlay().visible);
     Run(2);
     EXPECT_EQ(view->Txt_Countdown->Shown(), "广告 3");
-    qv::Time::SetTimeScale(0);  // the pause panel: the advert counts down all the same
+    qv::Time::SetTimeScale(0); // the pause panel: the advert counts down all the same
     Run(3);
     EXPECT_TRUE(view->Btn_Close->interactable);
     Tap(view->Btn_Close->gameObject());
@@ -133,7 +133,7 @@ TEST_F(AdsFixture, TheRunnerDrainsTheQueueAndRunsTheNetworkOnTheFrameClock) {
     ASSERT_TRUE(host.Start(error)) << error;
     ASSERT_NE(AdsMananger::Instance, nullptr);
     EXPECT_EQ(AdNetworkManager::settingsOverrides, (std::vector<std::string>{"clock=manual", "load_latency=1"}));
-    for (int i = 0; i < 80; ++i) host.Frame({}, kDt);  // 1.33 s: initialised at 0.5, not yet loaded
+    for (int i = 0; i < 80; ++i) host.Frame({}, kDt); // 1.33 s: initialised at 0.5, not yet loaded
     EXPECT_FALSE(AdsMananger::Instance->RewardedAdIsLoad);
     for (int i = 0; i < 30; ++i) host.Frame({}, kDt);
     EXPECT_TRUE(AdsMananger::Instance->RewardedAdIsLoad);
@@ -152,7 +152,8 @@ TEST(AdnetOption, KeyValuePairsAreKeptInOrderAndMalformedOnesRefused) {
     const auto good = parse({"--headless", "--adnet", "fill_rate=0.5", "--adnet", "channel=desktop"});
     EXPECT_EQ(good.error, "");
     EXPECT_EQ(good.options.adnet, (std::vector<std::string>{"fill_rate=0.5", "channel=desktop"}));
-    for (const char* bad : {"fill_rate", "=0.5"}) EXPECT_NE(parse({"--adnet", bad}).error.find("--adnet"), std::string::npos);
+    for (const char* bad : {"fill_rate", "=0.5"})
+        EXPECT_NE(parse({"--adnet", bad}).error.find("--adnet"), std::string::npos);
     EXPECT_EQ(parse({"--adnet"}).error, "--adnet needs a value");
 }
 

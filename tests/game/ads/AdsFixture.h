@@ -47,7 +47,7 @@ protected:
 
     void TearDown() override {
         scene.reset();
-        qv::MainThreadQueue::Frame().Drain();  // whatever is left finds no adapter
+        qv::MainThreadQueue::Frame().Drain(); // whatever is left finds no adapter
         qv::Prefs::Use(nullptr);
         store.reset();
         AdNetworkManager::settingsOverrides.clear();
@@ -58,9 +58,9 @@ protected:
 
     // Instant-ish network on the frame clock: initialised after 0.5 s, loads take 1 s.
     void Build(const std::vector<std::string>& overrides = {}) {
-        AdNetworkManager::settingsOverrides = {"clock=manual", "init_latency=0.5", "load_latency=1",
-                                               "rewarded_countdown=5", "media_id=5012345",
-                                               "rewarded_space_id=11", "interstitial_space_id=12"};
+        AdNetworkManager::settingsOverrides = {
+            "clock=manual",     "init_latency=0.5",     "load_latency=1",          "rewarded_countdown=5",
+            "media_id=5012345", "rewarded_space_id=11", "interstitial_space_id=12"};
         for (auto& kv : overrides) AdNetworkManager::settingsOverrides.push_back(kv);
         scene = std::make_unique<qv::Scene>();
         scene->CreateNode("EventSystem")->AddComponent<qv::EventSystem>();

@@ -9,8 +9,12 @@ const char* kLoadInterstitial = "AdNetworkManager: load interstitial |";
 } // namespace
 
 TEST_F(AdsFixture, TheStoredFlagReadsOneAsNoAdvertsAndAnythingElseAsAdverts) {
-    struct Case { const char* stored; bool noads; };
-    for (const Case c : {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"2", false}, Case{"text 1", false}}) {
+    struct Case {
+        const char* stored;
+        bool noads;
+    };
+    for (const Case c :
+         {Case{nullptr, false}, Case{"0", false}, Case{"1", true}, Case{"2", false}, Case{"text 1", false}}) {
         qv::Prefs::DeleteAll();
         if (c.stored && std::string(c.stored) == "text 1") qv::Prefs::SetString(AdsMananger::noadsIapSucssKey, "1");
         else if (c.stored) qv::Prefs::SetInt(AdsMananger::noadsIapSucssKey, std::stoi(c.stored));
@@ -31,7 +35,7 @@ TEST_F(AdsFixture, TheStoredFlagReadsOneAsNoAdvertsAndAnythingElseAsAdverts) {
 TEST_F(AdsFixture, NoAdsSuppressesInterstitialsWhileRewardedVideosStillPay) {
     qv::Prefs::SetInt("noadsIapSucssKey", 1);
     Build();
-    Run(20);  // past the network's own first loads and the service's 15 s cool-downs
+    Run(20); // past the network's own first loads and the service's 15 s cool-downs
     EXPECT_TRUE(ads->InterstitialIsLoad) << "the adapter loads one as soon as the network is up";
     EXPECT_EQ(Count(kLoadInterstitial), 1) << "the service itself asks for none";
     EXPECT_EQ(Count(kLoadVideo), 2) << "the adapter's first load and the service's at 15 s";
@@ -74,7 +78,7 @@ TEST_F(AdsFixture, AVideoClosedWithoutARewardPaysNothingAndAsksForANewOneAtOnce)
     ads->ShowRewardedAd([&] { ++paid; });
     Run(1);
     const int loadsBefore = Count(kLoadVideo);
-    adapter->CloseOverlay();  // two seconds into a five-second video
+    adapter->CloseOverlay(); // two seconds into a five-second video
     // The close reaches the service at the next drain, and the new request goes out with it.
     for (int i = 0; i < 3 && Count("HandleRewardedAdClosed") == 0; ++i) Frame();
     ASSERT_EQ(Count("HandleRewardedAdClosed"), 1);
@@ -135,15 +139,23 @@ TEST_F(AdsFixture, HoldingAWithDebugKeysWritesAScreenshotNamedByTheLocalTime) {
         for (int i = 1; i < frames; ++i) Frame();
         Frame({{qv::InputEvent::KeyUp, {}, "A"}});
     };
-    struct Case { bool debug; bool hook; int warnings; };
+    struct Case {
+        bool debug;
+        bool hook;
+        int warnings;
+    };
     for (const Case c : {Case{false, true, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
         ConfigureManager::debugEnabled = c.debug;
         qv::SetScreenCapturer(nullptr);
-        if (c.hook) qv::SetScreenCapturer([&](const std::string& path) { written.push_back(path); return true; });
+        if (c.hook)
+            qv::SetScreenCapturer([&](const std::string& path) {
+                written.push_back(path);
+                return true;
+            });
         written.clear();
         const int warned = Count("screenshots need the window build");
         holdA(3);
-        holdA(2);  // a second hold without a hook warns no more
+        holdA(2); // a second hold without a hook warns no more
         EXPECT_EQ(written.size(), c.hook && c.debug ? 5u : 0u) << c.debug << c.hook;
         EXPECT_LE(Count("screenshots need the window build") - warned, c.warnings);
     }

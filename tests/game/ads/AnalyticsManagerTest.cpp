@@ -16,12 +16,15 @@ namespace fs = std::filesystem;
 
 TEST(AnalyticsManager, ChangeArrayToDictPairsKeysWithValues) {
     using M = std::map<std::string, std::string>;
-    struct Case { std::vector<std::string> in; M out; };
+    struct Case {
+        std::vector<std::string> in;
+        M out;
+    };
     const Case cases[] = {
         {{}, {}},
         {{"tab", "bows", "coins", "120"}, {{"tab", "bows"}, {"coins", "120"}}},
-        {{"tab", "bows", "dangling"}, {{"tab", "bows"}}},        // a key without a value is dropped
-        {{"k", "first", "k", "last"}, {{"k", "last"}}},          // a repeated key keeps the last value
+        {{"tab", "bows", "dangling"}, {{"tab", "bows"}}}, // a key without a value is dropped
+        {{"k", "first", "k", "last"}, {{"k", "last"}}},   // a repeated key keeps the last value
     };
     for (const Case& c : cases) EXPECT_EQ(AnalyticsManager::ChangeArrayToDict(c.in), c.out);
 }
@@ -37,7 +40,7 @@ TEST(AnalyticsManager, StartsTheServiceAsTheDeviceAndTracksEvents) {
         qv::Scene scene;
         auto* m = scene.CreateNode("Analytics")->AddComponent<AnalyticsManager>();
         scene.Begin();
-        AnalyticsManager::SetLevel(3);  // before the first run: kept until the service starts
+        AnalyticsManager::SetLevel(3); // before the first run: kept until the service starts
         scene.Frame(1 / 60.0f);
         m->TrackEvent("shop_open", {});
         m->TrackEvent("shop_buy", {"item", "bow_2", "cost"});

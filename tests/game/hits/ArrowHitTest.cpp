@@ -20,14 +20,14 @@ class ArrowHit : public HitsTest {};
 TEST_F(ArrowHit, RingBandsTouchedWithinTheWaitScoreTheBestAndOnlyAfterIt) {
     TargetPrefabData ring;
     ring.ScoringRing = true;
-    ring.Score = 7;   // a ring scores by its bands, never by Score
+    ring.Score = 7; // a ring scores by its bands, never by Score
     qv::Node* root = Target("Target_6", {0, 0, 9}, ring);
     Shape(root, "8", {0, 0, 0});
     Shape(root, "9", {0, 0, 0.03f});
     Shape(root, "10", {0, 0, 0.06f});
     Arrow* arrow = Shoot({0, 0, 0}, true);
     scene.Begin();
-    Frames(5);   // 2.5 units a frame: the fourth frame's step sweeps through all three bands
+    Frames(5); // 2.5 units a frame: the fourth frame's step sweeps through all three bands
     EXPECT_EQ(arrow->node()->parent(), root) << "stuck in the ring";
     EXPECT_EQ(arrow->CollisionGaList.size(), 3u);
     EXPECT_TRUE(Requests().empty()) << "scored only after the 0.1 s wait";
@@ -104,15 +104,15 @@ TEST_F(ArrowHit, AnimalsScoreTheirBestNumberedGroupAndOnlyThenFall) {
         int score;
         bool dead;
     } cases[] = {
-        {-2, 5, true},   // the chest, under group "5" right below the root
-        {0, 3, true},    // the leg, under group "3" one level deeper
-        {2, 0, false},   // the antler: under no numbered group
+        {-2, 5, true}, // the chest, under group "5" right below the root
+        {0, 3, true},  // the leg, under group "3" one level deeper
+        {2, 0, false}, // the antler: under no numbered group
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         TargetPrefabData deer;
         deer.Animal = true;
-        deer.Score = 9;   // animals score by their groups only
+        deer.Score = 9; // animals score by their groups only
         qv::Node* root = Target("Target_25", {0, 0, 10}, deer);
         Shape(scene.CreateNode("5", root), "Chest", {-2, 0, 0});
         Shape(scene.CreateNode("3", scene.CreateNode("Model", root)), "Leg", {0, 0, 0});
@@ -125,7 +125,7 @@ TEST_F(ArrowHit, AnimalsScoreTheirBestNumberedGroupAndOnlyThenFall) {
         EXPECT_EQ(Requests().front(), Request(true, 0, c.score, 0, 0));
         EXPECT_EQ(root->GetComponent<TargetPrefab>()->Shooted, c.dead);
         EXPECT_EQ(arrow->node()->parent(), root) << "the arrow sticks either way";
-        qv::DestroyImmediate(root);   // the stuck arrow goes with it
+        qv::DestroyImmediate(root); // the stuck arrow goes with it
         Frames(1);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(ArrowHit, AHostageSceneTellsTheHostageFromTheBandit) {
         EXPECT_EQ(Requests().front(), Request(true, 0, 0, c.hostage, 6));
         EXPECT_EQ(arrow->node()->parent(), root);
         EXPECT_TRUE(root->GetComponent<TargetPrefab>()->Shooted);
-        qv::DestroyImmediate(root);   // the stuck arrow goes with it
+        qv::DestroyImmediate(root); // the stuck arrow goes with it
         Frames(1);
     }
 }
@@ -160,7 +160,7 @@ TEST_F(ArrowHit, AFastArrowAtThirtyFramesASecondStopsOnAThinBoard) {
     Backstop("Air", {0, 0, 80});
     Arrow* arrow = Shoot({0, 0, 0});
     scene.Begin();
-    Frames(30, 1.0f / 30);   // 5 units a frame, a hundred times the board's thickness
+    Frames(30, 1.0f / 30); // 5 units a frame, a hundred times the board's thickness
     EXPECT_EQ(Requests(), (std::vector<std::string>{Request(true, 0, 0, 0, 1)}));
     EXPECT_EQ(arrow->node()->parent(), board);
     qv::Node* hit = wood->Find("Hit");
@@ -176,7 +176,8 @@ TEST_F(ArrowHit, MissesAndIgnoredContactsScoreNothing) {
         const char* backstop;
     } cases[] = {
         {"ground", [](qv::Node* b, qv::Node*, Arrow*) { b->localPosition.x = 5; }, "Plane"},
-        {"collider off", [](qv::Node* b, qv::Node*, Arrow*) { b->GetComponent<qv::BoxCollider>()->SetEnabled(false); }, "Air"},
+        {"collider off", [](qv::Node* b, qv::Node*, Arrow*) { b->GetComponent<qv::BoxCollider>()->SetEnabled(false); },
+         "Air"},
         {"shape inactive", [](qv::Node* b, qv::Node*, Arrow*) { b->SetActive(false); }, "Air"},
         {"target inactive", [](qv::Node*, qv::Node* t, Arrow*) { t->SetActive(false); }, "Air"},
         {"off the target layer", [](qv::Node* b, qv::Node*, Arrow*) { b->layer = 0; }, "Air"},

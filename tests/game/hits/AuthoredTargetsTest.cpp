@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(AuthoredTargets, TheRingsCentreScoresTen) {
-    Place("Target_44", {0, -1.7f, 10});   // its face stands 1.7 above its root
+    Place("Target_44", {0, -1.7f, 10}); // its face stands 1.7 above its root
     Frames(2);
     Arrow* arrow = hitstest::MakeArrow(*scene, capture, {0, 0, 0}, true);
     Frames(15);
@@ -50,7 +50,7 @@ TEST_F(AuthoredTargets, ABottleShattersIntoFallingPiecesThatGoAfterTwoSeconds) {
     EXPECT_EQ(Requests().front(), hitstest::Request(false, 0, 0, 0, 0));
     EXPECT_TRUE(bottle->GetComponent<TargetPrefab>()->Shooted);
     for (auto* r : bottle->GetComponentsInChildren<qv::MeshRenderer>()) {
-        if (r->node()->name == "Model") continue;  // the stuck arrow's own
+        if (r->node()->name == "Model") continue; // the stuck arrow's own
         EXPECT_FALSE(r->enabled()) << r->node()->name;
     }
     qv::Node* set = targetParent->Find("ChipsFor1");

@@ -23,7 +23,7 @@ TEST_F(TargetReactions, TargetsJoinTheStageKeepingTheirPlace) {
     qv::Node* a = scene.CreateNode("Target_7", holder);
     a->localPosition = {1, 0, 0};
     auto* t = a->AddComponent<TargetPrefab>();
-    t->Shooted = true;   // a template's leftover
+    t->Shooted = true; // a template's leftover
     scene.Begin();
     Frames(1);
     EXPECT_EQ(a->parent(), targetParent);
@@ -68,7 +68,7 @@ TEST_F(TargetReactions, ARingTipsBackKeepingItsHeading) {
     t->ScoringRing = true;
     scene.Begin();
     Frames(1);
-    qv::DOLocalMoveX(n, 5, 10);   // its motion, stopped by the reaction
+    qv::DOLocalMoveX(n, 5, 10); // its motion, stopped by the reaction
     t->ScoringRingToDead();
     Frames(20);
     const qv::Vec3 e = n->localEulerAngles();
@@ -80,15 +80,24 @@ TEST_F(TargetReactions, ARingTipsBackKeepingItsHeading) {
 
 TEST(TargetHitSound, TheSoundFollowsTheTargetsName) {
     const std::pair<const char*, std::optional<AudioEnum>> table[] = {
-        {"Target_21", AudioEnum::射中犀牛音效}, {"Target_22", AudioEnum::射中熊音效},
-        {"Target_27", AudioEnum::射中熊音效},   {"Target_23", AudioEnum::射中兔子音效},
-        {"Target_24", AudioEnum::射中狮子音效}, {"Target_25", AudioEnum::射中鹿音效},
-        {"Target_26", AudioEnum::射中老鹰音效}, {"Target_7", AudioEnum::射中木板的音效},
-        {"Target_43", AudioEnum::射中木板的音效}, {"Target_4", AudioEnum::射中水果的音效},
-        {"Target_31", AudioEnum::射中水果的音效}, {"Target_1", AudioEnum::射中酒瓶的音效},
-        {"Target_3", AudioEnum::射中酒瓶的音效}, {"Target_14", AudioEnum::射中盘子的音效},
-        {"Target_20", AudioEnum::射中盘子的音效}, {"Target_6", std::nullopt},
-        {"Target_12", std::nullopt},             {"Target_7(1)", std::nullopt},
+        {"Target_21", AudioEnum::射中犀牛音效},
+        {"Target_22", AudioEnum::射中熊音效},
+        {"Target_27", AudioEnum::射中熊音效},
+        {"Target_23", AudioEnum::射中兔子音效},
+        {"Target_24", AudioEnum::射中狮子音效},
+        {"Target_25", AudioEnum::射中鹿音效},
+        {"Target_26", AudioEnum::射中老鹰音效},
+        {"Target_7", AudioEnum::射中木板的音效},
+        {"Target_43", AudioEnum::射中木板的音效},
+        {"Target_4", AudioEnum::射中水果的音效},
+        {"Target_31", AudioEnum::射中水果的音效},
+        {"Target_1", AudioEnum::射中酒瓶的音效},
+        {"Target_3", AudioEnum::射中酒瓶的音效},
+        {"Target_14", AudioEnum::射中盘子的音效},
+        {"Target_20", AudioEnum::射中盘子的音效},
+        {"Target_6", std::nullopt},
+        {"Target_12", std::nullopt},
+        {"Target_7(1)", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [name, sound] : table) EXPECT_EQ(TargetPrefab::HitSound(name), sound) << name;
@@ -154,9 +163,9 @@ TEST_F(Shatter, PiecesFallApartFromTheCoreAndTheSetGoesAfterTwoSeconds) {
     EXPECT_LT(pieces[0]->position().x, -0.4f) << "pushed out to the left";
     EXPECT_GT(pieces[2]->position().x, 0.4f) << "and to the right";
     const qv::Ref<qv::Node> set(root);
-    Frames(100);   // 1.87 s after the shatter
+    Frames(100); // 1.87 s after the shatter
     EXPECT_TRUE(set);
-    Frames(10);    // 2.03 s
+    Frames(10); // 2.03 s
     EXPECT_FALSE(set);
 }
 
@@ -180,7 +189,7 @@ TEST_F(Shatter, OrdinaryPiecesGoToLayerZeroAndTheCoreIsAuthored) {
 TEST_F(TargetReactions, DestroyByTimeGoesInTheFirstFrameAfterItsTime) {
     struct Case {
         float destroyTime;
-        int framesAlive;  // at 0.25 s a frame
+        int framesAlive; // at 0.25 s a frame
     } cases[] = {{0, 0}, {0.5f, 2}, {0.6f, 3}};
     scene.Begin();
     for (const Case& c : cases) {

@@ -84,7 +84,7 @@ protected:
         scene->Begin();
 
         save = scene->CreateNode("Save")->AddComponent<SaveManager>();
-        Frames(1);  // first runs: the title's timer, the panels' handlers
+        Frames(1); // first runs: the title's timer, the panels' handlers
     }
 
     void TearDown() override {
@@ -160,7 +160,9 @@ protected:
 
     static bool Active(const qv::Node* n) { return n && n->activeInHierarchy(); }
     template <class T>
-    static bool Active(const qv::Ref<T>& c) { return c && c->gameObject()->activeInHierarchy(); }
+    static bool Active(const qv::Ref<T>& c) {
+        return c && c->gameObject()->activeInHierarchy();
+    }
 
     std::unique_ptr<qv::PrefStore> store;
     std::unique_ptr<qv::Assets> assets;

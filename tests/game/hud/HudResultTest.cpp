@@ -2,7 +2,6 @@
 #include "HudFixture.h"
 #include "ui/Strings.h"
 
-
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -18,15 +17,15 @@ TEST_F(HudTest, SuccessOnStageFourPaysTheRowsSecondAmountReturnsALifeAndRecordsT
     const int money = save->playerData.PlayerMoney;
     Start(1, 1, 10, 20, 30, 0, 4);
     Seconds(4);
-    panel->GetScore(25);  // two stars, last arrow
+    panel->GetScore(25); // two stars, last arrow
     EXPECT_EQ(panel->ResultStar, 2);
     Seconds(1.75f);
     ASSERT_FALSE(gm->OnceGameStart);
     EXPECT_FALSE(Active(panel->ResultPanel));
-    Seconds(3.15f);  // 0.1 + 1 + 2 s of fade
+    Seconds(3.15f); // 0.1 + 1 + 2 s of fade
     EXPECT_TRUE(Active(panel->SuccessPanel));
     EXPECT_FALSE(Active(panel->FailedPanel));
-    EXPECT_EQ(panel->NewGetCoin, 45);  // 45.7 truncated
+    EXPECT_EQ(panel->NewGetCoin, 45); // 45.7 truncated
     EXPECT_EQ(save->playerData.PlayerMoney, money + 45);
     EXPECT_EQ(save->playerData.nowHP, 5);
     EXPECT_EQ(save->playerData.ChallengeMissionData.at(4), 2);
@@ -34,7 +33,7 @@ TEST_F(HudTest, SuccessOnStageFourPaysTheRowsSecondAmountReturnsALifeAndRecordsT
     EXPECT_EQ(panel->TxtSP_Score->text, "25");
     EXPECT_EQ(panel->TxtSP_Money->text, "45");
     EXPECT_EQ(panel->ImgSP_Star->sprite, panel->Sprite_Star2);
-    EXPECT_FALSE(Active(panel->BtnSP_Video));  // no advert loaded
+    EXPECT_FALSE(Active(panel->BtnSP_Video)); // no advert loaded
     Seconds(0.9f);
     ASSERT_TRUE(panel->CoinEffect());
     EXPECT_EQ(panel->CoinEffect()->name, "JS_Gold");
@@ -73,7 +72,7 @@ TEST_F(HudTest, LeavingWithTwoStarsShowsTheFailedPanelAndWritesNothing) {
     panel->GetScore(22);
     Seconds(2);
     ASSERT_EQ(panel->ResultStar, 2);
-    panel->ResultStar = 0;  // what leaving from the pause panel does
+    panel->ResultStar = 0; // what leaving from the pause panel does
     panel->GameEnd("FINISH");
     Seconds(3.2f);
     EXPECT_TRUE(Active(panel->FailedPanel));
@@ -81,7 +80,7 @@ TEST_F(HudTest, LeavingWithTwoStarsShowsTheFailedPanelAndWritesNothing) {
     EXPECT_EQ(panel->TxtFP_Score->text, "22");
     EXPECT_EQ(panel->FP_TxtStar2->text, "20");
     EXPECT_EQ(panel->FP_TxtMoney3->text, "36");
-    EXPECT_EQ(panel->FP_GaStar1->alpha, 0);  // the boxes come in after 0.3 s
+    EXPECT_EQ(panel->FP_GaStar1->alpha, 0); // the boxes come in after 0.3 s
     Seconds(1.1f);
     for (qv::CanvasGroup* g : {panel->FP_GaStar1.get(), panel->FP_GaStar2.get(), panel->FP_GaStar3.get()}) {
         EXPECT_NEAR(g->alpha, 1, 1e-3);
@@ -105,7 +104,7 @@ TEST_F(HudTest, AZombieDeathFadesThroughDarkRedAndAnyOtherEndThroughBlack) {
         EXPECT_NEAR(fade->color.r, dead ? 0.5f : 0.0f, 1e-4);
         EXPECT_GT(fade->color.a, 0);
         Seconds(4);
-        EXPECT_FALSE(fade->gameObject()->activeSelf());  // cleared and hidden after the results opened
+        EXPECT_FALSE(fade->gameObject()->activeSelf()); // cleared and hidden after the results opened
         panel->ResultBtnClick(panel->BtnFP_Menu);
     }
 }
@@ -113,7 +112,7 @@ TEST_F(HudTest, AZombieDeathFadesThroughDarkRedAndAnyOtherEndThroughBlack) {
 TEST_F(HudTest, ResultButtonsCloseTheResultsAndRequestAnInterstitial) {
     Start(1, 1, 10, 20, 30);
     Seconds(4);
-    panel->GameEnd("FINISH");  // no stars
+    panel->GameEnd("FINISH"); // no stars
     Seconds(3.2f);
     ASSERT_TRUE(Active(panel->FailedPanel));
     TakeVoices();
@@ -168,7 +167,8 @@ void Chinese(const qv::Node* n, std::vector<std::string>& out) {
     if (!n->activeInHierarchy()) return;
     if (const auto* t = n->GetComponent<qv::Text>(); t && t->enabled()) {
         const std::string s = t->Shown();
-        if (std::any_of(s.begin(), s.end(), [](char c) { return (unsigned char)c >= 0xE3 && (unsigned char)c <= 0xE9; }))
+        if (std::any_of(s.begin(), s.end(),
+                        [](char c) { return (unsigned char)c >= 0xE3 && (unsigned char)c <= 0xE9; }))
             out.push_back(n->name + ": " + s);
     }
     for (int i = 0; i < n->childCount(); ++i) Chinese(n->GetChild(i), out);

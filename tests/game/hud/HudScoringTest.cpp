@@ -41,7 +41,7 @@ TEST_F(HudTest, ScoresAreAnnouncedByTheirTable) {
     struct Case {
         int score;
         std::string popup;
-        Lines sounds;  // in the order they start: the voice at 0.5 s, then the applause at 0.75 s
+        Lines sounds; // in the order they start: the voice at 0.5 s, then the applause at 0.75 s
     };
     const std::vector<Case> cases = {
         {0, "未击中", {}},
@@ -61,12 +61,12 @@ TEST_F(HudTest, ScoresAreAnnouncedByTheirTable) {
         EXPECT_EQ(panel->Txt_GetScore1->text, c.popup);
         EXPECT_TRUE(Active(panel->Img_GetScoreBG1));
         Seconds(0.45f);
-        EXPECT_TRUE(TakeVoices().empty());  // nothing before half a second
+        EXPECT_TRUE(TakeVoices().empty()); // nothing before half a second
         Seconds(0.4f);
         EXPECT_EQ(TakeVoices(), c.sounds);
         EXPECT_EQ(panel->NowPoint, c.score);
         Seconds(1.0f);
-        EXPECT_FALSE(Active(panel->Img_GetScoreBG1));  // gone after 0.35 + 1 + 0.35 s
+        EXPECT_FALSE(Active(panel->Img_GetScoreBG1)); // gone after 0.35 + 1 + 0.35 s
         EXPECT_FALSE(Active(panel->Txt_GetScore1));
     }
 }
@@ -76,7 +76,7 @@ TEST_F(HudTest, OneShotCrossingEveryThresholdEarnsAllThreeStars) {
     Seconds(4);
     TakeVoices();
     panel->NowPoint = 8;
-    panel->GetScore(25);  // 8 -> 33
+    panel->GetScore(25); // 8 -> 33
     EXPECT_EQ(TakeVoices(), (Lines{"铜牌成绩", "银牌成绩", "金牌成绩"}));
     EXPECT_EQ(panel->ResultStar, 3);
     EXPECT_EQ(panel->NowPoint, 33);
@@ -127,16 +127,20 @@ TEST_F(HudTest, DebugSwitchesDoubleTheScoreAndMakeArrowsAndTimeEndless) {
         EXPECT_EQ(panel->NowArrows, 5);
         Seconds(2);
     }
-    EXPECT_TRUE(gm->OnceGameStart);  // never out of arrows
+    EXPECT_TRUE(gm->OnceGameStart); // never out of arrows
     Start(3, 0, 100, 200, 300, 60);
     EXPECT_EQ(panel->GameTime, 6000);
     panel->GetScore(1);
-    EXPECT_EQ(panel->NowArrows, 5);  // for any stage type
+    EXPECT_EQ(panel->NowArrows, 5); // for any stage type
 }
 
 // Every stage type shows the counter it is played by: arrows, or the seconds of a timed stage.
 TEST_F(HudTest, TheCounterShowsArrowsOrTimeByStageType) {
-    struct Case { int type; const char* title; const char* number; };
+    struct Case {
+        int type;
+        const char* title;
+        const char* number;
+    };
     for (const Case& c : {Case{1, "箭", "5/5"}, Case{2, "箭", "∞"}, Case{3, "时间", "10"}, Case{4, "箭", "5/5"},
                           Case{5, "时间", "10"}}) {
         SCOPED_TRACE(c.type);
@@ -150,7 +154,7 @@ TEST_F(HudTest, TheCounterShowsArrowsOrTimeByStageType) {
 
 TEST_F(HudTest, TimedStageCountsDownAndFlashesRedFromFiveToZero) {
     Start(3, 0, 100, 200, 300, 10);
-    Seconds(4);  // the ready/go sequence has released the clock
+    Seconds(4); // the ready/go sequence has released the clock
     ASSERT_FALSE(panel->TimePause);
     panel->GameTime = 7.3f;
     panel->Txt_ArrowNumber->text = "7";
@@ -197,15 +201,15 @@ TEST_F(HudTest, HostageShotInATimedStageOffersHelpFirst) {
     Seconds(4);
     panel->GetScore(5, UIPVEFightPanel::kHostageMessage);
     EXPECT_EQ(panel->Txt_GetScore1->text, "YOU SHOT THE HOSTAGE");
-    EXPECT_EQ(panel->ResultStar, 3);  // the points still count
+    EXPECT_EQ(panel->ResultStar, 3); // the points still count
     Seconds(2);
-    EXPECT_TRUE(gm->OnceGameStart);   // help left: the time offer, not the end
+    EXPECT_TRUE(gm->OnceGameStart); // help left: the time offer, not the end
 }
 
 TEST_F(HudTest, ShotEndCheckOfArrowStages) {
     struct Case {
         const char* what;
-        int arrowsLeftAfter;  // arrows given = this + 1 (one shot)
+        int arrowsLeftAfter; // arrows given = this + 1 (one shot)
         int score;
         bool ends;
     };
@@ -222,11 +226,11 @@ TEST_F(HudTest, ShotEndCheckOfArrowStages) {
         Seconds(4);
         panel->GetScore(c.score);
         Seconds(1.6f);
-        EXPECT_TRUE(gm->OnceGameStart);  // the check waits for the popup to leave
+        EXPECT_TRUE(gm->OnceGameStart); // the check waits for the popup to leave
         Seconds(0.2f);
         EXPECT_EQ(!gm->OnceGameStart, c.ends);
         gm->OnceGameStart = false;
-        Seconds(4);  // let any result sequence finish before the next case
+        Seconds(4); // let any result sequence finish before the next case
     }
 }
 
@@ -245,10 +249,10 @@ TEST_F(HudTest, WindBoxShowsThePowerAndFollowsTheStage) {
         panel->SetNewWind();
         EXPECT_EQ(panel->Txt_WindForce->Shown(), text);
     }
-    EXPECT_NEAR(panel->GaWindJD->localEulerAngles().z, 110, 1e-3);  // -250 read back in [0, 360)
+    EXPECT_NEAR(panel->GaWindJD->localEulerAngles().z, 110, 1e-3); // -250 read back in [0, 360)
     EXPECT_NEAR(box->localPosition.y, 200, 1e-3);
     Seconds(0.1f);
-    EXPECT_FALSE(box->activeSelf());  // no wind: hidden every frame
+    EXPECT_FALSE(box->activeSelf()); // no wind: hidden every frame
     player->WindPower = 12;
     panel->SetNewWind();
     Seconds(2);
@@ -275,7 +279,7 @@ TEST_F(HudTest, ZombieWarningPulsesFasterAndStopsWhenTheLastZombieDies) {
     ASSERT_GE(pulses.size(), 4u);
     // Intervals shrink towards the minimum.
     EXPECT_GT(pulses[1] - pulses[0], pulses.back() - pulses[pulses.size() - 2]);
-    EXPECT_NEAR(panel->RedPanelInterval(), 0.4f, 0.01f);  // 1 s less 0.1 s per second, for 6 s
+    EXPECT_NEAR(panel->RedPanelInterval(), 0.4f, 0.01f); // 1 s less 0.1 s per second, for 6 s
     panel->ShowRedPanel(false);
     Frames(1);
     EXPECT_EQ(panel->RedPanel->color, qv::Color(1, 1, 1, 0));

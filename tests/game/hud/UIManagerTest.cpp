@@ -11,15 +11,16 @@ using Lines = std::vector<std::string>;
 
 int CountChildren(qv::Node* n, const std::string& name) {
     int c = 0;
-    for (int i = 0; i < n->childCount(); ++i) c += n->GetChild(i)->name == name && !n->GetChild(i)->IsMarkedForDestroy();
+    for (int i = 0; i < n->childCount(); ++i)
+        c += n->GetChild(i)->name == name && !n->GetChild(i)->IsMarkedForDestroy();
     return c;
 }
 
 TEST_F(HudTest, TallScreenIsMoreThanOnePointNineTimesTheWidth) {
     EXPECT_TRUE(UIManager::TallScreen(1080, 2160));
-    EXPECT_FALSE(UIManager::TallScreen(1080, 2052));  // exactly 1.9
+    EXPECT_FALSE(UIManager::TallScreen(1080, 2052)); // exactly 1.9
     EXPECT_FALSE(UIManager::TallScreen(540, 960));
-    EXPECT_FALSE(ui->Is_TallScreen);  // read from the 540 x 960 screen at start-up
+    EXPECT_FALSE(ui->Is_TallScreen); // read from the 540 x 960 screen at start-up
 }
 
 TEST_F(HudTest, TitleLeavesOnATapOrByItselfAfterASecond) {
@@ -31,11 +32,11 @@ TEST_F(HudTest, TitleLeavesOnATapOrByItselfAfterASecond) {
     EXPECT_FALSE(ui->GaGameTitle->activeSelf());
     Seconds(1.05f);
     EXPECT_FALSE(ui->ImgFlash->gameObject()->activeSelf());
-    EXPECT_FALSE(ui->BtnGM->activeSelf());  // not a --debug run
+    EXPECT_FALSE(ui->BtnGM->activeSelf()); // not a --debug run
 }
 
 TEST_F(HudTest, ReadyGoReleasesTheClockAtThreeAndAHalfSecondsAndEffectsLastFiveSeconds) {
-    Seconds(3);  // the title's flash is done
+    Seconds(3); // the title's flash is done
     TakeVoices();
     Start(1, 5, 10, 20, 30);
     Seconds(1.05f);
@@ -47,7 +48,7 @@ TEST_F(HudTest, ReadyGoReleasesTheClockAtThreeAndAHalfSecondsAndEffectsLastFiveS
     EXPECT_FALSE(panel->TimePause);
     EXPECT_EQ(TakeVoices(), Lines{"人声_go"});
     Seconds(2.5f);
-    EXPECT_EQ(CountChildren(uiRoot, "ready_go"), 0);  // 5 s after it appeared
+    EXPECT_EQ(CountChildren(uiRoot, "ready_go"), 0); // 5 s after it appeared
 }
 
 TEST_F(HudTest, EndBannersByMessage) {
@@ -77,19 +78,19 @@ TEST_F(HudTest, HitFlashHoldsTheArrowOnlyWhileAStageRuns) {
     auto* arrow = scene->CreateNode("Arrow")->AddComponent<Arrow>();
     arrow->SetEnabled(false);
     Seconds(3);
-    ui->Flash(arrow);  // no stage yet
+    ui->Flash(arrow); // no stage yet
     EXPECT_FALSE(arrow->pause);
     gm->OnceGameStart = true;
     ui->Flash(arrow);
     EXPECT_TRUE(arrow->pause);
     EXPECT_NEAR(ui->ImgFlash->color.a, 0.35f, 1e-6);
     EXPECT_TRUE(ui->ImgFlash->gameObject()->activeSelf());
-    Frames(4);  // 0.067 s
+    Frames(4); // 0.067 s
     EXPECT_TRUE(arrow->pause);
-    Frames(2);  // 0.1 s
+    Frames(2); // 0.1 s
     EXPECT_FALSE(arrow->pause);
     EXPECT_EQ(ui->ImgFlash->color.a, 0);
-    EXPECT_TRUE(ui->ImgFlash->gameObject()->activeSelf());  // stays, transparent
+    EXPECT_TRUE(ui->ImgFlash->gameObject()->activeSelf()); // stays, transparent
 }
 
 TEST_F(HudTest, FlashSortsBelowAnOpenPopup) {
@@ -108,7 +109,7 @@ TEST_F(HudTest, FlashSortsBelowAnOpenPopup) {
 }
 
 TEST_F(HudTest, CoinRainComesWhenTheMoneyGrowsAndLeavesAfterTwoSeconds) {
-    ASSERT_TRUE(ui->Coineff == nullptr);  // the fixture has no builder: give it the template
+    ASSERT_TRUE(ui->Coineff == nullptr); // the fixture has no builder: give it the template
     ui->Coineff = assets->Template("CoinRain", scene.get());
     TakeVoices();
     save->SetPlayerMoney(save->playerData.PlayerMoney + 5);
@@ -131,8 +132,8 @@ TEST_F(HudTest, WaitingOverlayHidesItselfAfterFifteenSeconds) {
 }
 
 TEST_F(HudTest, DebugPanelSwitchesAndGrants) {
-    Seconds(2.5f);  // the title has gone
-    ui->BtnGM->SetActive(true);  // as a --debug run shows it
+    Seconds(2.5f);              // the title has gone
+    ui->BtnGM->SetActive(true); // as a --debug run shows it
     Click(ui->BtnGM);
     EXPECT_TRUE(ui->GMPanel->activeSelf());
     Click(ui->BtnDoubleScore);
@@ -159,7 +160,7 @@ TEST_F(HudTest, DebugPanelSwitchesAndGrants) {
     }
     save->SetPlayerMoney(2000000000);
     ui->GM_BtnClick(ui->BtnDoubleCoin);
-    EXPECT_EQ(save->playerData.PlayerMoney, 2147483647);  // held at the most a profile can hold
+    EXPECT_EQ(save->playerData.PlayerMoney, 2147483647); // held at the most a profile can hold
     Click(ui->BtnGMClose);
     EXPECT_FALSE(ui->GMPanel->activeSelf());
 }

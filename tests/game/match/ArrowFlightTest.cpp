@@ -48,7 +48,10 @@ protected:
 };
 
 TEST_F(FlightTest, WindDriftsTheArrowAtAConstantSpeed) {
-    struct Case { float angle; qv::Vec2 drift; };  // units per second at power 20
+    struct Case {
+        float angle;
+        qv::Vec2 drift;
+    }; // units per second at power 20
     const std::vector<Case> cases = {{90, {1, 0}}, {270, {-1, 0}}, {30, {0.5f, 0.8660254f}}, {0, {0, 1}}};
     for (const Case& c : cases) {
         player->SetWind(20, c.angle);
@@ -59,7 +62,7 @@ TEST_F(FlightTest, WindDriftsTheArrowAtAConstantSpeed) {
         EXPECT_NEAR(moved.x, c.drift.x, 1e-3) << c.angle;
         EXPECT_NEAR(moved.y, c.drift.y, 1e-3) << c.angle;
         EXPECT_NEAR(moved.z, a->ShootSpeed, 1e-2) << c.angle;
-        EXPECT_EQ(a->gameObject()->eulerAngles(), qv::Vec3(270, 0, 0));  // no turning in flight
+        EXPECT_EQ(a->gameObject()->eulerAngles(), qv::Vec3(270, 0, 0)); // no turning in flight
         a->ShootEnd(false);
     }
     EXPECT_FLOAT_EQ(Loose()->ShootSpeed, dm->GetBowPower() * 100);
@@ -74,7 +77,7 @@ TEST_F(FlightTest, NoWindSwitchAndOtherArrowsFlyStraight) {
     EXPECT_NEAR(a->gameObject()->position().y, 6.8f, 1e-5);
     ui->GM_NoWind = false;
     Arrow* b = Loose(false);
-    EXPECT_FALSE(b->ArrowCamera);  // flies without a camera
+    EXPECT_FALSE(b->ArrowCamera); // flies without a camera
     Frames(30);
     EXPECT_NEAR(b->gameObject()->position().x, 0, 1e-5);
     EXPECT_GT(b->gameObject()->position().z, 40);
@@ -96,10 +99,10 @@ TEST_F(FlightTest, TheShotCameraStartsAtItsPoseThenChasesAtFiftyUnitsASecond) {
     EXPECT_FLOAT_EQ(a->ArrowCamera->farClipPlane, 6000);
     EXPECT_EQ(cam->position(), config->ArrowCameraPos_Begin);
 
-    Frames(2);  // 0.05 s of standing still first
+    Frames(2); // 0.05 s of standing still first
     EXPECT_EQ(cam->position(), config->ArrowCameraPos_Begin);
     for (int i = 0; i < 40; ++i) {
-        if (i == 20) a->SetPause(true);  // the hit flash: the arrow stands, the camera does not
+        if (i == 20) a->SetPause(true); // the hit flash: the arrow stands, the camera does not
         const qv::Vec3 before = cam->position();
         const qv::Vec3 arrowBefore = a->gameObject()->position();
         Frame();
@@ -116,7 +119,10 @@ TEST_F(FlightTest, TheShotCameraStartsAtItsPoseThenChasesAtFiftyUnitsASecond) {
 }
 
 TEST_F(FlightTest, ShootEndActsOnceAndHandsBackAfterItsWait) {
-    struct Case { bool camera; float wait; };
+    struct Case {
+        bool camera;
+        float wait;
+    };
     for (const Case c : {Case{false, 0.5f}, Case{true, 2.0f}}) {
         SCOPED_TRACE(c.camera ? "stuck" : "missed");
         player->playerState = PlayerState::WaitForEnd;
@@ -171,23 +177,23 @@ TEST_F(FlightTest, AnArrowLoosedAtRestLandsUnderTheScopesCentre) {
     Frames(3);
     const float depth = 60;
     const qv::Vec3 expected = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
-    EXPECT_NEAR(player->m_pos1.x, 270, 1e-3);  // the scope sits in the middle of the screen at rest
+    EXPECT_NEAR(player->m_pos1.x, 270, 1e-3); // the scope sits in the middle of the screen at rest
     EXPECT_NEAR(player->m_pos1.y, 480, 1e-3);
     Frame({Up()});
     EXPECT_EQ(player->playerState, PlayerState::WaitForEnd);
     Arrow* a = Flying();
     ASSERT_TRUE(a);
     const qv::Vec3 hit = Crossing(a, depth);
-    EXPECT_NEAR(glm::length(hit - expected), 0, 1e-3) << hit.x << " " << hit.y << " vs " << expected.x << " "
-                                                      << expected.y;
+    EXPECT_NEAR(glm::length(hit - expected), 0, 1e-3)
+        << hit.x << " " << hit.y << " vs " << expected.x << " " << expected.y;
 }
 
 TEST_F(FlightTest, AnAimedArrowLandsUnderTheScopesCentreToo) {
-    ui->GM_NoBowInertia = true;  // the aim stops with the finger
+    ui->GM_NoBowInertia = true; // the aim stops with the finger
     DrawFully();
     for (int i = 1; i <= 25; ++i) Frame({Move(270 + 10.0f * i, 480 - 4.0f * i)});
     Frames(3);
-    ASSERT_GT(player->shift.x, 0.3f);  // beyond the scope's own travel: the world view moved too
+    ASSERT_GT(player->shift.x, 0.3f); // beyond the scope's own travel: the world view moved too
     const float depth = 80;
     const qv::Vec3 expected = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
     Frame({Up()});
@@ -201,7 +207,10 @@ TEST_F(FlightTest, AnAimedArrowLandsUnderTheScopesCentreToo) {
 // As the player sees it: a drag then a release lands the arrow on the drag's side of where a
 // still release lands it, with and without bow inertia.
 TEST_F(FlightTest, TheArrowLandsOnTheSideTheFingerDragged) {
-    struct Case { const char* name; qv::Vec2 step; };  // pixels per frame, screen y up
+    struct Case {
+        const char* name;
+        qv::Vec2 step;
+    }; // pixels per frame, screen y up
     const std::vector<Case> cases = {{"right", {6, 0}}, {"left", {-6, 0}}, {"up", {0, 6}}, {"down", {0, -6}}};
     const float depth = 60;
     auto land = [&](qv::Vec2 step) {
@@ -256,7 +265,7 @@ TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
         ASSERT_TRUE(a);
         EXPECT_EQ(shown(), 0);
         EXPECT_TRUE(a->ArrowCamera->cullingMask & (1 << a->gameObject()->layer)) << "the arrow itself still shows";
-        if (last) panel->NowArrows = 0;  // the stage waits on its help offer: the rig is not left hidden
+        if (last) panel->NowArrows = 0; // the stage waits on its help offer: the rig is not left hidden
         a->ShootEnd(false);
         ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
         Frame();
@@ -266,7 +275,7 @@ TEST_F(FlightTest, TheBowAndScopeHideFromTheShotCameraWhileTheArrowFlies) {
 
 TEST_F(FlightTest, AFlightThatMeetsNothingEndsAsAMissAfterABoundedTime) {
     Arrow* a = Loose();
-    a->gameObject()->SetLocalEulerAngles({90, 0, 0});  // away from every target and the backstop
+    a->gameObject()->SetLocalEulerAngles({90, 0, 0}); // away from every target and the backstop
     qv::LogCapture log;
     Frames(int((Arrow::kMaxFlightSeconds - 0.5f) * 60));
     EXPECT_EQ(a->arrowState, ArrowState::Shoot);
@@ -320,7 +329,7 @@ TEST_F(FlightTest, AShotAtRestStrikesTheBoardUnderTheScopesCentre) {
     Frames(2);
     const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
     TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 3);
-    Frames(2);  // the board joins the stage
+    Frames(2); // the board joins the stage
     qv::LogCapture log;
     Frame({Up()});
     ASSERT_GE(FramesUntil([this] { return player->playerState == PlayerState::Stay; }), 0);
@@ -359,7 +368,7 @@ TEST_F(FlightTest, AStuckArrowDrawsItsWholeModelBackToTheMark) {
     qv::Node* shaft = part(arrow, "Shaft");
     ASSERT_TRUE(head && shaft);
     const qv::Vec3 flight = -arrow->up();
-    const float tip = glm::dot(head->position() - mark->position(), flight) + 0.035f;  // the cone's half height
+    const float tip = glm::dot(head->position() - mark->position(), flight) + 0.035f; // the cone's half height
     EXPECT_NEAR(tip, 0, 0.01f);
     EXPECT_EQ(shaft->localPosition, qv::Vec3(0, 0, 0)) << "the parts keep their places in the model";
     EXPECT_NEAR(glm::distance(head->position(), shaft->position()), 0.43f, 1e-4);
@@ -372,7 +381,7 @@ TEST_F(FlightTest, AnAimedShotStrikesTheSmallBoardTheScopeShows) {
     Frames(3);
     const float depth = 70;
     const qv::Vec3 aim = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, depth});
-    ASSERT_GT(aim.x, 4);  // a drag to the right past the scope's travel pulls the world view along
+    ASSERT_GT(aim.x, 4); // a drag to the right past the scope's travel pulls the world view along
     TargetPrefab* t = Board(*scene, aim, {0.2f, 0.2f, 0.1f}, 5);
     Frames(2);
     qv::LogCapture log;

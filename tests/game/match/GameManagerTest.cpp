@@ -15,9 +15,13 @@ namespace {
 
 TEST(WindTable, EachForceDrawsExactlyItsThreePowers) {
     qv::Random::Seed(11);
-    struct Row { float force; int low; };
-    const std::vector<Row> rows = {{2, 1},   {3, 4},   {4, 7},   {5, 10},  {6, 13},  {7, 16},  {8, 19}, {9, 22},
-                                   {10, 25}, {10.9f, 25}, {11, 29}, {12, 33}, {13, 37}, {14, 41}, {15, 45}, {15.99f, 45}};
+    struct Row {
+        float force;
+        int low;
+    };
+    const std::vector<Row> rows = {{2, 1},   {3, 4},   {4, 7},   {5, 10},     {6, 13},  {7, 16},
+                                   {8, 19},  {9, 22},  {10, 25}, {10.9f, 25}, {11, 29}, {12, 33},
+                                   {13, 37}, {14, 41}, {15, 45}, {15.99f, 45}};
     for (const Row& r : rows) {
         std::set<int> seen;
         for (int i = 0; i < 300; ++i) seen.insert(_GameManager::DrawWindPower(r.force));
@@ -80,7 +84,7 @@ protected:
         qv::Node* n = scene->CreateNode(name);
         n->localPosition = {0, 0, z};
         auto* t = n->AddComponent<TargetPrefab>();
-        Frame();  // a target joins the stage when it first runs; where it does not yet, join it here
+        Frame(); // a target joins the stage when it first runs; where it does not yet, join it here
         bool listed = false;
         for (auto& r : gm->TargetList) listed |= r.get() == t;
         if (!listed) {
@@ -168,11 +172,11 @@ TEST_F(MatchTest, BackstopRisesToTheDeepestTargetAndNeverFalls) {
     gm->GameStart_PVE();
     EXPECT_EQ(gm->Ga_Air.get(), oldAir);
 
-    gm->TargetRange = 400;  // a stage with a target 400 deep
+    gm->TargetRange = 400; // a stage with a target 400 deep
     Frame();
     EXPECT_FLOAT_EQ(oldAir->localPosition.z, 440);
 
-    scene->Destroy(oldMap);  // still there until the end of the frame
+    scene->Destroy(oldMap); // still there until the end of the frame
     qv::Node* newAir = scene->CreateNode("Air", scene->CreateNode("Map_2", world));
     gm->NowStageData.StageID = 2;
     gm->GameStart_PVE();
@@ -227,8 +231,13 @@ TEST_F(MatchTest, PauseFreezesTargetTweensAndTheClockAndPlayResumesThem) {
 }
 
 TEST_F(MatchTest, ResumeRedrawsTheWindOnlyInArrowStagesWithArrowsLeftAndNoTutorial) {
-    struct Case { int type; int arrows; bool tutorial; bool redraw; };
-    const std::vector<Case> cases = {{1, 3, false, true}, {4, 1, false, true}, {1, 0, false, false},
+    struct Case {
+        int type;
+        int arrows;
+        bool tutorial;
+        bool redraw;
+    };
+    const std::vector<Case> cases = {{1, 3, false, true},  {4, 1, false, true},  {1, 0, false, false},
                                      {3, 3, false, false}, {5, 3, false, false}, {2, 3, false, false},
                                      {1, 3, true, false}};
     qv::Node* tutorial = scene->CreateNode("UITutorialPanel");

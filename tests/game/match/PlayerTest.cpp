@@ -9,9 +9,9 @@ namespace {
 
 // Frame numbers of the draw's milestones, counted from the press.
 struct DrawTimes {
-    int travel = -1;  // the bow's travel starts (its draw time is logged)
-    int cue = -1;     // the mid-draw cue
-    int aim = -1;     // full draw: the state is Aim
+    int travel = -1; // the bow's travel starts (its draw time is logged)
+    int cue = -1;    // the mid-draw cue
+    int aim = -1;    // full draw: the state is Aim
 };
 
 class DrawTest : public MatchTest {
@@ -41,7 +41,10 @@ TEST_F(DrawTest, BowTravelAndCueTakeTheirShareOfTheDrawTime) {
     // Known times for the fixture's HandBowTime 1.5 and OpenBowTime 0.5, in seconds: the hand
     // reaches 90 % of its 0.6 s clip (0.54 / (1.5 x draw speed)); the cue and the aim follow it
     // after 70 % and all of the open time T = 0.5 x (3 - draw speed), the aim 0.05 s later.
-    struct Case { int openBowSpeed; float drawSpeed, travel, cue, aim; };
+    struct Case {
+        int openBowSpeed;
+        float drawSpeed, travel, cue, aim;
+    };
     for (const Case c : {Case{100, 1.0f, 0.36f, 0.7f, 1.05f}, Case{150, 1.5f, 0.24f, 0.525f, 0.8f}}) {
         SCOPED_TRACE("draw speed " + std::to_string(c.drawSpeed));
         Equip(c.openBowSpeed, 0, 0, 0);
@@ -100,7 +103,7 @@ TEST_F(DrawTest, AReleaseAfterTheTravelStartedStopsTheCueAndTheFullDraw) {
             if (f == releaseAt - 1) zBefore = Bow()->localPosition.z;
         });
         if (releaseAt == full.aim - 1) {
-            EXPECT_FLOAT_EQ(zBefore, Player::kBowDrawn.z);  // the bow had arrived: the last wait ran
+            EXPECT_FLOAT_EQ(zBefore, Player::kBowDrawn.z); // the bow had arrived: the last wait ran
         }
         if (releaseAt < full.cue) {
             EXPECT_EQ(t.cue, -1);
@@ -132,7 +135,9 @@ TEST_F(DrawTest, AMountedBowShowsOneStringThatBendsWithTheHand) {
         ASSERT_TRUE(line && line->enabled() && line->positionCount() == 3);
         const qv::Node* at = line->gameObject();
         auto end = [&](int i) { return at->TransformPoint(line->GetPosition(i)); };
-        struct { const char* model; } c{model};
+        struct {
+            const char* model;
+        } c{model};
 
         // The arrow waiting in Stay lies nocked: its nock (the modelled arrow's back end) at the hand.
         Frame();
@@ -140,13 +145,14 @@ TEST_F(DrawTest, AMountedBowShowsOneStringThatBendsWithTheHand) {
         std::string error;
         auto arrowModel = assets->GetModel("Arrow_1", error);
         ASSERT_TRUE(arrowModel) << error;
-        float tipToNock = 0;  // the arrow's node is its tip, 0.465 ahead of the model's origin
+        float tipToNock = 0; // the arrow's node is its tip, 0.465 ahead of the model's origin
         for (const auto& n : arrowModel->nodes)
             for (const auto& part : n.parts)
                 for (const auto& v : part.mesh->positions) tipToNock = std::max(tipToNock, 0.465f - v.z);
         auto expectNocked = [&](const char* when) {
             ASSERT_TRUE(player->NowArrow) << model << when;
-            EXPECT_NEAR(player->NowArrow->gameObject()->position().z - tipToNock, player->Ga_Finger->position().z, 0.01f)
+            EXPECT_NEAR(player->NowArrow->gameObject()->position().z - tipToNock, player->Ga_Finger->position().z,
+                        0.01f)
                 << model << when;
         };
         expectNocked("");
@@ -200,7 +206,7 @@ TEST_F(DrawTest, AFingerKeptDownDrawsAgainWithoutANewPress) {
     EXPECT_EQ(player->playerState, PlayerState::DrawBow);
     player->playerState = PlayerState::WaitForEnd;
     Frames(3);
-    player->playerState = PlayerState::Stay;  // the shot ended
+    player->playerState = PlayerState::Stay; // the shot ended
     Frame();
     EXPECT_EQ(player->playerState, PlayerState::DrawBow);
 }
@@ -208,7 +214,9 @@ TEST_F(DrawTest, AFingerKeptDownDrawsAgainWithoutANewPress) {
 // --- aiming ---
 
 TEST_F(MatchTest, LensShiftsSplitTheAimOffsetBetweenScopeAndWorld) {
-    struct Case { qv::Vec2 offset, scope, world; };
+    struct Case {
+        qv::Vec2 offset, scope, world;
+    };
     const std::vector<Case> cases = {{{0.5f, 0.2f}, {-0.3f, -0.2f}, {0.2f, 0}},
                                      {{0.2f, 0.5f}, {-0.2f, -0.3f}, {0, 0.2f}},
                                      {{-0.8f, -0.3f}, {0.3f, 0.3f}, {-0.5f, 0}},
@@ -240,7 +248,7 @@ TEST_F(MatchTest, TheAimKeepsDriftingAfterTheDragUntilTheEdgeUnlessInertiaIsOff)
         if (inertia) {
             EXPECT_LE(player->Pos_Axis.x, player->SlidingMax);
         }
-        Frames(5);  // the finger holds still
+        Frames(5); // the finger holds still
         if (inertia) {
             EXPECT_NEAR(player->shift.x, afterDrag + 5 * player->Pos_Axis.x, 1e-5);
             Frames(600);
@@ -257,7 +265,7 @@ TEST_F(MatchTest, TheAimPointStaysUnderTheScopesCentre) {
         player->shift = offset;
         player->Pos_Axis = {0, 0};
         Frame({Down()});
-        Frame({Down()});  // the aim point follows the lenses of the frame before
+        Frame({Down()}); // the aim point follows the lenses of the frame before
         const qv::Vec3 seen = ScreenToWorld(*World(), {player->m_pos1.x, player->m_pos1.y, 200});
         EXPECT_NEAR(glm::length(player->Cube->position() - seen), 0, 1e-3);
         // Ga_AimToWorld faces it.
@@ -271,8 +279,10 @@ TEST_F(MatchTest, TheAimPointStaysUnderTheScopesCentre) {
 TEST_F(MatchTest, ZoomFollowsTheBowFromRestToFullDraw) {
     Equip(100, 0, 0, 100);
     ASSERT_EQ(dm->GetMagnifierDistance(), 24) << "the catalogue's magnifier distance";
-    player->playerState = PlayerState::DrawBow;  // Stay would pin the bow at rest
-    struct Case { float z, width, focal; };
+    player->playerState = PlayerState::DrawBow; // Stay would pin the bow at rest
+    struct Case {
+        float z, width, focal;
+    };
     const std::vector<Case> cases = {{4.138f, 36, 60}, {3.089f, 30, 55}, {2.04f, 24, 50}};
     for (const Case& c : cases) {
         Bow()->localPosition.z = c.z;

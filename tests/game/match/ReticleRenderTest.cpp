@@ -58,8 +58,10 @@ TEST_F(ReticleRender, TheReticleMovesWithTheDrag) {
     const glm::vec2 still = Reticle("still", 0, 0);
     if (still.x < 0) GTEST_SKIP() << "no off-screen rendering here";
     EXPECT_NEAR(still.x, 135, 8) << "the reticle starts in the middle";
-    const struct { const char* name; int dx, dy; } drags[] = {
-        {"right", 25, 0}, {"left", -25, 0}, {"up", 0, 25}, {"down", 0, -25}};
+    const struct {
+        const char* name;
+        int dx, dy;
+    } drags[] = {{"right", 25, 0}, {"left", -25, 0}, {"up", 0, 25}, {"down", 0, -25}};
     for (const auto& d : drags) {
         SCOPED_TRACE(d.name);
         const glm::vec2 moved = Reticle(d.name, d.dx, d.dy) - still;

@@ -30,8 +30,9 @@ protected:
         const std::string cmd = std::string(QUELVAR_BINARY) + " --headless --stage 1 --frames " +
                                 std::to_string(frames) + " --dump-every " + std::to_string(every) +
                                 " --content '" QUELVAR_SOURCE_DIR "/content' --script '" QUELVAR_SOURCE_DIR
-                                "/tests/scenarios/shot.script' --data-dir '" + (dir / "data").string() +
-                                "' --dump '" + file.string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
+                                "/tests/scenarios/shot.script' --data-dir '" +
+                                (dir / "data").string() + "' --dump '" + file.string() + "' >/dev/null 2>'" +
+                                (dir / "stderr").string() + "'";
         const int st = std::system(cmd.c_str());
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) dumps.push_back(nlohmann::json::parse(line, nullptr, false));
@@ -57,7 +58,7 @@ TEST_F(ShotScenario, TwoShotsDrawnByThePointerHitTheRingAndScore) {
     // Walk the run: every shot goes Stay -> DrawBow -> Aim -> WaitForEnd -> Stay, and each
     // hand-back follows a rise of the points and one arrow fewer.
     std::vector<std::string> states;
-    std::vector<int> scored;  // the points each shot added
+    std::vector<int> scored; // the points each shot added
     int points = 0;
     for (const nlohmann::json& d : dumps) {
         if (states.empty() || states.back() != State(d)) states.push_back(State(d));

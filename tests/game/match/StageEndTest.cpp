@@ -28,8 +28,7 @@ protected:
         for (const auto& c : popup->components()) qv::BindWidgetFields(*c, popup);
         supple = UISupplePanel::_inst;
         ASSERT_TRUE(supple);
-        for (auto* slot : {&panel->WV_Btn_Leave, &panel->GaWatchVideoForHelp})
-            *slot = scene->CreateNode("PausePart");
+        for (auto* slot : {&panel->WV_Btn_Leave, &panel->GaWatchVideoForHelp}) *slot = scene->CreateNode("PausePart");
         // The score popup, so a shot's end is checked when it leaves, as in the game.
         qv::Node* bg = scene->CreateNode("ScoreBG", canvas);
         bg->AddComponent<qv::RectTransform>();
@@ -52,7 +51,7 @@ protected:
         s.Star3 = 30;
         gm->GameStart_PVE();
         ASSERT_GE(FramesUntil([this] { return player->enabled(); }, 400), 0);
-        if (type == 2) Frames(70);  // the zombie hunt's fly-in hands over a second later
+        if (type == 2) Frames(70); // the zombie hunt's fly-in hands over a second later
     }
     // Looses a copy of the arrow template as the player's spawn node looses it.
     Arrow* Loose() {
@@ -83,15 +82,14 @@ protected:
 // The music and the sounds of the end and its results; nothing else may start after the end.
 bool EndSound(const std::string& v) {
     return v == "场景音乐1" || v == "背景音乐" || v == "关卡结束音效" || v == "过关成功音效" || v == "过关失败音效" ||
-           v == "人声_finish" || v == "人声_timeup" || v == "人声_youaredead" ||
-           v == "按钮音效3";
+           v == "人声_finish" || v == "人声_timeup" || v == "人声_youaredead" || v == "按钮音效3";
 }
 
 TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest) {
     struct Route {
         const char* name;
         int type;
-        bool win;                         // the result the end stands for
+        bool win; // the result the end stands for
         std::function<void()> end;
     };
     const std::vector<Route> routes = {
@@ -109,14 +107,14 @@ TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest)
         {"help declined", 1, false,
          [this] {
              panel->NowArrows = 1;
-             panel->GetScore(0);  // out of arrows below the first star: the help offer
+             panel->GetScore(0); // out of arrows below the first star: the help offer
              Frames(120);
              ASSERT_TRUE(supple->This_Ga->activeSelf());
              panel->IsWathcVideo(false);
          }},
         {"time out", 3, false,
          [this] {
-             panel->WatchVideoToGetHelp();  // the one help of the stage is spent
+             panel->WatchVideoToGetHelp(); // the one help of the stage is spent
              panel->GameTime = 0.05f;
              Frames(5);
          }},
@@ -155,7 +153,9 @@ TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest)
 
         r.end();
         Frame();
-        ASSERT_FALSE(gm->OnceGameStart) << "the route ends the stage " << panel->NowPoint << " " << panel->NowArrows << " " << panel->Star3_Need << " " << int(gm->NowStageData.StageType) << " " << player->enabled() << panel->gameObject()->activeInHierarchy();
+        ASSERT_FALSE(gm->OnceGameStart) << "the route ends the stage " << panel->NowPoint << " " << panel->NowArrows
+                                        << " " << panel->Star3_Need << " " << int(gm->NowStageData.StageType) << " "
+                                        << player->enabled() << panel->gameObject()->activeInHierarchy();
         const int points = panel->NowPoint, stars = panel->ResultStar, arrows = panel->NowArrows;
         const float clock = panel->GameTime;
         EXPECT_EQ(stars > 0, r.win);
@@ -180,10 +180,9 @@ TEST_F(StageEndTest, AfterEveryEndNothingOfTheStageGoesOnAndTheNextStartsAtRest)
         EXPECT_FALSE(panel->GaWatchVideoForHelp->activeSelf()) << "no pause over the results";
         EXPECT_EQ(qv::Time::timeScale(), 1);
         EXPECT_EQ(Flying(), 0) << "the release looses nothing";
-        for (const std::string& v : Voices())
-            EXPECT_TRUE(EndSound(v)) << v << " plays on after the end";
+        for (const std::string& v : Voices()) EXPECT_TRUE(EndSound(v)) << v << " plays on after the end";
         EXPECT_EQ(save->playerData.PlayerDiamond, diamonds0) << "no diamonds move";
-        Frames(240);  // the results open and pay what the end earned, and only that
+        Frames(240); // the results open and pay what the end earned, and only that
         const qv::Vec3 row = config->StageCoinList[1];
         const int paid = stars >= 3 ? int(row.z) : stars == 2 ? int(row.y) : stars == 1 ? int(row.x) : 0;
         EXPECT_EQ(save->playerData.PlayerMoney, coins0 + paid);

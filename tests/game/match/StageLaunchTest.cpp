@@ -25,9 +25,10 @@ protected:
     // Runs the headless game for a few frames; the exit status, with the dump in `dump`.
     int Run(const std::string& args, nlohmann::json& dump) {
         const fs::path file = dir / "dump.json";
-        const std::string cmd = std::string(QUELVAR_BINARY) + " --headless --frames 5 --content '" QUELVAR_SOURCE_DIR
-                                "/content' --data-dir '" + (dir / "data").string() + "' --dump '" + file.string() +
-                                "' " + args + " >/dev/null 2>'" + (dir / "stderr").string() + "'";
+        const std::string cmd = std::string(QUELVAR_BINARY) +
+                                " --headless --frames 5 --content '" QUELVAR_SOURCE_DIR "/content' --data-dir '" +
+                                (dir / "data").string() + "' --dump '" + file.string() + "' " + args +
+                                " >/dev/null 2>'" + (dir / "stderr").string() + "'";
         const int st = std::system(cmd.c_str());
         std::ifstream in(file);
         if (in) dump = nlohmann::json::parse(in, nullptr, false);
@@ -73,9 +74,13 @@ TEST_F(StageLaunch, AStageTextStartsThatStage) {
 }
 
 TEST_F(StageLaunch, ABadRequestIsRefusedWithAMessageNamingIt) {
-    struct Case { const char* args; const char* says; };
-    for (const Case c : {Case{"--stage 999", "stages/999.txt"}, Case{"--stage-text 'StageID_1,nonsense'", "--stage-text"},
-                         Case{"--stage 1 --stage-text 'x'", "only one"}}) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (const Case c :
+         {Case{"--stage 999", "stages/999.txt"}, Case{"--stage-text 'StageID_1,nonsense'", "--stage-text"},
+          Case{"--stage 1 --stage-text 'x'", "only one"}}) {
         nlohmann::json d;
         EXPECT_NE(Run(c.args, d), 0) << c.args;
         EXPECT_NE(Stderr().find(c.says), std::string::npos) << c.args << ": " << Stderr();

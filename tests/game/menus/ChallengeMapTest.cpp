@@ -19,9 +19,9 @@ TEST_F(MenusTest, AFreshProfileBuildsTheMapAndStartsMissionOneAtOnce) {
     Start();
     const int n = UIChallengePanel::MissionCount();
     EXPECT_EQ(n, 300);
-    EXPECT_EQ(map->Dic_BtnMission.size(), size_t(n) + 1);  // every mission and the alias of the last
+    EXPECT_EQ(map->Dic_BtnMission.size(), size_t(n) + 1); // every mission and the alias of the last
     EXPECT_EQ(map->Dic_BtnMission.at(n + 1), map->Dic_BtnMission.at(n));
-    std::vector<int32_t> fifth;  // every fifth mission is hard
+    std::vector<int32_t> fifth; // every fifth mission is hard
     for (int k = 5; k <= n; k += 5) fifth.push_back(k);
     EXPECT_EQ(map->Dic_HardMission, fifth);
     EXPECT_EQ(Look(1)->sprite, map->Sprtie_PointNewNormal);
@@ -30,12 +30,12 @@ TEST_F(MenusTest, AFreshProfileBuildsTheMapAndStartsMissionOneAtOnce) {
     EXPECT_EQ(map->NowChooseMission, 1);
     EXPECT_EQ(gm->NowStageData.StageID, 1);
     EXPECT_TRUE(gm->OnceGameStart);
-    EXPECT_FALSE(menu->gameObject()->activeSelf());  // and the map with it
+    EXPECT_FALSE(menu->gameObject()->activeSelf()); // and the map with it
     EXPECT_FALSE(Active(map->gameObject()));
     // The points were placeholders only.
     Frames(1);
     EXPECT_EQ(map->BtnMissionListParent->childCount(), 0);
-    EXPECT_EQ(save->playerData.nowHP, 5);  // the tutorial costs no life
+    EXPECT_EQ(save->playerData.nowHP, 5); // the tutorial costs no life
 }
 
 TEST_F(MenusTest, TheMissionsClimbTheWholeMapWithoutCrowding) {
@@ -83,10 +83,11 @@ TEST_F(MenusTest, FourPassedMissionsDressTheMap) {
 }
 
 TEST_F(MenusTest, EveryMissionPassedPutsTheAvatarOnTheLastThroughTheAlias) {
-    const int n = 300;  // the shipped campaign
+    const int n = 300; // the shipped campaign
     Start(Played(All(n, 2)));
     ASSERT_EQ(UIChallengePanel::MissionCount(), n);
-    for (int k = 1; k <= n; ++k) EXPECT_EQ(Look(k)->sprite, k % 5 == 0 ? map->Sprtie_PointPassHard : map->Sprtie_PointPassNormal);
+    for (int k = 1; k <= n; ++k)
+        EXPECT_EQ(Look(k)->sprite, k % 5 == 0 ? map->Sprtie_PointPassHard : map->Sprtie_PointPassNormal);
     EXPECT_LT(glm::length(map->PlayerFace->position() - Button(n)->position()), 1e-3f);
     EXPECT_FLOAT_EQ(map->NowBtnPosY, 300 - Button(n)->localPosition.y);
 }
@@ -191,18 +192,18 @@ TEST_F(MenusTest, AFirstWinOfMissionFiveThenNextWalksToSixAndOpensIt) {
     map->RefreshMissionBtn(0);
     EXPECT_EQ(Look(5)->sprite, map->Sprtie_PointPassHard);
     EXPECT_FLOAT_EQ(map->NowBtnPosY, -Button(6)->localPosition.y);
-    EXPECT_FLOAT_EQ(Content()->offsetMin().y, map->NowBtnPosY);  // the map scrolled
+    EXPECT_FLOAT_EQ(Content()->offsetMin().y, map->NowBtnPosY); // the map scrolled
     EXPECT_EQ(Number(6), "");
     const qv::Vec3 from = map->PlayerFace->localPosition;
     Seconds(0.15f);
-    EXPECT_LT(glm::length(map->PlayerFace->localPosition - from), 1e-3f);  // waits 0.2 s
+    EXPECT_LT(glm::length(map->PlayerFace->localPosition - from), 1e-3f); // waits 0.2 s
     Seconds(1.1f);
     EXPECT_LT(glm::length(map->PlayerFace->localPosition - Button(6)->localPosition), 1e-3f);
     EXPECT_FALSE(Look(6)->enabled());
     qv::Node* effect = Button(6)->Find("JD_huang");
     ASSERT_TRUE(effect);
     EXPECT_EQ(effect->Find("Button/Text")->GetComponent<qv::Text>()->text, "6");
-    const auto heard = TakeVoices();  // the stage behind plays its own sounds too
+    const auto heard = TakeVoices(); // the stage behind plays its own sounds too
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "新关卡解锁"), 1);
     EXPECT_FALSE(InfoOpen());
     Seconds(0.8f);
@@ -214,7 +215,7 @@ TEST_F(MenusTest, AFirstWinOfMissionFiveThenNextWalksToSixAndOpensIt) {
     EXPECT_EQ(Look(6)->sprite, map->Sprtie_PointNewNormal);
     EXPECT_EQ(Number(6), "6");
     Seconds(1.5f);
-    EXPECT_FALSE(Button(6)->Find("JD_huang"));  // gone after 2 s
+    EXPECT_FALSE(Button(6)->Find("JD_huang")); // gone after 2 s
 }
 
 TEST_F(MenusTest, ReplayingMissionTwoThenNextOpensThreeAtOnce) {
@@ -229,7 +230,7 @@ TEST_F(MenusTest, ReplayingMissionTwoThenNextOpensThreeAtOnce) {
     const qv::Vec3 at = map->PlayerFace->localPosition;
     map->RefreshMissionBtn(0);
     Seconds(2);
-    EXPECT_LT(glm::length(map->PlayerFace->localPosition - at), 1e-3f);  // nothing walks
+    EXPECT_LT(glm::length(map->PlayerFace->localPosition - at), 1e-3f); // nothing walks
     EXPECT_EQ(Look(5)->sprite, map->Sprtie_PointNewHard);
 }
 
@@ -248,7 +249,7 @@ TEST_F(MenusTest, ReplayingTheLastPassedMissionThenNextOpensTheFirstUnpassedOne)
 TEST_F(MenusTest, AFailedNextMissionReDressesWithoutAnimation) {
     Start(Played(kFour));
     Press(5);
-    map->RefreshMissionBtn(0);  // a loss: nothing passed
+    map->RefreshMissionBtn(0); // a loss: nothing passed
     EXPECT_FALSE(map->FirstShowBtnMission);
     EXPECT_EQ(Number(5), "5");
     EXPECT_EQ(Look(5)->sprite, map->Sprtie_PointNewHard);

@@ -26,7 +26,7 @@ protected:
         menu->Bottom_BtnClick(menu->BtnEquipment);
         shop = UIEquipmentPanel::_inst;
         ASSERT_TRUE(shop);
-        Frames(1);  // the shop's first run routes its tabs
+        Frames(1); // the shop's first run routes its tabs
     }
     std::vector<std::string> Grid() const {
         std::vector<std::string> out;
@@ -45,9 +45,9 @@ TEST_F(ShopTest, OpeningPreselectsTheBowInUseThenTheFirstOwnedThenTheFirst) {
         int bow;
         const char* looked;
     } cases[] = {
-        {"1_2_1001_2001", 2, "2"},     // the bow in use is a coin bow
-        {"3_5_1001_2001", 5, "3"},     // a diamond bow in use: the first owned coin bow
-        {"5_1001_2001", 5, "1"},       // no coin bow owned: the first coin bow
+        {"1_2_1001_2001", 2, "2"}, // the bow in use is a coin bow
+        {"3_5_1001_2001", 5, "3"}, // a diamond bow in use: the first owned coin bow
+        {"5_1001_2001", 5, "1"},   // no coin bow owned: the first coin bow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.owned);
@@ -98,7 +98,8 @@ TEST_F(ShopTest, BuyingWithExactlyThePriceLeavesNothing) {
     EXPECT_TRUE(shop->EP_ImgMessageBG->activeSelf());
     EXPECT_EQ(shop->EP_TxtMessage->text, "购买成功!");
     qv::Node* bought = shop->ButtonFor(2);
-    for (const char* m : {"ImgUsed", "TxtUnlock", "ImgUnlock", "ImgBGUsed"}) EXPECT_TRUE(UIEquipmentPanel::MarkShown(bought, m)) << m;
+    for (const char* m : {"ImgUsed", "TxtUnlock", "ImgUnlock", "ImgBGUsed"})
+        EXPECT_TRUE(UIEquipmentPanel::MarkShown(bought, m)) << m;
     EXPECT_FALSE(UIEquipmentPanel::MarkShown(bought, "ImgMoney"));
     EXPECT_FALSE(UIEquipmentPanel::MarkShown(shop->ButtonFor(1), "ImgUsed"));
     EXPECT_TRUE(shop->EP_ImgUsing->activeSelf());
@@ -112,7 +113,7 @@ TEST_F(ShopTest, ADiamondItemFiveShortChangesNothing) {
     Open(Shopper("1_1001_2001", 1, 5000, 75));
     Click(shop->BtnDiamond);
     EXPECT_EQ(Grid(), (std::vector<std::string>{"5", "6"}));
-    EXPECT_EQ(Name(), "5");  // 80 diamonds
+    EXPECT_EQ(Name(), "5"); // 80 diamonds
     TakeVoices();
     Click(shop->EP_BtnBuy);
     EXPECT_EQ(TakeVoices(), std::vector<std::string>{"按钮音效1"});
@@ -123,7 +124,7 @@ TEST_F(ShopTest, ADiamondItemFiveShortChangesNothing) {
     EXPECT_EQ(save->playerData.UnlockEquipmentList, (std::vector<int32_t>{1, 1001, 2001}));
     // And coins short on the coin tab.
     Click(shop->BtnCoin);
-    Look(4);  // 6000
+    Look(4); // 6000
     Click(shop->EP_BtnBuy);
     EXPECT_EQ(shop->EP_TxtMessage->text, "金币不足!");
     EXPECT_EQ(save->playerData.PlayerMoney, 5000);
@@ -133,7 +134,7 @@ TEST_F(ShopTest, TheOwnedTabListsEveryOwnedItemAndNeverTheBuyButton) {
     Open(Shopper("1_3_6_1001_2001", 3));
     Click(shop->BtnOwned);
     EXPECT_EQ(Grid(), (std::vector<std::string>{"1", "3", "6"}));
-    EXPECT_EQ(Name(), "3");  // in use
+    EXPECT_EQ(Name(), "3"); // in use
     for (int id : {1, 3, 6}) {
         Look(id);
         EXPECT_FALSE(shop->EP_BtnBuy->activeSelf()) << id;
@@ -163,7 +164,7 @@ TEST_F(ShopTest, UseMakesTheArrowInUseAndTheOldOneLosesItsMark) {
     EXPECT_EQ(save->playerData.NowChooseArrow, 1002);
     EXPECT_TRUE(UIEquipmentPanel::MarkShown(shop->ButtonFor(1002), "ImgUsed"));
     EXPECT_FALSE(UIEquipmentPanel::MarkShown(shop->ButtonFor(1001), "ImgUsed"));
-    EXPECT_TRUE(UIEquipmentPanel::MarkShown(shop->ButtonFor(1), "ImgUsed"));  // the bow keeps its mark
+    EXPECT_TRUE(UIEquipmentPanel::MarkShown(shop->ButtonFor(1), "ImgUsed")); // the bow keeps its mark
     EXPECT_TRUE(shop->EP_ImgUsing->activeSelf());
     EXPECT_FALSE(shop->EP_BtnUse->activeSelf());
 }
@@ -216,7 +217,7 @@ TEST_F(ShopTest, ThePreviewTurnsZoomsAndIsLeftAloneForTheSameModel) {
     EXPECT_EQ(preview->Model(), model);
     EXPECT_FLOAT_EQ(model->localScale.x, scale);
     Frames(1);
-    EXPECT_NE(model->localRotation, turned);  // still turning
+    EXPECT_NE(model->localRotation, turned); // still turning
     // Another model replaces it, with its tweens.
     Look(2);
     EXPECT_NE(preview->Model(), model);

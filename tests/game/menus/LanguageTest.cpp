@@ -2,8 +2,8 @@
 // visible text at once and keeps the choice, and that no Chinese is left on English screens.
 #include <cstdlib>
 
-#include "MenusFixture.h"
 #include "Manager/LanguageChoice.h"
+#include "MenusFixture.h"
 #include "core/StateDump.h"
 #include "prefs/Prefs.h"
 #include "ui/Strings.h"
@@ -43,7 +43,7 @@ bool HasChinese(const std::string& s) {
 // Every visible text of the screen that holds Chinese, with its path.
 std::vector<std::string> ChineseOnScreen() {
     std::vector<std::string> out;
-    const nlohmann::json dump = qv::DumpState();  // kept: the loop walks into it
+    const nlohmann::json dump = qv::DumpState(); // kept: the loop walks into it
     for (const auto& t : dump["ui"]["texts"]) {
         const std::string text = t["text"].get<std::string>();
         if (HasChinese(text)) out.push_back(t["path"].get<std::string>() + ": " + text);
@@ -62,7 +62,7 @@ TEST(LanguageChoiceTest, TheLocaleDecidesOnlyUntilAChoiceIsStored) {
                                            {nullptr, nullptr, nullptr, "zh"},
                                            {nullptr, nullptr, "C.UTF-8", "zh"},
                                            {"", "", "POSIX", "zh"},
-                                           {"C", nullptr, "en_US.UTF-8", "zh"},  // LC_ALL wins
+                                           {"C", nullptr, "en_US.UTF-8", "zh"}, // LC_ALL wins
                                            {nullptr, "zh_TW.UTF-8", "en_US.UTF-8", "zh"},
                                            {"fr_FR.UTF-8", nullptr, "zh_CN.UTF-8", "en"}}) {
         LocaleEnv env(c.all, c.messages, c.lang);
@@ -91,7 +91,7 @@ TEST_F(MenusTest, StartPicksTheOptionThenTheStoredChoiceThenTheLocale) {
     EXPECT_EQ(qv::Prefs::GetString(LanguageChoice::kPrefsKey), "zh") << "--lang is for one run";
     host.reset();
 
-    p.texts[LanguageChoice::kPrefsKey] = "tlh";  // a language this build does not know
+    p.texts[LanguageChoice::kPrefsKey] = "tlh"; // a language this build does not know
     lang = "";
     Start(p);
     EXPECT_EQ(qv::Strings::Language(), "en") << "an unknown stored value falls back to the locale";
@@ -99,7 +99,7 @@ TEST_F(MenusTest, StartPicksTheOptionThenTheStoredChoiceThenTheLocale) {
 
 TEST_F(MenusTest, TheSettingsRowSwitchesEveryVisibleTextAtOnceAndKeepsTheChoice) {
     Start(Played({3, 2}));
-    Press(2);  // the mission panel over the map
+    Press(2); // the mission panel over the map
     ASSERT_TRUE(InfoOpen());
     UISettingPanel* settings = UISettingPanel::_inst;
     menu->ShowSettingPanel();
@@ -129,7 +129,7 @@ TEST_F(MenusTest, EnglishScreensCarryNoChinese) {
     lang = "en";
     Start(Played({3, 3, 3}));
     EXPECT_EQ(ChineseOnScreen(), std::vector<std::string>{}) << "map";
-    for (int mission : {1, 3, 5}) {  // an arrow stage, a timed one, a hard one
+    for (int mission : {1, 3, 5}) { // an arrow stage, a timed one, a hard one
         Press(mission);
         EXPECT_EQ(ChineseOnScreen(), std::vector<std::string>{}) << "mission panel " << mission;
         map->SMD_BtnClick(map->SMD_BtnClose);

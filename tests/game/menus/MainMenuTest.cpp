@@ -20,7 +20,7 @@ TEST_F(MenusTest, TopBarReadsLivesCountDownAndTotals) {
         if (c.countDown) p.texts["HPRecoveTime"] = "2026-03-01 11:50:00";
         Start(p);
         ASSERT_EQ(ConfigureManager::_inst->Basic_HP, 5);
-        Seconds(1.1f);  // the lives clock looks once a second
+        Seconds(1.1f); // the lives clock looks once a second
         EXPECT_EQ(menu->Txt_PlayerHP->text, c.reads);
         EXPECT_EQ(menu->Txt_PlayerMoney->text, "1234");
         EXPECT_EQ(menu->Txt_PlayerDiamond->text, "56");
@@ -66,7 +66,7 @@ TEST_F(MenusTest, AimSensitivityAndInvertYTurnTheAimAndSurviveARestart) {
     ASSERT_TRUE(settings && settings->InvertYButton && settings->SensSlider);
     menu->ShowSettingPanel();
     settings->InvertYButton->OnPointerClick({0, 0});
-    settings->SensSlider->Step(5);  // five steps of 5 %, as the d-pad moves it
+    settings->SensSlider->Step(5); // five steps of 5 %, as the d-pad moves it
     EXPECT_TRUE(settings->InvertYSelect->activeSelf());
     EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
     host.reset();
@@ -89,15 +89,13 @@ TEST_F(MenusTest, AimSensitivityAndInvertYTurnTheAimAndSurviveARestart) {
 TEST_F(MenusTest, TheSensitivitySliderFollowsAPressAndADragOnItsTrack) {
     Start(Played({3}));
     UISettingPanel* settings = UISettingPanel::_inst;
-    host->Frame({{qv::InputEvent::Key, {}, "Return"}}, qv::app::kHeadlessFrame);  // the title leaves
+    host->Frame({{qv::InputEvent::Key, {}, "Return"}}, qv::app::kHeadlessFrame); // the title leaves
     Frames(60);
     menu->ShowSettingPanel();
     Frames(30);
     const qv::Rect track = qv::GetRect(settings->SensSlider->gameObject())->CanvasRect();
     auto at = [&](float t) { return qv::Canvas::CanvasToScreen({track.x + track.width * t, track.center().y}); };
-    auto frame = [&](qv::InputEvent::Kind kind, float t) {
-        host->Frame({{kind, at(t), ""}}, qv::app::kHeadlessFrame);
-    };
+    auto frame = [&](qv::InputEvent::Kind kind, float t) { host->Frame({{kind, at(t), ""}}, qv::app::kHeadlessFrame); };
     // A press in the middle of the track picks the middle value; the handle and fill go there.
     frame(qv::InputEvent::PointerDown, 0.5f);
     EXPECT_EQ(settings->Txt_Sensitivity->text, "125%");
@@ -126,7 +124,7 @@ TEST_F(MenusTest, TheQualityRowStepsThroughTheQualitiesAndKeepsTheChoice) {
     ASSERT_TRUE(settings && settings->QualityButton && settings->QualityValue);
     menu->ShowSettingPanel();
     Frames(1);
-    EXPECT_EQ(settings->QualityValue->text, "中");  // no renderer and no choice yet: medium
+    EXPECT_EQ(settings->QualityValue->text, "中"); // no renderer and no choice yet: medium
     const char* steps[][2] = {{"高", "high"}, {"低", "low"}, {"中", "medium"}, {"高", "high"}};
     for (const auto& [shown, stored] : steps) {
         settings->QualityButton->OnPointerClick({0, 0});
@@ -154,7 +152,7 @@ TEST_F(MenusTest, MusicAndSoundSwitchesTakeEffectAndSurviveARestart) {
     EXPECT_FALSE(settings->SoundSelet->activeSelf());
     settings->BtnClose->OnPointerClick({0, 0});
     EXPECT_FALSE(settings->This_Ga->activeSelf());
-    host.reset();  // a restart over the same data directory
+    host.reset(); // a restart over the same data directory
     Start(Played({3}));
     EXPECT_FALSE(save->Setting_Music);
     EXPECT_FALSE(save->Setting_Sound);

@@ -113,7 +113,9 @@ protected:
 
     qv::Node* Button(int mission) const { return map->Dic_BtnMission.at(mission).get(); }
     qv::Image* Look(int mission) const { return Button(mission)->GetComponent<qv::Image>(); }
-    std::string Number(int mission) const { return Button(mission)->Find("Txt_Number")->GetComponent<qv::Text>()->text; }
+    std::string Number(int mission) const {
+        return Button(mission)->Find("Txt_Number")->GetComponent<qv::Text>()->text;
+    }
     qv::Node* Stars(int mission) const { return Button(mission)->Find("ImgStar"); }
     void Press(int mission) { Button(mission)->GetComponent<qv::Button>()->OnPointerClick({0, 0}); }
     bool InfoOpen() const { return map->ShowMissionDataPanel->activeInHierarchy(); }
@@ -121,10 +123,10 @@ protected:
 
     static bool Active(const qv::Node* n) { return n && n->activeInHierarchy(); }
 
-    std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                 ("quelvar-menus-" + std::to_string(getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string lang = "zh";  // the --lang option; empty: the stored choice, then the locale
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("quelvar-menus-" + std::to_string(getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string lang = "zh"; // the --lang option; empty: the stored choice, then the locale
     std::unique_ptr<qv::app::GameHost> host;
     UIChallengePanel* map = nullptr;
     UIMainMenuPanel* menu = nullptr;

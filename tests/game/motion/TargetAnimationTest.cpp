@@ -16,7 +16,7 @@ namespace {
 struct LoopCase {
     const char* name;
     bool loopFromFirst;
-    std::vector<std::pair<float, float>> xAt;  // pattern time, local x
+    std::vector<std::pair<float, float>> xAt; // pattern time, local x
 };
 
 TEST_F(MotionTest, OneMoveStepLoopsBackAndForthOrOnwards) {
@@ -96,8 +96,14 @@ TEST_F(MotionTest, AnEndMarkerTurnsThePatternOrEndsIt) {
     };
     const Case cases[] = {
         {true,
-         {{1, {1, 1, 20}}, {2, {1, 2, 20}}, {2.5f, {1, 1.5f, 20}}, {3, {1, 1, 20}}, {4, {0, 1, 20}},
-          {5, {1, 1, 20}}, {6, {1, 2, 20}}, {6.5f, {1, 1.5f, 20}}}},
+         {{1, {1, 1, 20}},
+          {2, {1, 2, 20}},
+          {2.5f, {1, 1.5f, 20}},
+          {3, {1, 1, 20}},
+          {4, {0, 1, 20}},
+          {5, {1, 1, 20}},
+          {6, {1, 2, 20}},
+          {6.5f, {1, 1.5f, 20}}}},
         {false, {{1, {1, 1, 20}}, {2, {1, 2, 20}}, {3, {1, 2, 20}}, {6, {1, 2, 20}}}},
     };
     for (const Case& c : cases) {
@@ -127,8 +133,8 @@ struct KindCase {
     bool loop;
     std::function<void(TargetAnimation&)> set;
     Vec3 startEuler;
-    std::vector<std::pair<float, Vec3>> at;  // pattern time, expected local Euler (or position)
-    float tolerance;                          // one frame's movement
+    std::vector<std::pair<float, Vec3>> at; // pattern time, expected local Euler (or position)
+    float tolerance;                        // one frame's movement
 };
 
 void SetNothing(TargetAnimation&) {}
@@ -136,59 +142,195 @@ void SetNothing(TargetAnimation&) {}
 TEST_F(MotionTest, RotateKindsTurnTheTargetAsTheirTableSays) {
     const KindCase cases[] = {
         // full angle: 450 degrees is more than a turn; half way is 225, not the shortest 45
-        {"single turn about y", 0, 2, false, [](TargetAnimation& a) { a.RotateAngle = 450; a.RotateTime = 1; },
-         {}, {{0.5f, {0, 225, 0}}, {1, {0, 90, 0}}, {2, {0, 90, 0}}}, 7.5f},
-        {"single turn, back again", 0, 2, true, [](TargetAnimation& a) { a.RotateAngle = 90; a.RotateTime = 1; },
-         {}, {{1, {0, 90, 0}}, {1.5f, {0, 45, 0}}, {2, {0, 0, 0}}, {3, {0, 90, 0}}}, 1.5f},
-        {"single turn about x", 0, 4, false, [](TargetAnimation& a) { a.RotateAngle = 60; a.RotateTime = 1; },
-         {}, {{0.5f, {30, 0, 0}}, {1, {60, 0, 0}}}, 1},
+        {"single turn about y",
+         0,
+         2,
+         false,
+         [](TargetAnimation& a) {
+             a.RotateAngle = 450;
+             a.RotateTime = 1;
+         },
+         {},
+         {{0.5f, {0, 225, 0}}, {1, {0, 90, 0}}, {2, {0, 90, 0}}},
+         7.5f},
+        {"single turn, back again",
+         0,
+         2,
+         true,
+         [](TargetAnimation& a) {
+             a.RotateAngle = 90;
+             a.RotateTime = 1;
+         },
+         {},
+         {{1, {0, 90, 0}}, {1.5f, {0, 45, 0}}, {2, {0, 0, 0}}, {3, {0, 90, 0}}},
+         1.5f},
+        {"single turn about x",
+         0,
+         4,
+         false,
+         [](TargetAnimation& a) {
+             a.RotateAngle = 60;
+             a.RotateTime = 1;
+         },
+         {},
+         {{0.5f, {30, 0, 0}}, {1, {60, 0, 0}}},
+         1},
         {"spin about x", 0, 5, false, [](TargetAnimation& a) { a.RotateSpeed = 90; }, {}, {{0.5f, {45, 0, 0}}}, 1.5f},
-        {"roll", 0, 6, false, [](TargetAnimation& a) { a.RollSpeed = 90; }, {}, {{1, {0, 0, 90}}, {3, {0, 0, 270}}}, 1.5f},
-        {"lie down facing front", 0, 7, false,
-         [](TargetAnimation& a) { a.LieTime = 0.5f; a.LieWaitTime = 1; },
-         {}, {{0.25f, {45, 0, 0}}, {0.5f, {90, 0, 0}}, {1.5f, {90, 0, 0}}, {1.75f, {45, 0, 0}}, {2, {0, 0, 0}}}, 3},
-        {"lie down facing back", 0, 7, false,
-         [](TargetAnimation& a) { a.LieTime = 0.5f; a.LieWaitTime = 1; },
-         {0, 200, 0}, {{0.5f, {-90, 200, 0}}, {2, {0, 200, 0}}}, 3},
-        {"stand up and lie again", 0, 12, false,
-         [](TargetAnimation& a) { a.LieTime = 0.5f; a.LieWaitTime = 1; },
-         {90, 0, 0}, {{0.5f, {0, 0, 0}}, {1.5f, {0, 0, 0}}, {1.75f, {45, 0, 0}}, {2, {90, 0, 0}}}, 3},
+        {"roll",
+         0,
+         6,
+         false,
+         [](TargetAnimation& a) { a.RollSpeed = 90; },
+         {},
+         {{1, {0, 0, 90}}, {3, {0, 0, 270}}},
+         1.5f},
+        {"lie down facing front",
+         0,
+         7,
+         false,
+         [](TargetAnimation& a) {
+             a.LieTime = 0.5f;
+             a.LieWaitTime = 1;
+         },
+         {},
+         {{0.25f, {45, 0, 0}}, {0.5f, {90, 0, 0}}, {1.5f, {90, 0, 0}}, {1.75f, {45, 0, 0}}, {2, {0, 0, 0}}},
+         3},
+        {"lie down facing back",
+         0,
+         7,
+         false,
+         [](TargetAnimation& a) {
+             a.LieTime = 0.5f;
+             a.LieWaitTime = 1;
+         },
+         {0, 200, 0},
+         {{0.5f, {-90, 200, 0}}, {2, {0, 200, 0}}},
+         3},
+        {"stand up and lie again",
+         0,
+         12,
+         false,
+         [](TargetAnimation& a) {
+             a.LieTime = 0.5f;
+             a.LieWaitTime = 1;
+         },
+         {90, 0, 0},
+         {{0.5f, {0, 0, 0}}, {1.5f, {0, 0, 0}}, {1.75f, {45, 0, 0}}, {2, {90, 0, 0}}},
+         3},
         // quarter swings of 0.5 s: OutSine out, InSine back
-        {"sway sideways", 0, 10, false, [](TargetAnimation& a) { a.RockAngle = 20; a.RockTime = 0.5f; },
-         {}, {{0.25f, {0, 0, 20 * 0.70711f}}, {0.5f, {0, 0, 20}}, {1, {0, 0, 0}}, {1.5f, {0, 0, -20}},
-              {1.75f, {0, 0, -20 * (1 - 0.29289f)}}, {2, {0, 0, 0}}, {3, {0, 0, 0}}}, 1.1f},
-        {"sway back and forth", 0, 11, false, [](TargetAnimation& a) { a.RockAngle = 20; a.RockTime = 0.5f; },
-         {}, {{0.5f, {20, 0, 0}}, {1.5f, {-20, 0, 0}}, {2, {0, 0, 0}}}, 1.1f},
-        {"rock twice", 0, 8, false, [](TargetAnimation& a) { a.RockAngle = 10; a.RockTime = 0.25f; a.RockNumber = 2; },
-         {}, {{0.25f, {0, 0, 10}}, {0.5f, {0, 0, 0}}, {0.75f, {0, 0, -10}}, {1.25f, {0, 0, 10}},
-              {1.75f, {0, 0, -10}}, {2, {0, 0, 0}}, {2.5f, {0, 0, 0}}}, 0.7f},
-        {"rock none: tilts and stays", 0, 8, false, [](TargetAnimation& a) { a.RockAngle = 10; a.RockTime = 0.25f; },
-         {}, {{0.25f, {0, 0, 10}}, {1, {0, 0, 10}}}, 0.7f},
+        {"sway sideways",
+         0,
+         10,
+         false,
+         [](TargetAnimation& a) {
+             a.RockAngle = 20;
+             a.RockTime = 0.5f;
+         },
+         {},
+         {{0.25f, {0, 0, 20 * 0.70711f}},
+          {0.5f, {0, 0, 20}},
+          {1, {0, 0, 0}},
+          {1.5f, {0, 0, -20}},
+          {1.75f, {0, 0, -20 * (1 - 0.29289f)}},
+          {2, {0, 0, 0}},
+          {3, {0, 0, 0}}},
+         1.1f},
+        {"sway back and forth",
+         0,
+         11,
+         false,
+         [](TargetAnimation& a) {
+             a.RockAngle = 20;
+             a.RockTime = 0.5f;
+         },
+         {},
+         {{0.5f, {20, 0, 0}}, {1.5f, {-20, 0, 0}}, {2, {0, 0, 0}}},
+         1.1f},
+        {"rock twice",
+         0,
+         8,
+         false,
+         [](TargetAnimation& a) {
+             a.RockAngle = 10;
+             a.RockTime = 0.25f;
+             a.RockNumber = 2;
+         },
+         {},
+         {{0.25f, {0, 0, 10}},
+          {0.5f, {0, 0, 0}},
+          {0.75f, {0, 0, -10}},
+          {1.25f, {0, 0, 10}},
+          {1.75f, {0, 0, -10}},
+          {2, {0, 0, 0}},
+          {2.5f, {0, 0, 0}}},
+         0.7f},
+        {"rock none: tilts and stays",
+         0,
+         8,
+         false,
+         [](TargetAnimation& a) {
+             a.RockAngle = 10;
+             a.RockTime = 0.25f;
+         },
+         {},
+         {{0.25f, {0, 0, 10}}, {1, {0, 0, 10}}},
+         0.7f},
         // the 180-degree turn after the move, with the default ease OutQuad: 135 at half time
-        {"turn after the move", 1, 1, true,
-         [](TargetAnimation& a) { a.MoveDistance = 2; a.MoveTime = 1; a.OverTurnTime = 0.5f; },
-         {}, {{1, {0, 0, 0}}, {1.25f, {0, 135, 0}}, {1.5f, {0, 180, 0}}, {2.5f, {0, 180, 0}}, {3, {0, 0, 0}},
-              {4, {0, 0, 0}}, {4.5f, {0, 180, 0}}}, 12},
-        {"spin for good", 0, 3, false, [](TargetAnimation& a) { a.RotateSpeed = 90; },
-         {}, {{1, {0, 90, 0}}, {3, {0, 270, 0}}, {6, {0, 180, 0}}}, 1.5f},
-        {"spin this way, then that way", 6, 3, true, [](TargetAnimation& a) { a.RotateSpeed = 90; a.StandWaitTime = 1; },
-         {}, {{0.5f, {0, 45, 0}}, {1, {0, 90, 0}}, {1.5f, {0, 45, 0}}, {2, {0, 0, 0}}, {3, {0, 90, 0}}}, 1.5f},
+        {"turn after the move",
+         1,
+         1,
+         true,
+         [](TargetAnimation& a) {
+             a.MoveDistance = 2;
+             a.MoveTime = 1;
+             a.OverTurnTime = 0.5f;
+         },
+         {},
+         {{1, {0, 0, 0}},
+          {1.25f, {0, 135, 0}},
+          {1.5f, {0, 180, 0}},
+          {2.5f, {0, 180, 0}},
+          {3, {0, 0, 0}},
+          {4, {0, 0, 0}},
+          {4.5f, {0, 180, 0}}},
+         12},
+        {"spin for good",
+         0,
+         3,
+         false,
+         [](TargetAnimation& a) { a.RotateSpeed = 90; },
+         {},
+         {{1, {0, 90, 0}}, {3, {0, 270, 0}}, {6, {0, 180, 0}}},
+         1.5f},
+        {"spin this way, then that way",
+         6,
+         3,
+         true,
+         [](TargetAnimation& a) {
+             a.RotateSpeed = 90;
+             a.StandWaitTime = 1;
+         },
+         {},
+         {{0.5f, {0, 45, 0}}, {1, {0, 90, 0}}, {1.5f, {0, 45, 0}}, {2, {0, 0, 0}}, {3, {0, 90, 0}}},
+         1.5f},
         {"unknown rotate kind does nothing", 0, 13, false, SetNothing, {}, {{1, {0, 0, 0}}}, 0},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Target t = Make(c.name, {0, 1, 20}, [&](TargetAnimation& a) {
-            Steps(a, {{c.move, c.rotate}});
-            a.IsLoop = c.loop;
-            c.set(a);
-        }, c.startEuler);
+        Target t = Make(
+            c.name, {0, 1, 20},
+            [&](TargetAnimation& a) {
+                Steps(a, {{c.move, c.rotate}});
+                a.IsLoop = c.loop;
+                c.set(a);
+            },
+            c.startEuler);
         Play();
         for (auto [time, euler] : c.at) {
             RunTo(time);
             const float off = AngleBetween(t.node->localRotation, qv::EulerToQuat(euler));
             EXPECT_LE(off, c.tolerance + 0.01f) << "at " << time << ": " << t.node->localEulerAngles().x << ", "
-                                                << t.node->localEulerAngles().y << ", "
-                                                << t.node->localEulerAngles().z;
+                                                << t.node->localEulerAngles().y << ", " << t.node->localEulerAngles().z;
         }
         qv::DestroyImmediate(t.node);
     }
@@ -196,23 +338,64 @@ TEST_F(MotionTest, RotateKindsTurnTheTargetAsTheirTableSays) {
 
 TEST_F(MotionTest, MoveKindsMoveTheTargetAsTheirTableSays) {
     const KindCase cases[] = {
-        {"vertical", 2, 0, true, [](TargetAnimation& a) { a.MoveDistance = 3; a.MoveTime = 1; },
-         {}, {{0.5f, {2, 2.5f, 20}}, {1, {2, 4, 20}}, {2, {2, 1, 20}}}, 3 * kFrame},
+        {"vertical",
+         2,
+         0,
+         true,
+         [](TargetAnimation& a) {
+             a.MoveDistance = 3;
+             a.MoveTime = 1;
+         },
+         {},
+         {{0.5f, {2, 2.5f, 20}}, {1, {2, 4, 20}}, {2, {2, 1, 20}}},
+         3 * kFrame},
         // two hops of height 1 over 1 s: top of the first hop at a quarter of the way
-        {"jump", 3, 0, false,
-         [](TargetAnimation& a) { a.JumpDistance = 4; a.JumpTime = 1; a.JumpHeight = 1; a.JumpNumber = 2; },
-         {}, {{0.25f, {3, 2, 20}}, {0.5f, {4, 1, 20}}, {0.75f, {5, 2, 20}}, {1, {6, 1, 20}}, {2, {6, 1, 20}}},
+        {"jump",
+         3,
+         0,
+         false,
+         [](TargetAnimation& a) {
+             a.JumpDistance = 4;
+             a.JumpTime = 1;
+             a.JumpHeight = 1;
+             a.JumpNumber = 2;
+         },
+         {},
+         {{0.25f, {3, 2, 20}}, {0.5f, {4, 1, 20}}, {0.75f, {5, 2, 20}}, {1, {6, 1, 20}}, {2, {6, 1, 20}}},
          4 * kFrame + 0.01f},
         // the step lasts as long as its longer half
-        {"stand-by of the rotate half", 1, 9, true,
-         [](TargetAnimation& a) { a.MoveDistance = 1; a.MoveTime = 0.5f; a.StandWaitTime = 1; },
-         {}, {{0.5f, {3, 1, 20}}, {1, {3, 1, 20}}, {1.25f, {2.5f, 1, 20}}, {1.5f, {2, 1, 20}}, {2, {2, 1, 20}}},
+        {"stand-by of the rotate half",
+         1,
+         9,
+         true,
+         [](TargetAnimation& a) {
+             a.MoveDistance = 1;
+             a.MoveTime = 0.5f;
+             a.StandWaitTime = 1;
+         },
+         {},
+         {{0.5f, {3, 1, 20}}, {1, {3, 1, 20}}, {1.25f, {2.5f, 1, 20}}, {1.5f, {2, 1, 20}}, {2, {2, 1, 20}}},
          2 * kFrame},
-        {"circle: nothing, for ever", 4, 2, false, [](TargetAnimation& a) { a.RotateAngle = 90; a.RotateTime = 0.1f; },
-         {}, {{1, {2, 1, 20}}}, 0},
+        {"circle: nothing, for ever",
+         4,
+         2,
+         false,
+         [](TargetAnimation& a) {
+             a.RotateAngle = 90;
+             a.RotateTime = 0.1f;
+         },
+         {},
+         {{1, {2, 1, 20}}},
+         0},
         // walks to z = 15 at 3 units/s, drifting to a quarter of its x at an eighth of that
-        {"zombie", 7, 0, false, [](TargetAnimation& a) { a.MoveSpeed = 3; },
-         {}, {{1, {2 - 0.375f, 1, 17}}, {4, {0.5f, 1, 15}}}, 3 * kFrame},
+        {"zombie",
+         7,
+         0,
+         false,
+         [](TargetAnimation& a) { a.MoveSpeed = 3; },
+         {},
+         {{1, {2 - 0.375f, 1, 17}}, {4, {0.5f, 1, 15}}},
+         3 * kFrame},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +427,7 @@ TEST_F(MotionTest, SwayingHidesMassAndTrack) {
     EXPECT_FALSE(renderers[1]->enabled());
     EXPECT_TRUE(renderers[2]->enabled());
     RunTo(2);
-    EXPECT_FALSE(renderers[0]->enabled());  // they stay off
+    EXPECT_FALSE(renderers[0]->enabled()); // they stay off
 }
 
 TEST_F(MotionTest, StartPoseOverTurnAndTheHostageBoard) {
@@ -286,32 +469,34 @@ TEST_F(MotionTest, AHitMidMoveFinishesThatTweenAndStartsNoMoreSteps) {
     RunTo(1);
     EXPECT_NEAR(t.node->localPosition.x, 2, kFrame);
     RunTo(3);
-    EXPECT_EQ(t.node->localPosition, Vec3(2, 1, 20));                // no vertical step
-    EXPECT_LE(AngleBetween(t.node->localRotation, facing), 0.01f);  // the spin stopped with the hit
+    EXPECT_EQ(t.node->localPosition, Vec3(2, 1, 20));              // no vertical step
+    EXPECT_LE(AngleBetween(t.node->localRotation, facing), 0.01f); // the spin stopped with the hit
     EXPECT_EQ(t.anim->NowAnimationNumber, 0);
 }
 
 TEST_F(MotionTest, StopPutsTheStartingPoseBackAndPlayReplaysFromStepZero) {
-    Target t = Make("Stop", {0, 1, 20}, [](TargetAnimation& a) {
-        Steps(a, {{1, 2}});
-        a.IsLoop = true;
-        a.MoveDistance = 2;
-        a.MoveTime = 1;
-        a.RotateAngle = 90;
-        a.RotateTime = 1;
-    }, {0, 10, 0});
+    Target t = Make("Stop", {0, 1, 20},
+                    [](TargetAnimation& a) {
+                        Steps(a, {{1, 2}});
+                        a.IsLoop = true;
+                        a.MoveDistance = 2;
+                        a.MoveTime = 1;
+                        a.RotateAngle = 90;
+                        a.RotateTime = 1;
+                    },
+                    {0, 10, 0});
     Play();
-    RunTo(1.5f);  // on the way back
+    RunTo(1.5f); // on the way back
     ASSERT_TRUE(t.anim->PlayingBackwards());
     t.anim->AnimationStop();
     EXPECT_EQ(t.node->localPosition, Vec3(0, 1, 20));
     EXPECT_LE(AngleBetween(t.node->localRotation, qv::EulerToQuat({0, 10, 0})), 0.01f);
     EXPECT_FALSE(t.anim->Playing());
     RunTo(2.5f);
-    EXPECT_EQ(t.node->localPosition, Vec3(0, 1, 20));  // nothing left running
+    EXPECT_EQ(t.node->localPosition, Vec3(0, 1, 20)); // nothing left running
     t.anim->AnimationPlay();
     RunTo(3);
-    EXPECT_NEAR(t.node->localPosition.x, 1, kFrame);  // forwards again, from the starting pose
+    EXPECT_NEAR(t.node->localPosition.x, 1, kFrame); // forwards again, from the starting pose
     EXPECT_LE(AngleBetween(t.node->localRotation, qv::EulerToQuat({0, 55, 0})), 1.5f);
 }
 
@@ -355,7 +540,7 @@ TEST_F(MotionTest, AWaitLeftFromBeforeAStopDoesNotMoveTheNewRunOn) {
 TEST_F(MotionTest, ATargetDestroyedBeforeItsPatternStartsLeavesNothingRunning) {
     Target t = Make("Gone", {0, 1, 20}, [](TargetAnimation& a) { Steps(a, {{0, 0}}); });
     scene.Begin();
-    scene.UpdatePhase();  // first run: the start timer is set
+    scene.UpdatePhase(); // first run: the start timer is set
     qv::DestroyImmediate(t.node);
     scene.TweenPhase();
     scene.LatePhase();
@@ -401,12 +586,12 @@ TEST_F(MotionTest, AStepThatStartsDuringAPauseStartsOnTheFirstFrameAfterIt) {
     Pause(*t.anim);
     RunTo(3);
     EXPECT_TRUE(t.anim->PlayingBackwards());
-    EXPECT_EQ(t.anim->HalvesRunning(), 0);  // the step has not started
+    EXPECT_EQ(t.anim->HalvesRunning(), 0); // the step has not started
     EXPECT_LE(AngleBetween(t.node->localRotation, qv::Quat(1, 0, 0, 0)), 0.01f);
     Resume(*t.anim);
     RunTo(3 + kFrame);
     EXPECT_EQ(t.anim->HalvesRunning(), 2);
-    EXPECT_NEAR(t.node->localEulerAngles().x, 90.0f / 15, 0.01f);  // one frame into the first lie leg
+    EXPECT_NEAR(t.node->localEulerAngles().x, 90.0f / 15, 0.01f); // one frame into the first lie leg
     RunTo(3.25f);
     EXPECT_NEAR(t.node->localEulerAngles().x, 90, 0.01f);
 }
@@ -435,7 +620,7 @@ TEST_F(MotionTest, APatternOfStepsThatFinishAtOnceGoesOnFrameByFrame) {
         Play();
         RunTo(1);
         EXPECT_TRUE(t.anim->Playing());
-        EXPECT_LE(scene.Tweens().Count(), 1u);  // one deferred change of step, no pile-up
+        EXPECT_LE(scene.Tweens().Count(), 1u); // one deferred change of step, no pile-up
         EXPECT_EQ(t.node->localPosition, Vec3(0, 1, 20));
         qv::DestroyImmediate(t.node);
     }

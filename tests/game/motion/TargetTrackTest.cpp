@@ -20,8 +20,8 @@ protected:
     // "Line", 2 units per second, so every leg (the straight way back included) takes 2.5 s.
     qv::Node* LoadTrack() {
         std::vector<qv::ContentProblem> problems;
-        qv::Node* track = qv::LoadPrefabFile(scene, std::string(QUELVAR_SOURCE_DIR) + "/tests/fixtures/motion/Track_7.json",
-                                             problems, parent);
+        qv::Node* track = qv::LoadPrefabFile(
+            scene, std::string(QUELVAR_SOURCE_DIR) + "/tests/fixtures/motion/Track_7.json", problems, parent);
         EXPECT_TRUE(problems.empty());
         return track;
     }
@@ -43,7 +43,7 @@ TEST_F(TrackTest, TheTrackIsVisitedInEitherOrderAtTrackSpeed) {
         const char* name;
         bool goBack;
         int points;
-        std::vector<int> visits;  // the point reached at the end of each 2.5 s leg
+        std::vector<int> visits; // the point reached at the end of each 2.5 s leg
     };
     const Case cases[] = {
         {"straight back", false, 4, {1, 2, 3, 0, 1, 2, 3}},
@@ -56,7 +56,7 @@ TEST_F(TrackTest, TheTrackIsVisitedInEitherOrderAtTrackSpeed) {
         ASSERT_TRUE(track);
         auto* tt = track->GetComponentInChildren<TrueTrack>();
         ASSERT_TRUE(tt);
-        EXPECT_FLOAT_EQ(tt->TrackSpeed, 2);  // authored in the file
+        EXPECT_FLOAT_EQ(tt->TrackSpeed, 2); // authored in the file
         tt->TrackGoBack = c.goBack;
         track->GetComponentInChildren<qv::LineRenderer>()->SetPositionCount(c.points);
         Target t = Runner(7);
@@ -130,22 +130,24 @@ TEST_F(MotionTest, ADeadTargetFallsAwayFromTheWayItFaces) {
     const Case cases[] = {{200, -90}, {300, 90}, {90, 90}, {-30, 90}, {0, 90}, {270, -90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.facing);
-        Target t = Make("Animal", {2, 1.5f, 20}, [](TargetAnimation& a) {
-            Steps(a, {{1, 0}});
-            a.MoveDistance = 3;
-            a.MoveTime = 1;
-        }, {0, c.facing, 0});
-        auto* walk = t.node->AddComponent<qv::ModelAnimation>();  // a modelled figure's walk
+        Target t = Make("Animal", {2, 1.5f, 20},
+                        [](TargetAnimation& a) {
+                            Steps(a, {{1, 0}});
+                            a.MoveDistance = 3;
+                            a.MoveTime = 1;
+                        },
+                        {0, c.facing, 0});
+        auto* walk = t.node->AddComponent<qv::ModelAnimation>(); // a modelled figure's walk
         Play();
         RunTo(0.5f);
-        t.prefab->Shooted = true;  // as the hit marks it before the fall
+        t.prefab->Shooted = true; // as the hit marks it before the fall
         t.anim->AnimalDead();
         EXPECT_TRUE(t.anim->TrueDead);
         EXPECT_FALSE(walk->enabled()) << "a fallen figure stops walking";
         RunTo(0.75f);
         EXPECT_LE(AngleBetween(t.node->localRotation, qv::EulerToQuat({c.fall, c.facing, 0})), 0.01f);
         EXPECT_NEAR(t.node->localPosition.y, 0, 1e-5f);
-        EXPECT_NEAR(t.node->localPosition.x, 3.5f, 1e-4f);  // the move stopped where it was
+        EXPECT_NEAR(t.node->localPosition.x, 3.5f, 1e-4f); // the move stopped where it was
         RunTo(2);
         EXPECT_NEAR(t.node->localPosition.x, 3.5f, 1e-4f);
 
@@ -223,7 +225,7 @@ TEST_F(MotionTest, ClearCollisionSwitchesShapesAtTheNextUpdateOrTwoSecondsLater)
     EXPECT_TRUE(shape->enabled());
     scene.Frame(kFrame);
     EXPECT_FALSE(shape->enabled());
-    EXPECT_TRUE(mesh->enabled());  // the renderers are not touched
+    EXPECT_TRUE(mesh->enabled()); // the renderers are not touched
     t.prefab->ClearCollision(false);
     EXPECT_FALSE(t.prefab->Shooted);
     RunTo(1.9f);

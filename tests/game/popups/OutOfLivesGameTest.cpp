@@ -47,7 +47,7 @@ TEST_F(OutOfLivesGameTest, FromTheFailedPanelsRetryTheVideosLifeRestartsTheSameM
     ASSERT_TRUE(gm->OnceGameStart);
     ASSERT_EQ(save->playerData.nowHP, 0);
     UIPVEFightPanel* panel = UIPVEFightPanel::_inst;
-    panel->WV_BtnClick(panel->WV_Btn_Leave);  // leave from the pause: a failed stage
+    panel->WV_BtnClick(panel->WV_Btn_Leave); // leave from the pause: a failed stage
     Seconds(3.5f);
     ASSERT_TRUE(Active(panel->FailedPanel));
 

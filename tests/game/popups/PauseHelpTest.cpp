@@ -28,7 +28,7 @@ TEST_F(PopupsTest, ArrowStageGetsHelpOnceThenRunningOutAgainEndsWithFinish) {
     panel->GetScore(3);
     Seconds(2);
     panel->GetScore(4);
-    Seconds(2);  // the second shot's end: out of arrows below the first threshold
+    Seconds(2); // the second shot's end: out of arrows below the first threshold
 
     ASSERT_TRUE(Open(supple->This_Ga));
     EXPECT_EQ(supple->NowShopType, ShopType::箭);
@@ -70,7 +70,7 @@ TEST_F(PopupsTest, ArrowStageGetsHelpOnceThenRunningOutAgainEndsWithFinish) {
 TEST_F(PopupsTest, HostageShotWithFortySecondsLeftGivesFifteenSecondsAfterHelp) {
     save->SetPlayerDiamond(10);
     Start(5, 0, 10, 20, 30, 60);
-    Seconds(3.5f + 20);  // the clock starts with "go"
+    Seconds(3.5f + 20); // the clock starts with "go"
     ASSERT_NEAR(panel->GameTime, 40, 0.1f);
     panel->GetScore(5, UIPVEFightPanel::kHostageMessage);
     Seconds(2);
@@ -203,7 +203,7 @@ TEST_F(PopupsTest, DecliningHelpEndsTheStageByItsType) {
         Start(c.type, timed ? 0 : 1, 10, 20, 30, timed ? 5 : 0);
         Seconds(4);
         if (timed) {
-            Seconds(5.1f);  // the clock runs out below the third threshold
+            Seconds(5.1f); // the clock runs out below the third threshold
         } else {
             panel->GetScore(0);
             Seconds(2);
@@ -268,7 +268,7 @@ protected:
 TEST_F(ReviveTest, HelpRestartsEveryAnimalOrHostageShotOrNotAndLeavesTheRestAlone) {
     struct Case {
         int type;
-        bool animals;  // otherwise hostage boards
+        bool animals; // otherwise hostage boards
     };
     for (const Case c : {Case{4, true}, Case{5, false}}) {
         SCOPED_TRACE(c.type);
@@ -278,7 +278,7 @@ TEST_F(ReviveTest, HelpRestartsEveryAnimalOrHostageShotOrNotAndLeavesTheRestAlon
         TargetRig shot = Slider("Shot", 0, c.animals, special);
         TargetRig unshot = Slider("Unshot", 10, c.animals, special);
         TargetRig plain = Slider("Plain", 20, false);
-        Seconds(4);  // one slide and back, twice
+        Seconds(4); // one slide and back, twice
         Shoot(shot);
         Seconds(0.5f);
         ASSERT_NEAR(shot.node->localPosition.y, 0, 1e-4f) << "down";

@@ -43,7 +43,8 @@ protected:
         // The equipment in use is in the catalogue, so the player's per-frame zoom finds its scope.
         if (DataManager* dm = DataManager::_inst) {
             const PlayerData& d = save->playerData;
-            for (auto [id, type] : {std::pair{d.NowChooseBow, EquipmentType::弓}, {d.NowChooseArrow, EquipmentType::箭},
+            for (auto [id, type] : {std::pair{d.NowChooseBow, EquipmentType::弓},
+                                    {d.NowChooseArrow, EquipmentType::箭},
                                     {d.NowChooseAim, EquipmentType::瞄准镜}}) {
                 EquipmentDataPrefab e;
                 e.equipmentType = type;
@@ -56,12 +57,12 @@ protected:
         qv::Node* bow = scene->CreateNode("Ga_Bow", rig);
         player->Ga_Bow = bow;
         gm->player = player;
-        rig->SetActive(false);  // hidden outside stages, as the match keeps it
+        rig->SetActive(false); // hidden outside stages, as the match keeps it
         supple = UISupplePanel::_inst;
         noLive = UINoLivePanel::_inst;
         income = UIInComePanel::_inst;
         ASSERT_TRUE(supple && noLive && income);
-        Frames(1);  // the popups' first runs attach their handlers
+        Frames(1); // the popups' first runs attach their handlers
     }
 
     void TearDown() override {

@@ -95,7 +95,7 @@ TEST_F(PopupsTest, EachShopVideoPaysItsGoodsAndShowsThemInTheRewardPopup) {
 
 TEST_F(PopupsTest, TheRewardPopupPicksItsIconByLevelAndKeepsTheLastForUnknownOnes) {
     ASSERT_GE(ui->SpriteList_Coin.size(), 2u);
-    income->ShowInComePanel(500, ShopType::金币);  // the daily gift
+    income->ShowInComePanel(500, ShopType::金币); // the daily gift
     EXPECT_EQ(income->Txt_Number->text, "500");
     EXPECT_EQ(income->ImgIcon->sprite, ui->SpriteList_Coin[0]);
     income->ShowInComePanel(500, ShopType::金币, 2);

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 class SupplePanelTest : public PopupsTest {
 protected:
     void OpenArrowOffer() {
@@ -53,8 +52,8 @@ TEST_F(SupplePanelTest, TheBuyButtonSitsBesideTheVideoOrAloneInTheMiddle) {
         supple->ShowSupplePanel(ShopType::时间);
         EXPECT_EQ(Active(supple->BtnWV), c.videoLoaded);
         EXPECT_EQ(supple->BtnBuy->localPosition, c.buyAt);
-        EXPECT_EQ(supple->BtnBuy->GetComponent<qv::RectTransform>()->anchoredPosition(),
-                  qv::Vec2(c.buyAt.x, c.buyAt.y)) << "drawn where it was put";
+        EXPECT_EQ(supple->BtnBuy->GetComponent<qv::RectTransform>()->anchoredPosition(), qv::Vec2(c.buyAt.x, c.buyAt.y))
+            << "drawn where it was put";
         supple->BtnWV->localScale = {1.4f, 1.4f, 1};
         Frames(1);
         EXPECT_EQ(supple->BtnWV->localScale, qv::Vec3(1, 1, 1));

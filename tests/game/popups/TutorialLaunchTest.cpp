@@ -24,8 +24,9 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     int Run(const std::string& args) {
-        const std::string cmd = std::string(QUELVAR_BINARY) + " " + args + " --content '" QUELVAR_SOURCE_DIR
-                                "/content' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
+        const std::string cmd = std::string(QUELVAR_BINARY) + " " + args +
+                                " --content '" QUELVAR_SOURCE_DIR "/content' --data-dir '" + (dir / "data").string() +
+                                "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
         const int st = std::system(cmd.c_str());
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }

@@ -11,9 +11,9 @@ class TutorialTest : public PopupsTest {
 protected:
     void SetUp() override {
         PopupsTest::SetUp();
-        player->SetEnabled(false);  // as the stage start leaves it until "go"
+        player->SetEnabled(false); // as the stage start leaves it until "go"
         tutorial = StartTutorial(5);
-        Frames(1);  // the tutorial's first run
+        Frames(1); // the tutorial's first run
     }
 
     TutorialState State() const { return tutorial->Get_TutorialState(); }
@@ -114,7 +114,7 @@ TEST_F(TutorialTest, APressDuringTheWindBoxFlightIsIgnoredAndMissesInTheWindDoNo
     EXPECT_EQ(State(), TutorialState::显示风量1) << "flying";
     EXPECT_NE(tutorial->GaWind->localPosition, home);
     Seconds(0.3f);
-    PressAnywhere();  // a second press mid-flight: no second flight
+    PressAnywhere(); // a second press mid-flight: no second flight
     EXPECT_EQ(State(), TutorialState::显示风量1);
     Seconds(0.3f);
     ASSERT_EQ(State(), TutorialState::第一箭) << "landed 0.6 s after the first press";
@@ -173,7 +173,7 @@ TEST_F(TutorialTest, TheFinalTapRecordsThePassUnderTheFlashAndRemovesThePanel) {
 
     PressAnywhere();
     EXPECT_FALSE(tutorial->enabled());
-    PressAnywhere();  // no second pass sequence
+    PressAnywhere(); // no second pass sequence
     qv::Image* flash = ui->ImgFlash;
     EXPECT_TRUE(Active(flash->gameObject()));
     Seconds(1.1f);

@@ -25,9 +25,9 @@ using Stored = std::map<std::string, std::string>;
 
 struct Action {
     const char* name;
-    Stored setup;                             // keys written before the action ("i:" int, "t:" text)
-    bool atLoad;                              // the action is the load itself
-    std::function<bool(SaveManager&)> run;    // the action; its result is the child's exit status
+    Stored setup;                          // keys written before the action ("i:" int, "t:" text)
+    bool atLoad;                           // the action is the load itself
+    std::function<bool(SaveManager&)> run; // the action; its result is the child's exit status
 };
 
 Stored Read(const std::string& path) {
@@ -79,18 +79,26 @@ TEST(KillAtEveryWrite, EachActionIsStoredWholeOrNotAtAll) {
     std::string tmpl = (fs::temp_directory_path() / "quelvar-kill-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const std::string path = (fs::path(tmpl) / "prefs.sqlite3").string();
-    const Stored running = {{"NowHP", "i:4"}, {"HPRecoveTime", "t:2026-12-23 14:00:00"}, {"PlayerMoney", "i:1000"},
+    const Stored running = {{"NowHP", "i:4"},
+                            {"HPRecoveTime", "t:2026-12-23 14:00:00"},
+                            {"PlayerMoney", "i:1000"},
                             {"ChallengeMissionData", "t:3_2"}};
     const Action actions[] = {
         {"won mission", running, false, [](SaveManager& s) { return s.WinMission(3, 2, 120); }},
         {"purchase", running, false, [](SaveManager& s) { return s.Purchase(2, EquipmentType::弓, 800, false); }},
-        {"daily gift", {{"NewDayGiftDate", "t:2026-12-22"}}, false, [](SaveManager& s) { return s.GiveDailyGift(500); }},
-        {"rewarded life", running, false, [](SaveManager& s) {
+        {"daily gift",
+         {{"NewDayGiftDate", "t:2026-12-22"}},
+         false,
+         [](SaveManager& s) { return s.GiveDailyGift(500); }},
+        {"rewarded life", running, false,
+         [](SaveManager& s) {
              s.playerData.NowHP(1);
              return true;
          }},
         {"tutorial reward", {}, false, [](SaveManager& s) { return s.PassTutorial(); }},
-        {"lives catch-up", {{"NowHP", "i:1"}, {"HPRecoveTime", "t:2026-12-23 12:30:00"}}, true,
+        {"lives catch-up",
+         {{"NowHP", "i:1"}, {"HPRecoveTime", "t:2026-12-23 12:30:00"}},
+         true,
          [](SaveManager& s) { return s.playerData.nowHP == 4; }},
         {"unlock-all", running, false, [](SaveManager& s) { return s.UnlockAllMissions(299); }},
     };

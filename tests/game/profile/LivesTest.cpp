@@ -64,7 +64,7 @@ TEST_F(ProfileTest, StartCatchesUpWhatFellDueWhileClosed) {
     };
     const Case cases[] = {
         {1, 4, "2026-12-23 14:00:00", "25:00"}, // 12:30 + 3 periods; 5 minutes into the fourth
-        {3, 5, "", ""},                          // two periods fill the cap
+        {3, 5, "", ""},                         // two periods fill the cap
         {4, 5, "", ""},
     };
     for (const Case& c : cases) {
@@ -112,9 +112,15 @@ TEST_F(ProfileTest, CountDownText) {
         const char* text;
     };
     const Case cases[] = {
-        {1800 - 60, "01:00"}, {1800 - 59, "00:59"}, {1800 - 1, "00:01"}, {1800 - 600, "10:00"},
-        {1800 - 29 * 60 - 5, "29:05"}, {0, ""}, {0.9, ""}, {-10, "29:50"}, // a clock set back counts too
-        {1800, ""}, // last: exactly one period gives the life back, which fills the cap and ends the countdown
+        {1800 - 60, "01:00"},
+        {1800 - 59, "00:59"},
+        {1800 - 1, "00:01"},
+        {1800 - 600, "10:00"},
+        {1800 - 29 * 60 - 5, "29:05"},
+        {0, ""},
+        {0.9, ""},
+        {-10, "29:50"}, // a clock set back counts too
+        {1800, ""},     // last: exactly one period gives the life back, which fills the cap and ends the countdown
     };
     for (const Case& c : cases) {
         sm->GetMinDValue(start, start.AddSeconds(c.elapsed));

@@ -3,11 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,7 +104,8 @@ TEST_F(ProfileCommandLine, OneGamePerDataFolderAndPrefsReadsBesideIt) {
     ASSERT_EQ(Run("prefs set PlayerMoney 7").status, 0);
     // A game holding the folder: a headless run long enough to be caught running.
     const std::string bg = std::string(QUELVAR_BINARY) + " --headless --frames 100000 --content '" +
-                           (dir / "content").string() + "' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>&1 & echo $!";
+                           (dir / "content").string() + "' --data-dir '" + (dir / "data").string() +
+                           "' >/dev/null 2>&1 & echo $!";
     FILE* p = popen(bg.c_str(), "r");
     int pid = 0;
     ASSERT_EQ(fscanf(p, "%d", &pid), 1);
@@ -132,11 +133,12 @@ TEST_F(ProfileCommandLine, AStoreThatCannotBeWrittenFailsTheRunAndPrefsNeverMove
     fs::create_directories(dir / "data");
     // Read-only for everyone; as root the run drops to an unprivileged user, for whom it is.
     fs::permissions(dir, fs::perms::all);
-    fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                      fs::perms::others_exec);
+    fs::permissions(dir / "data",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     const std::string as = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string cmd = as + QUELVAR_BINARY + " --headless --frames 10 --content '" + (dir / "content").string() +
-                            "' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
+                            "' --data-dir '" + (dir / "data").string() + "' >/dev/null 2>'" +
+                            (dir / "stderr").string() + "'";
     const int st = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1);
     EXPECT_NE(Stderr().find("could not be saved"), std::string::npos) << Stderr();

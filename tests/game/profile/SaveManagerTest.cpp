@@ -75,10 +75,14 @@ TEST_F(ProfileTest, SettersWriteTheirKeyAtOnce) {
     sm->SetPlayerNowChooseBow(4);
     sm->SetPlayerNowChooseArrow(1003);
     sm->SetPlayerNowChooseAim(2002);
-    EXPECT_EQ(Stored(), (std::map<std::string, std::string>{
-                            {"PlayerMoney", "i:100"}, {"PlayerDiamond", "i:7"}, {"Face", "i:3"},
-                            {"PlayerName", "t:Robin"}, {"Setting_Music", "t:false"}, {"NowChooseBow", "i:4"},
-                            {"NowChooseArrow", "i:1003"}, {"NowChooseAim", "i:2002"}}));
+    EXPECT_EQ(Stored(), (std::map<std::string, std::string>{{"PlayerMoney", "i:100"},
+                                                            {"PlayerDiamond", "i:7"},
+                                                            {"Face", "i:3"},
+                                                            {"PlayerName", "t:Robin"},
+                                                            {"Setting_Music", "t:false"},
+                                                            {"NowChooseBow", "i:4"},
+                                                            {"NowChooseArrow", "i:1003"},
+                                                            {"NowChooseAim", "i:2002"}}));
     const PlayerData& d = Open()->playerData;
     EXPECT_EQ(d.PlayerMoney, 100);
     EXPECT_EQ(d.PlayerName, "Robin");
@@ -183,10 +187,17 @@ TEST_F(ProfileTest, UnreadableStoredTextFallsBackPerKey) {
         const char* text;
     };
     const Case cases[] = {
-        {"UnlockBowList", "1_x_2001"}, {"UnlockBowList", "1__2001"}, {"UnlockBowList", ""},
-        {"UnlockBowList", "1_99999999999"}, {"ChallengeMissionData", "3__2"}, {"ChallengeMissionData", "3_2_"},
-        {"ChallengeMissionData", "3_two_1"}, {"ChallengeMissionData", "3_0_2"}, {"ChallengeMissionData", " 3"},
-        {"HPRecoveTime", "yesterday"}, {"HPRecoveTime", "2026-12-23T13:00:00"},
+        {"UnlockBowList", "1_x_2001"},
+        {"UnlockBowList", "1__2001"},
+        {"UnlockBowList", ""},
+        {"UnlockBowList", "1_99999999999"},
+        {"ChallengeMissionData", "3__2"},
+        {"ChallengeMissionData", "3_2_"},
+        {"ChallengeMissionData", "3_two_1"},
+        {"ChallengeMissionData", "3_0_2"},
+        {"ChallengeMissionData", " 3"},
+        {"HPRecoveTime", "yesterday"},
+        {"HPRecoveTime", "2026-12-23T13:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = \"" + c.text + "\"");
@@ -215,7 +226,8 @@ TEST_F(ProfileTest, UnreadableStoredTextFallsBackPerKey) {
             EXPECT_EQ(Stored()["HPRecoveTime"], "t:2026-12-23 14:00:00");
         } else {
             EXPECT_EQ(d.StrHPRecoveTime, "2026-12-23 13:50:00");
-            EXPECT_EQ(Stored()[c.key], std::string("t:") + c.text) << "the stored text is kept until a setter writes the key";
+            EXPECT_EQ(Stored()[c.key], std::string("t:") + c.text)
+                << "the stored text is kept until a setter writes the key";
         }
         // The map stays 1..count after a fallback: the next result is mission 1 or the next one.
         SaveManager::_inst->ChallengeMissionDataChange(int(d.ChallengeMissionData.size()) + 1, 2);
@@ -224,7 +236,8 @@ TEST_F(ProfileTest, UnreadableStoredTextFallsBackPerKey) {
 }
 
 TEST_F(ProfileTest, FlagsReadExactlyTrue) {
-    for (auto [text, on] : std::vector<std::pair<const char*, bool>>{{"true", true}, {"True", false}, {"1", false}, {"", false}}) {
+    for (auto [text, on] :
+         std::vector<std::pair<const char*, bool>>{{"true", true}, {"True", false}, {"1", false}, {"", false}}) {
         store->SetString("IsPassTutorial", text);
         store->SetString("Setting_Sound", text);
         SaveManager* sm = Open();
@@ -374,8 +387,10 @@ TEST_F(ProfileTest, AbsurdLivesAndStartsLoadAtOnceAndSanely) {
         int lives;
         const char* start;
         int livesAfter;
-    } cases[] = {{INT32_MIN, "2026-12-23 13:00:00", INT32_MIN + 2}, {0, "0002-01-01 00:00:00", 5},
-                 {0, "9999-12-31 23:59:59", 5}, {4, "garbage", 4}};
+    } cases[] = {{INT32_MIN, "2026-12-23 13:00:00", INT32_MIN + 2},
+                 {0, "0002-01-01 00:00:00", 5},
+                 {0, "9999-12-31 23:59:59", 5},
+                 {4, "garbage", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         store->DeleteAll();

@@ -28,9 +28,14 @@ protected:
     void SetUp() override {
         ClipDir::SetUp();
         // Clip names as the sound table gives them; lengths chosen for the cases below.
-        for (auto [clip, seconds] : std::vector<std::pair<const char*, double>>{
-                 {"BGM_LOBBY", 2}, {"Tolvane", 2}, {"chixulagong", 1}, {"shejian", 7}, {"anniu", 0.5},
-                 {"get_reward_coin", 1}, {"qingqingde", 0.5}, {"zhongzhongde", 0.5}})
+        for (auto [clip, seconds] : std::vector<std::pair<const char*, double>>{{"BGM_LOBBY", 2},
+                                                                                {"Tolvane", 2},
+                                                                                {"chixulagong", 1},
+                                                                                {"shejian", 7},
+                                                                                {"anniu", 0.5},
+                                                                                {"get_reward_coin", 1},
+                                                                                {"qingqingde", 0.5},
+                                                                                {"zhongzhongde", 0.5}})
             WriteWav(std::string(clip) + ".wav", seconds, 8000);
         qv::Time::Reset();
         qv::Input::Reset();
@@ -45,8 +50,8 @@ protected:
         auto dm = std::make_unique<DataManager>();
         dm->SetEnabled(false);
         // "xiayu" (the rain music) is left out: a clip the catalogue does not have.
-        dm->AudioList = {"BGM_LOBBY", "Tolvane", "chixulagong", "shejian", "anniu", "get_reward_coin",
-                         "qingqingde", "zhongzhongde"};
+        dm->AudioList = {"BGM_LOBBY", "Tolvane",         "chixulagong", "shejian",
+                         "anniu",     "get_reward_coin", "qingqingde",  "zhongzhongde"};
         catalogue = static_cast<DataManager*>(data->AddComponent(std::move(dm)));
         auto sm = std::make_unique<SaveManager>();
         sm->SetEnabled(false);
@@ -116,7 +121,7 @@ TEST_F(AudioManagerTest, MusicReplacesMusicAtOnceAndEffectsLeaveItAlone) {
     Frames(1);
     EXPECT_EQ(Voices(), (Lines{"场景音乐1 loop 1.0", "按钮音效1 1.0"}));
     EXPECT_EQ(manager->BGM.get(), manager_node->Find("场景音乐1"));
-    Frames(300);  // a looping music outlives its 2 s clip; the effect is gone after 5 s
+    Frames(300); // a looping music outlives its 2 s clip; the effect is gone after 5 s
     EXPECT_EQ(Voices(), Lines{"场景音乐1 loop 1.0"});
     ExpectHeard({"Tolvane 1.0"}, "after 5 s");
 }
@@ -124,7 +129,7 @@ TEST_F(AudioManagerTest, MusicReplacesMusicAtOnceAndEffectsLeaveItAlone) {
 TEST_F(AudioManagerTest, MusicSwitchMutesFromTheFirstFrameAndIsFollowedEveryFrame) {
     save->Setting_Music = false;
     manager->CreateAudio(AudioEnum::背景音乐);
-    manager->CreateAudio(AudioEnum::按钮音效1);  // effects follow the other switch
+    manager->CreateAudio(AudioEnum::按钮音效1); // effects follow the other switch
     Frames(1);
     ExpectHeard({"BGM_LOBBY 0.0", "anniu 1.0"}, "music off from its first frame");
     save->Setting_Music = true;
@@ -140,7 +145,7 @@ TEST_F(AudioManagerTest, SoundSwitchAppliesToEffectsStartedAfterIt) {
     save->Setting_Sound = false;
     manager->CreateAudio(AudioEnum::射箭音效1);
     manager->CreateAudio(AudioEnum::拉弓音效3);
-    manager->CreateAudio(AudioEnum::背景音乐);  // music follows the music switch only
+    manager->CreateAudio(AudioEnum::背景音乐); // music follows the music switch only
     Frames(1);
     save->Setting_Sound = true;
     Frames(30);
@@ -153,15 +158,15 @@ TEST_F(AudioManagerTest, SoundSwitchAppliesToEffectsStartedAfterIt) {
 
 // An effect's voice lives 5 s from its request whatever its clip's length.
 TEST_F(AudioManagerTest, EffectsAreRemovedFiveSecondsAfterTheyStart) {
-    manager->CreateAudio(AudioEnum::射箭音效1);  // a 7 s clip
-    manager->CreateAudio(AudioEnum::按钮音效1);  // a 0.5 s clip
+    manager->CreateAudio(AudioEnum::射箭音效1); // a 7 s clip
+    manager->CreateAudio(AudioEnum::按钮音效1); // a 0.5 s clip
     Frames(60);
     EXPECT_EQ(Voices(), (Lines{"射箭音效1 1.0", "按钮音效1 1.0"})) << "a finished clip keeps its voice";
     ExpectHeard({"shejian 1.0"}, "after 1 s");
-    Frames(239);  // 4.98 s
+    Frames(239); // 4.98 s
     ExpectHeard({"shejian 1.0"}, "just before 5 s");
     EXPECT_EQ(Voices().size(), 2u);
-    Frames(1);  // 5 s
+    Frames(1); // 5 s
     ExpectHeard({}, "cut at 5 s");
     Frames(1);
     EXPECT_EQ(manager_node->childCount(), 0);
@@ -176,7 +181,7 @@ TEST_F(AudioManagerTest, EachRequestMakesAVoiceAndEachStopRemovesOne) {
     Frames(1);
     EXPECT_EQ(Voices(), Lines{"拉弓音效3 loop 1.0"});
     ExpectHeard({"chixulagong 1.0"}, "stopped once");
-    Frames(120);  // a loop outlives its 1 s clip and the effects' 5 s
+    Frames(120); // a loop outlives its 1 s clip and the effects' 5 s
     ExpectHeard({"chixulagong 1.0"}, "still held");
     // Two stops in one frame remove two voices, not the first one twice; a stop with no voice
     // left does nothing.
@@ -192,9 +197,9 @@ TEST_F(AudioManagerTest, EachRequestMakesAVoiceAndEachStopRemovesOne) {
 
 TEST_F(AudioManagerTest, DelayedRequestsRunAfterTheirWait) {
     manager->CreateAudio(AudioEnum::金币雨的特效, false, 0.3f);
-    Frames(17);  // 0.283 s
+    Frames(17); // 0.283 s
     EXPECT_EQ(Voices(), Lines{});
-    Frames(1);  // 0.3 s
+    Frames(1); // 0.3 s
     EXPECT_EQ(Voices(), Lines{"金币雨的特效 1.0"});
     ExpectHeard({"get_reward_coin 1.0"}, "the coin shower 0.3 s later");
 
@@ -214,14 +219,14 @@ TEST_F(AudioManagerTest, DelayedRequestsRunAfterTheirWait) {
     qv::Time::SetTimeScale(1);
     manager->CreateAudio(AudioEnum::按钮音效2, false, 0.1f);
     qv::DestroyImmediate(manager_node);
-    Frames(30);  // nothing left to run: no crash under the sanitizers
+    Frames(30); // nothing left to run: no crash under the sanitizers
 }
 
 TEST_F(AudioManagerTest, MissingClipsStillMakeVoicesAndMusicStillReplacesMusic) {
     qv::LogCapture log;
     manager->CreateAudio(AudioEnum::背景音乐);
-    manager->CreateAudio(AudioEnum::下雨场景音乐);  // its clip "xiayu" is not in the catalogue
-    manager->CreateAudio(AudioEnum::人声_set1);      // no clip at all
+    manager->CreateAudio(AudioEnum::下雨场景音乐); // its clip "xiayu" is not in the catalogue
+    manager->CreateAudio(AudioEnum::人声_set1);    // no clip at all
     Frames(1);
     EXPECT_EQ(Voices(), (Lines{"下雨场景音乐 loop 1.0", "人声_set1 1.0"}));
     EXPECT_EQ(manager->BGM.get(), manager_node->Find("下雨场景音乐"));
@@ -241,9 +246,9 @@ TEST_F(AudioManagerTest, TargetHitsOneToFiveShareTheirClip) {
     for (int v = int(AudioEnum::中靶音效1); v <= int(AudioEnum::中靶音效5); ++v) manager->CreateAudio(AudioEnum(v));
     manager->CreateAudio(AudioEnum::中靶音效6);
     Frames(1);
-    ExpectHeard({"qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0",
-                 "zhongzhongde 1.0"},
-                "hits 1 to 6");
+    ExpectHeard(
+        {"qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0", "qingqingde 1.0", "zhongzhongde 1.0"},
+        "hits 1 to 6");
 }
 
 } // namespace

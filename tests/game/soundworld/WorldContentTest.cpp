@@ -109,7 +109,7 @@ Box3 LocalBounds(const qv::Mesh& m) {
     case qv::PrimitiveKind::Plane: h = {m.size.x / 2, 0, m.size.z / 2}; break;
     case qv::PrimitiveKind::Quad: h = {m.size.x / 2, m.size.y / 2, 0}; break;
     case qv::PrimitiveKind::Disc:
-    case qv::PrimitiveKind::Annulus: h = qv::Vec3(m.radius); break;  // whichever plane it lies in
+    case qv::PrimitiveKind::Annulus: h = qv::Vec3(m.radius); break; // whichever plane it lies in
     case qv::PrimitiveKind::Triangles: {
         Box3 b;
         for (const auto& v : m.vertices) b.Add(v);
@@ -136,7 +136,7 @@ Box3 WorldBounds(qv::Node* n, const qv::Mesh& m) {
 // so a bounding box meets it when it meets the section at its own largest depth in 0..100.
 bool HidesTargets(const Box3& b) {
     if (b.hi.z < 0 || b.lo.z > 100) return false;
-    if (b.hi.y <= 0.05f) return false;  // flat on the ground, under every target
+    if (b.hi.y <= 0.05f) return false; // flat on the ground, under every target
     const float z = std::min(b.hi.z, 100.0f);
     float x0 = -8, x1 = 8, y0 = 0, y1 = 10;
     if (z < 10) {
@@ -178,9 +178,9 @@ TEST(WorldContent, SceneryFramesTheTargetsWithoutStandingInFrontOfThem) {
             if (r->material.shader == "Particle/AlphaBlend") continue;
             ++checked;
             const Box3 b = WorldBounds(n, mf->mesh);
-            EXPECT_FALSE(HidesTargets(b)) << name << ": " << qv::PathFrom(root, n) << " spans (" << b.lo.x << ", "
-                                          << b.lo.y << ", " << b.lo.z << ") to (" << b.hi.x << ", " << b.hi.y
-                                          << ", " << b.hi.z << ")";
+            EXPECT_FALSE(HidesTargets(b))
+                << name << ": " << qv::PathFrom(root, n) << " spans (" << b.lo.x << ", " << b.lo.y << ", " << b.lo.z
+                << ") to (" << b.hi.x << ", " << b.hi.y << ", " << b.hi.z << ")";
         }
         EXPECT_GT(checked, 100) << name;
     }

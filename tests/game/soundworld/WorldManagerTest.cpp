@@ -132,7 +132,7 @@ TEST_F(WorldManagerTest, AMapStaysWhileTheNumberStaysAndIsCopiedToTheOrigin) {
     EXPECT_EQ(first->name, "Map3");
     EXPECT_EQ(first->parent(), world->node());
     Frames(1);
-    world->SetWorldMap(3);  // the next stage on the same map
+    world->SetWorldMap(3); // the next stage on the same map
     Frames(1);
     EXPECT_EQ(world->NowWorldMap.get(), first);
     EXPECT_EQ(world->node()->childCount(), 1);
@@ -191,7 +191,7 @@ TEST_F(WorldManagerTest, AZombieHuntOnMap1DarkensTheWorldHidesItsSkyPropsAndShow
     EXPECT_EQ(Mat("Zhuangyuan/Sky").shader, "Lit/DiffuseTint");
     EXPECT_EQ(Target("Board").shader, "Lit/DiffuseTint");
 
-    Stage(1, 1);  // the next stage, a score stage on the same map
+    Stage(1, 1); // the next stage, a score stage on the same map
     EXPECT_FALSE(deadLine->activeSelf());
     EXPECT_EQ(qv::SkyMaterial::Current(), world->SkyBoxMaterialList[0].get());
     Frames(1);
@@ -199,7 +199,6 @@ TEST_F(WorldManagerTest, AZombieHuntOnMap1DarkensTheWorldHidesItsSkyPropsAndShow
         EXPECT_EQ(InMap(prop)->localScale, qv::Vec3(1, 1, 1)) << prop;
     for (const char* part : {"Plane", "Zhuangyuan/Sky"}) EXPECT_COLOR(Mat(part).color, kWhite) << part;
     EXPECT_COLOR(Target("Board").color, kWhite);
-
 }
 
 TEST_F(WorldManagerTest, ATargetPartNamedRedKeepsItsGreyAndItsShading) {
@@ -222,10 +221,9 @@ TEST_F(WorldManagerTest, ParticlesTakeHalfTheTintOnceTheTintableShadingIsKnown) 
     EXPECT_EQ(Mat("Shed").shader, "Lit/DiffuseTint");
     for (const char* part : {"Snow", "Ground", "Lamp", "Shed"}) EXPECT_COLOR(Mat(part).color, kWhite) << part;
 
-    Stage(3, 2);  // any re-tint
+    Stage(3, 2); // any re-tint
     Frames(1);
-    EXPECT_COLOR(Mat("Snow").GetColor("_TintColor"),
-                 (qv::Color{kZombie.r / 2, kZombie.g / 2, kZombie.b / 2, 0.5f}));
+    EXPECT_COLOR(Mat("Snow").GetColor("_TintColor"), (qv::Color{kZombie.r / 2, kZombie.g / 2, kZombie.b / 2, 0.5f}));
     EXPECT_EQ(Mat("Ground").shader, "Lit/DiffuseTint");
 
     Stage(1, 1);
@@ -237,7 +235,7 @@ TEST_F(WorldManagerTest, ParticlesTakeHalfTheTintOnceTheTintableShadingIsKnown) 
 TEST_F(WorldManagerTest, TheClearedHuntFadesToGreyAndStandsStillWhileTheClockIsHeld) {
     Stage(1, 2);
     Frames(1);
-    Frames(20);  // a hunt not yet cleared does not fade
+    Frames(20); // a hunt not yet cleared does not fade
     EXPECT_COLOR(world->WorldColor, kZombie);
 
     gm->_GameZombieState = GameZombieState::Clear;
@@ -265,7 +263,7 @@ TEST_F(WorldManagerTest, TheClearedHuntFadesToGreyAndStandsStillWhileTheClockIsH
     EXPECT_COLOR(world->WorldColor, held);
 
     hud->TimePause = false;
-    Frames(58);  // one second of fade
+    Frames(58); // one second of fade
     EXPECT_COLOR(world->SkyBoxColor, kWhite) << "the sky is full bright after 1 s";
     EXPECT_LT(world->WorldColor.r, 0.4f) << "red, the farthest channel, needs 1.06 s";
     Frames(4);
