@@ -26,11 +26,11 @@ for shape in 540x960: 1080x2400:-tall 1920x1080:-wide; do
             --now "2026-03-01 12:00:00" --out "$OUT/stage-type-$type$SUFFIX.png" 2>/dev/null | tail -n 1
     done
 done
-# Smaller files. A picture with a side over 1500 pixels (the tall and the wide shapes) is written
-# at 1/SHRINK of its size (default 2; SHRINK=1 keeps every pixel), which shows the shape's layout
-# as well at a quarter of the bytes. Then libimagequant's dithered 256-colour palette wherever it
-# keeps the picture looking right, else the full colours; the best zlib settings and no extra
-# chunks either way. (A flat palette without dither bands the skies.) "Looking right": 99.9 % of
+# Smaller files. With SHRINK=N, a picture with a side over 1500 pixels (the tall and the wide
+# shapes) is written at 1/N of its size, which still shows the shape's layout (by default every
+# pixel is kept). Then libimagequant's dithered 256-colour palette wherever it keeps the picture
+# looking right, else the full colours; the best zlib settings and no extra chunks either way.
+# (A flat palette without dither bands the skies.) "Looking right": 99.9 % of
 # the pixels of the slightly blurred picture (so the dither's speckle averages out) within
 # MAX_SPREAD of the original on every channel. Debian's Pillow (python3-pil) lives with the
 # system's python3, which a developer's own python may hide.
@@ -42,7 +42,7 @@ from concurrent.futures import ProcessPoolExecutor
 from PIL import Image, ImageChops, ImageFilter
 
 MAX_SPREAD = 12
-SHRINK = max(1, int(os.environ.get("SHRINK", "2")))
+SHRINK = max(1, int(os.environ.get("SHRINK", "1")))
 
 
 def spread(a, b):
