@@ -125,6 +125,8 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
 
     Result r = Run("check-content --content " + Quote(c.string()));
     EXPECT_EQ(r.status, 1);
+    const std::string unlinkedTrack = "stages/9.txt: layout entry 3 (Target_26): follows a track, but the first other "
+                                      "target with link number 1 (entry 1, Target_7) carries none";
     const std::string expected[] = {
         "stages/2.txt: Stage text rejected at position 4",
         "stages/4.txt: 未找到对应目标：Target_98",
@@ -135,8 +137,7 @@ TEST_F(DataTools, CheckContentNamesEachFaultWithItsFile) {
         "stages/3.txt: layout entry 1 (Target_1): breaks when hit, but there is no shatter set \"ChipsFor1\"",
         "prefabs/effects: no effect \"Boom\"",
         "equipment 2006 (\"Hawk Eye\"): no model \"Scope_6\"",
-        "stages/9.txt: layout entry 3 (Target_26): follows a track, but the first other target with link number 1 "
-        "(entry 1, Target_7) carries none",
+        unlinkedTrack,
         "StageCoinList has 300 rows for 299 stage texts",
         "mission 20 has no stage text 20.txt",
     };

@@ -149,7 +149,7 @@ std::optional<double> ReadClipDuration(const std::string& path, std::string* err
                                std::to_string(kMaxClipBytes) + " a clip may have");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(error, "cannot open the file");
-    const std::optional<std::vector<unsigned char>> read = ReadAll(in);
+    std::optional<std::vector<unsigned char>> read = ReadAll(in);
     if (!read) return Fail(error, "cannot read the file");
     return ClipDurationOfBytes(std::move(*read), error);
 }

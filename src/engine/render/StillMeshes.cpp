@@ -1,8 +1,9 @@
 #include "render/StillMeshes.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "components/MeshFilter.h"
 #include "render/MeshOfFilter.h"
@@ -14,10 +15,13 @@ bool Mergeable(const DrawItem& it) {
     return !it.texture && it.color.w >= 1.0f && it.shading != kShadingParticleAlphaBlend;
 }
 
+// A pose's exact bits: "unchanged" means the same floats, and the members' order must not hang
+// on the hash map's.
+std::array<std::uint32_t, 16> Bits(const glm::mat4& m) { return std::bit_cast<std::array<std::uint32_t, 16>>(m); }
+
 bool SamePose(const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.layer == b.layer && a.texture == b.texture && a.shading == b.shading &&
-           std::memcmp(&a.world, &b.world, sizeof a.world) == 0 && a.color == b.color && a.tint == b.tint &&
-           a.uvRect == b.uvRect;
+           Bits(a.world) == Bits(b.world) && a.color == b.color && a.tint == b.tint && a.uvRect == b.uvRect;
 }
 
 std::int64_t KeyOf(const DrawItem& it) {
@@ -153,8 +157,8 @@ void StillMeshes::Apply(std::vector<DrawItem>& items, const std::vector<const Me
         }
         // The same members in the same order whatever the hash map's order: the same pixels.
         std::sort(list.begin(), list.end(), [](const Piece* a, const Piece* b) {
-            const int c = std::memcmp(&a->item.world, &b->item.world, sizeof a->item.world);
-            return c != 0 ? c < 0 : a->item.mesh.id < b->item.mesh.id;
+            const auto ba = Bits(a->item.world), bb = Bits(b->item.world);
+            return ba != bb ? ba < bb : a->item.mesh.id < b->item.mesh.id;
         });
         Build(key, list);
     }

@@ -212,7 +212,7 @@ int TweenManager::Kill(const void* target, bool complete) {
     return count;
 }
 
-void TweenManager::KillTargets(std::vector<const void*> targets) {
+void TweenManager::KillTargets(const std::vector<const void*>& targets) {
     std::vector<Tween*> killed;
     for (const void* target : targets) {
         auto it = byTarget_.find(target);

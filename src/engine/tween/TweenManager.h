@@ -118,7 +118,7 @@ public:
     int Kill(const void* target, bool complete = false);
     // Kills (without completions) every tween whose target is in the list: the scene calls it
     // for the nodes and components it removes.
-    void KillTargets(std::vector<const void*> targets);
+    void KillTargets(const std::vector<const void*>& targets);
     int Pause(const void* target);
     int Play(const void* target);
     bool IsTweening(const void* target) const;
