@@ -39,8 +39,10 @@ std::optional<std::vector<unsigned char>> ReadAll(std::ifstream& in) {
     return bytes;
 }
 
-// CRC-32 of an Ogg page: polynomial 0x04c11db7, most significant bit first, no reflection.
-std::uint32_t OggCrc(const unsigned char* p, std::size_t n) {
+// CRC-32 of an Ogg page: polynomial 0x04c11db7, most significant bit first, no reflection, with
+// the page's own checksum field (bytes 22..25) taken as zero. The bytes stay as they are: the
+// decoder reads the same buffer afterwards.
+std::uint32_t OggPageCrc(const unsigned char* p, std::size_t n) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -51,11 +53,14 @@ std::uint32_t OggCrc(const unsigned char* p, std::size_t n) {
         return t;
     }();
     std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xffu];
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char byte = i >= 22 && i < 26 ? 0 : p[i];
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xffu];
+    }
     return crc;
 }
 
-std::optional<double> OggDuration(std::vector<unsigned char>& b, std::string* error) {
+std::optional<double> OggDuration(const std::vector<unsigned char>& b, std::string* error) {
     // First page: the Vorbis identification packet carries the channels and the sample rate.
     if (b.size() < 28) return Fail(error, "truncated Ogg page");
     const std::size_t segments = b[26];
@@ -87,8 +92,7 @@ std::optional<double> OggDuration(std::vector<unsigned char>& b, std::string* er
         if (ReadU32(&b[at + 14]) != serial) return Fail(error, "Ogg file holds more than one stream");
         if (ReadU32(&b[at + 18]) != expected) return Fail(error, "damaged: " + page + " is missing");
         const std::uint32_t crc = ReadU32(&b[at + 22]);
-        std::memset(&b[at + 22], 0, 4);
-        const bool crcOk = OggCrc(&b[at], size) == crc;
+        const bool crcOk = OggPageCrc(&b[at], size) == crc;
         if (!crcOk) return Fail(error, "damaged: " + page + " fails its checksum");
         const std::uint64_t g = ReadU64(&b[at + 6]);
         if (g != ~std::uint64_t(0)) granule = g; // a page on which no packet ends has none
@@ -139,22 +143,35 @@ std::string FindClipFile(const std::string& contentDir, const std::string& clipN
     return {};
 }
 
-std::optional<double> ReadClipDuration(const std::string& path, std::string* error) {
+std::optional<std::vector<unsigned char>> ReadClipBytes(const std::string& path, std::string* error) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        return Fail(error, "not a regular file");
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        Fail(error, "not a regular file");
+        return std::nullopt;
+    }
     const std::uintmax_t bytesOnDisk = std::filesystem::file_size(path, ec);
-    if (!ec && bytesOnDisk > kMaxClipBytes)
-        return Fail(error, "the file is " + std::to_string(bytesOnDisk) + " bytes, more than the " +
-                               std::to_string(kMaxClipBytes) + " a clip may have");
+    if (!ec && bytesOnDisk > kMaxClipBytes) {
+        Fail(error, "the file is " + std::to_string(bytesOnDisk) + " bytes, more than the " +
+                        std::to_string(kMaxClipBytes) + " a clip may have");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(error, "cannot open the file");
+    if (!in) {
+        Fail(error, "cannot open the file");
+        return std::nullopt;
+    }
     std::optional<std::vector<unsigned char>> read = ReadAll(in);
-    if (!read) return Fail(error, "cannot read the file");
-    return ClipDurationOfBytes(std::move(*read), error);
+    if (!read) Fail(error, "cannot read the file");
+    return read;
 }
 
-std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std::string* error) {
+std::optional<double> ReadClipDuration(const std::string& path, std::string* error) {
+    const std::optional<std::vector<unsigned char>> bytes = ReadClipBytes(path, error);
+    if (!bytes) return std::nullopt;
+    return ClipDurationOfBytes(*bytes, error);
+}
+
+std::optional<double> ClipDurationOfBytes(const std::vector<unsigned char>& bytes, std::string* error) {
     if (bytes.size() > kMaxClipBytes)
         return Fail(error, "the clip is " + std::to_string(bytes.size()) + " bytes, more than the " +
                                std::to_string(kMaxClipBytes) + " a clip may have");

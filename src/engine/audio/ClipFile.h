@@ -23,6 +23,9 @@ constexpr double kMaxClipSeconds = 600;
 // the limits above. Every clip passes here before it is decoded.
 std::optional<double> ReadClipDuration(const std::string& path, std::string* error = nullptr);
 // The same for a clip's bytes already in memory.
-std::optional<double> ClipDurationOfBytes(std::vector<unsigned char> bytes, std::string* error = nullptr);
+std::optional<double> ClipDurationOfBytes(const std::vector<unsigned char>& bytes, std::string* error = nullptr);
+// A clip file's bytes, refused (with the reason in `error`) when it is not a regular file or is
+// larger than a clip may be; the decoder then reads them from memory, not the file again.
+std::optional<std::vector<unsigned char>> ReadClipBytes(const std::string& path, std::string* error = nullptr);
 
 } // namespace qv

@@ -75,8 +75,10 @@ Mix_Chunk* MixerAudioBackend::Chunk(const std::string& clipName) {
     if (!path.empty()) {
         // The decoder trusts the header's lengths; our reader refuses what is cut short or absurd.
         std::string why;
-        if (!ReadClipDuration(path, &why)) catalog_.ReportUnreadable(clipName, path, why);
-        else if (!(chunk = Mix_LoadWAV(path.c_str()))) catalog_.ReportUnreadable(clipName, path, Mix_GetError());
+        const std::optional<std::vector<unsigned char>> bytes = ReadClipBytes(path, &why);
+        if (!bytes || !ClipDurationOfBytes(*bytes, &why)) catalog_.ReportUnreadable(clipName, path, why);
+        else if (!(chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1)))
+            catalog_.ReportUnreadable(clipName, path, Mix_GetError());
     }
     chunks_.emplace(clipName, chunk);
     return chunk;
