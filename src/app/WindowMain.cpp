@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <thread>
-
-#include <time.h>
 
 #include <SDL_mixer.h>
 

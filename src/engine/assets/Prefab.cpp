@@ -300,22 +300,24 @@ namespace {
 
 // The file's text and its parse; `problem` says why there is no document.
 struct ParsedFile {
+    ParsedFile() {} // NOLINT(modernize-use-equals-default): the defaulted one is noexcept, and Json() is not
     Json doc;
     std::string problem;
 };
 
-ParsedFile ReadPrefab(const std::filesystem::path& file) {
-    ParsedFile out;
+// Held by pointer, so that the large document is never moved.
+std::unique_ptr<ParsedFile> ReadPrefab(const std::filesystem::path& file) {
+    auto out = std::make_unique<ParsedFile>();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        out.problem = "cannot be read";
+        out->problem = "cannot be read";
         return out;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     std::string error;
-    if (!ParseJson(ss.str(), "", out.doc, error, /*allowComments=*/true))
-        out.problem = error.substr(2); // the problem names the file itself
+    if (!ParseJson(ss.str(), "", out->doc, error, /*allowComments=*/true))
+        out->problem = error.substr(2); // the problem names the file itself
     return out;
 }
 
@@ -330,9 +332,9 @@ Node* Unreadable(const std::filesystem::path& file, const std::string& why, std:
 
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
                      Node* parent, const PrefabLoadOptions& options) {
-    ParsedFile parsed = ReadPrefab(file);
-    if (!parsed.problem.empty()) return Unreadable(file, parsed.problem, problems);
-    return LoadPrefabJson(scene, parsed.doc, file.string(), problems, parent, options);
+    const auto parsed = ReadPrefab(file);
+    if (!parsed->problem.empty()) return Unreadable(file, parsed->problem, problems);
+    return LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options);
 }
 
 struct PrefabBuild::Impl {
@@ -340,8 +342,8 @@ struct PrefabBuild::Impl {
     std::filesystem::path file;
     std::vector<ContentProblem>& problems;
     PrefabLoadOptions options; // before the loader, which refers to it
-    std::future<ParsedFile> reading;
-    ParsedFile parsed;
+    std::future<std::unique_ptr<ParsedFile>> reading;
+    std::unique_ptr<ParsedFile> parsed;
     std::optional<Loader> loader;
     Node* root = nullptr;
     std::future<void> freeing;
@@ -358,16 +360,16 @@ struct PrefabBuild::Impl {
             if (!wait && reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
             parsed = reading.get();
             loader.emplace(scene, file.string(), problems, options);
-            if (!parsed.problem.empty()) Unreadable(file, parsed.problem, problems);
-            if (!parsed.problem.empty() || !loader->Begin(parsed.doc, nullptr)) return done = true;
+            if (!parsed->problem.empty()) Unreadable(file, parsed->problem, problems);
+            if (!parsed->problem.empty() || !loader->Begin(parsed->doc, nullptr)) return done = true;
         }
         done = loader->Step(budget);
         if (!done) return false;
         // The parsed document is large (a whole map's text as a tree): freeing it is left to a
         // worker too, so the frame that completes the build does not pay for it.
         root = loader->Root();
-        freeing = std::async(std::launch::async, [doc = std::move(parsed.doc), l = std::move(loader)]() mutable {
-            doc = Json();
+        freeing = std::async(std::launch::async, [doc = std::move(parsed), l = std::move(loader)]() mutable {
+            doc.reset();
             l.reset();
         });
         loader.reset();
