@@ -16,8 +16,14 @@ namespace qv {
 template <class JsonT>
 bool ParseJson(std::string_view text, std::string_view file, JsonT& out, std::string& error,
                bool allowComments = false) {
-    // The last key read names where the text went wrong: the library's own message gives at
-    // most a line and column, and for a number too large (1e400) only the number.
+    try {
+        out = JsonT::parse(text.begin(), text.end(), nullptr, true, allowComments);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        // Read again to say where: the last key read names where the text went wrong (the
+        // library's own message gives at most a line and column, and for a number too large
+        // (1e400) only the number). Only a bad file pays for following every key.
+    }
     std::string lastKey;
     const typename JsonT::parser_callback_t keys = [&lastKey](int, nlohmann::json::parse_event_t event, JsonT& parsed) {
         if (event == nlohmann::json::parse_event_t::key && parsed.is_string())
