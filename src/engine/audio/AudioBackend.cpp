@@ -4,6 +4,8 @@
 #include <future>
 #include <map>
 
+#include <SDL.h>
+
 #include "audio/MixerAudioBackend.h"
 #include "audio/SilentAudioBackend.h"
 #include "core/Log.h"
@@ -21,7 +23,11 @@ class OpeningAudioBackend final : public AudioBackend {
 public:
     explicit OpeningAudioBackend(const std::string& contentDir)
         : silent_(std::make_unique<SilentAudioBackend>(contentDir)),
-          opening_(std::async(std::launch::async, [contentDir] { return MixerAudioBackend::Open(contentDir); })) {}
+          opening_(std::async(std::launch::async, [contentDir] {
+              auto mixer = MixerAudioBackend::Open(contentDir);
+              SDL_TLSCleanup(); // SDL keeps this thread's error text, which would outlive it
+              return mixer;
+          })) {}
     ~OpeningAudioBackend() override {
         if (opening_.valid()) opening_.wait(); // a device opened too late is closed with it
     }
