@@ -80,6 +80,36 @@ TEST_F(Hierarchy, ComponentSearchesGoSelfFirstAndSkipInactiveUnlessAsked) {
     EXPECT_EQ(off->GetComponentInChildren<Marker>(), nullptr);
 }
 
+class SubMarker : public Marker {
+    QV_COMPONENT(SubMarker)
+};
+struct Tagged { // a second base, which sits after the component in the object
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+class TaggedPart : public Component, public Tagged {
+    QV_COMPONENT(TaggedPart)
+};
+
+TEST_F(Hierarchy, TypeLookupsFindBasesAndSecondBasesTheSameEachTime) {
+    Node* n = scene.CreateNode("N");
+    auto* marker = n->AddComponent<Marker>();
+    auto* sub = n->AddComponent<SubMarker>();
+    auto* tagged = n->AddComponent<TaggedPart>();
+    Node* bare = scene.CreateNode("Bare");
+    bare->AddComponent<TaggedPart>();
+    for (int round = 0; round < 2; ++round) { // the second round answers from what the first learnt
+        EXPECT_EQ(n->GetComponent<Marker>(), marker);
+        EXPECT_EQ(n->GetComponent<SubMarker>(), sub);
+        EXPECT_EQ(n->GetComponents<Marker>(), (std::vector<Marker*>{marker, sub}));
+        EXPECT_EQ(n->GetComponent<Tagged>(), static_cast<Tagged*>(tagged));
+        EXPECT_EQ(n->GetComponent<Tagged>()->tag, 7);
+        EXPECT_EQ(n->GetComponent<TaggedPart>(), tagged);
+        EXPECT_EQ(bare->GetComponent<Marker>(), nullptr);
+        EXPECT_EQ(bare->GetComponentInParent<SubMarker>(), nullptr);
+    }
+}
+
 TEST_F(Hierarchy, SiblingIndexOrdersChildren) {
     Node* p = scene.CreateNode("P");
     Node* a = scene.CreateNode("a", p);

@@ -1,6 +1,9 @@
 #pragma once
 // Scene nodes: name, active flags, layer, hierarchy, transform and components.
+#include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +86,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -91,8 +94,31 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
+    }
+
+    // dynamic_cast<T*>(c), remembering per thread which component classes are a T. Lookups by
+    // type are everywhere (a widget's layout asks each level's node for its canvas), and a
+    // failed dynamic_cast walks the class's bases comparing type names.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_same_v<T, Component>) {
+            return c;
+        } else {
+            struct Seen {
+                const std::type_info* type;
+                bool is; // a T at the same address
+            };
+            static thread_local Seen seen[32];
+            const std::type_info* type = &typeid(*c);
+            Seen& s = seen[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 31];
+            if (s.type == type) return s.is ? static_cast<T*>(static_cast<void*>(c)) : nullptr;
+            T* t = dynamic_cast<T*>(c);
+            // Only a T at the component's own address is remembered; any other answer is asked anew.
+            if (!t || static_cast<void*>(t) == static_cast<void*>(c)) s = {type, t != nullptr};
+            return t;
+        }
     }
     // Self first, then descendants depth first; active nodes only unless includeInactive.
     template <class T>

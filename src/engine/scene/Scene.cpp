@@ -4,7 +4,6 @@
 #include <iterator>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 
 #include "context/Engine.h"
 #include "core/Log.h"
@@ -22,7 +21,8 @@ std::vector<Scene*>& LiveScenes() { return Engine::Current().scenes; }
 // Re-points references of a copied component at the copy's counterparts.
 class RemapVisitor final : public FieldVisitor {
 public:
-    explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& m) : map_(m) {}
+    using Pairs = std::vector<std::pair<const Object*, Object*>>;
+    explicit RemapVisitor(const Pairs& sorted) : map_(sorted) {}
     void Visit(const char*, FieldRef f) override {
         if (auto* r = std::get_if<RefBase*>(&f)) Remap(**r);
         else if (auto* l = std::get_if<RefListBase*>(&f))
@@ -31,10 +31,12 @@ public:
 
 private:
     void Remap(RefBase& r) {
-        auto it = map_.find(r.GetObject());
-        if (it != map_.end()) r.SetObject(it->second);
+        const Object* from = r.GetObject();
+        if (!from) return;
+        auto it = std::lower_bound(map_.begin(), map_.end(), from, [](auto& p, const Object* o) { return p.first < o; });
+        if (it != map_.end() && it->first == from) r.SetObject(it->second);
     }
-    const std::unordered_map<const Object*, Object*>& map_;
+    const Pairs& map_;
 };
 } // namespace
 
@@ -174,8 +176,15 @@ void Scene::RefreshActive(Node* n) {
     Activate(changed);
 }
 
-Node* Scene::CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map) {
-    Node* n = CreateNode(src->name, parent);
+Node* Scene::CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map,
+                      std::vector<Component*>& copies) {
+    // Always below the asset holder: nothing to count as a change of the scene's shape yet.
+    auto owned = std::unique_ptr<Node>(new Node(this, src->name));
+    Node* n = owned.get();
+    n->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+    n->children_.reserve(src->children_.size());
+    n->components_.reserve(src->components_.size());
     n->activeSelf_ = src->activeSelf_;
     n->activeInHierarchy_ = false;
     n->layer = src->layer;
@@ -187,10 +196,16 @@ Node* Scene::CopyTree(const Node* src, Node* parent, std::vector<std::pair<const
         if (c->destroyed_) continue;
         auto copy = c->Clone();
         copy->enabled_ = c->enabled_;
-        Component* raw = n->AddComponent(std::move(copy));
+        // What AddComponent does, less the activation a node under the holder never has.
+        Component* raw = copy.get();
+        raw->node_ = n;
+        raw->sceneIndex_ = all_.size();
+        all_.push_back(raw);
+        n->components_.push_back(std::move(copy));
         map.emplace_back(c.get(), raw);
+        copies.push_back(raw);
     }
-    for (auto& ch : src->children_) CopyTree(ch.get(), n, map);
+    for (auto& ch : src->children_) CopyTree(ch.get(), n, map, copies);
     return n;
 }
 
@@ -201,11 +216,11 @@ Node* Scene::Instantiate(const Node* original, Node* parent) {
     }
     // Built under the inactive asset holder so that no hook sees a half-made copy.
     std::vector<std::pair<const Object*, Object*>> pairs;
-    Node* copy = CopyTree(original, assets_.get(), pairs);
-    std::unordered_map<const Object*, Object*> map(pairs.begin(), pairs.end());
-    RemapVisitor remap(map);
-    for (auto& [from, to] : pairs)
-        if (auto* c = dynamic_cast<Component*>(to)) c->Fields(remap);
+    std::vector<Component*> copies; // in the order the tree was copied
+    Node* copy = CopyTree(original, assets_.get(), pairs, copies);
+    std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    RemapVisitor remap(pairs);
+    for (Component* c : copies) c->Fields(remap);
     copy->SetParent(parent ? parent : root_.get(), false);
     return copy;
 }

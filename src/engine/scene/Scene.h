@@ -92,7 +92,8 @@ private:
     void RunFirstSteps(size_t created);
     void JoinStepLists(const std::vector<Ref<Component>>& started);
     void Unlist(Component* c);
-    Node* CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map);
+    Node* CopyTree(const Node* src, Node* parent, std::vector<std::pair<const Object*, Object*>>& map,
+                   std::vector<Component*>& copies);
 
     std::unique_ptr<Node> root_;
     std::unique_ptr<Node> assets_;
