@@ -6,9 +6,12 @@
 //   --- per-frame ---
 #include "UI/UIChallengePanel.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <charconv>
 #include <tuple>
+#include <unordered_map>
 
 #include "ADS/AdsMananger.h"
 #include "Games/Player.h"
@@ -153,9 +156,14 @@ void UIChallengePanel::OpenChallengeMap() {
     const int N = MissionCount();
     if (Dic_BtnMission.empty() && BtnMissionPrefab && BtnMissionParent && BtnMissionListParent) {
         qv::Ref<UIChallengePanel> self(this);
+        // The first child of each name, as Find gives it, without a walk of all the points for each.
+        std::unordered_map<std::string, qv::Node*> points;
+        for (int i = 0; i < BtnMissionListParent->childCount(); ++i)
+            points.emplace(BtnMissionListParent->GetChild(i)->name, BtnMissionListParent->GetChild(i));
         for (int k = 1; k <= N; ++k) {
-            qv::Node* point = BtnMissionListParent->Find("Point_" + Decimal(k));
-            if (!point) continue;
+            const auto found = points.find("Point_" + Decimal(k));
+            if (found == points.end()) continue;
+            qv::Node* point = found->second;
             Dic_BtnMissionPos[k] = point->localPosition;
             qv::Node* b = qv::Instantiate(BtnMissionPrefab.get(), BtnMissionParent.get());
             b->SetActive(true);
