@@ -43,21 +43,35 @@ std::optional<std::vector<unsigned char>> ReadAll(std::ifstream& in) {
 // the page's own checksum field (bytes 22..25) taken as zero. The bytes stay as they are: the
 // decoder reads the same buffer afterwards.
 std::uint32_t OggPageCrc(const unsigned char* p, std::size_t n) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
+    // Four bytes a step (table k advances a byte's remainder k bytes further): a clip's pages
+    // are checked when it first plays, and byte by byte that was a third of a frame.
+    static const auto tables = [] {
+        std::array<std::array<std::uint32_t, 256>, 4> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
             std::uint32_t r = i << 24;
             for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
-            t[i] = r;
+            t[0][i] = r;
         }
+        for (std::size_t k = 1; k < 4; ++k)
+            for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
         return t;
     }();
-    std::uint32_t crc = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char byte = i >= 22 && i < 26 ? 0 : p[i];
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xffu];
+    auto run = [&](std::uint32_t crc, const unsigned char* b, std::size_t len) {
+        for (; len >= 4; b += 4, len -= 4) {
+            crc ^= std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+            crc = tables[3][crc >> 24] ^ tables[2][(crc >> 16) & 0xffu] ^ tables[1][(crc >> 8) & 0xffu] ^
+                  tables[0][crc & 0xffu];
+        }
+        for (; len > 0; ++b, --len) crc = (crc << 8) ^ tables[0][((crc >> 24) ^ *b) & 0xffu];
+        return crc;
+    };
+    static constexpr unsigned char kZeros[4] = {};
+    if (n <= 26) { // shorter than a page header: byte by byte as the field falls
+        std::uint32_t crc = 0;
+        for (std::size_t i = 0; i < n; ++i) crc = run(crc, i >= 22 && i < 26 ? kZeros : p + i, 1);
+        return crc;
     }
-    return crc;
+    return run(run(run(0, p, 22), kZeros, 4), p + 26, n - 26);
 }
 
 std::optional<double> OggDuration(const std::vector<unsigned char>& b, std::string* error) {
