@@ -152,7 +152,13 @@ public:
         : type_(type), obj_(obj), resolve_(resolve), report_(report) {}
 
     void Visit(const char* name, FieldRef f) override {
-        auto it = obj_.find(name);
+        // The first key of that name, as find gives it; lengths first, since a type's fields are
+        // each looked for among all of the object's keys.
+        if (!obj_.is_object()) return;
+        const std::string_view want(name);
+        auto it = obj_.begin();
+        for (; it != obj_.end(); ++it)
+            if (const std::string& k = it.key(); k.size() == want.size() && k == want) break;
         if (it == obj_.end()) return;
         const Json& j = *it;
         std::string e;
