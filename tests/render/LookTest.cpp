@@ -107,6 +107,50 @@ TEST_F(Look, HighSmoothsTheEdgesLowLeavesThemHard) {
     EXPECT_GT(greys(Draw(cam, RenderQuality::High)), 100);
 }
 
+TEST_F(Look, ALargeWindowsWorldIsStretchedUnderHeldPassesAtFullSize) {
+    // At medium a 1080 x 1920 window's world is drawn at a quarter of its pixels; the pass laid
+    // over it (the held bow's) and the interface are not. Unlit white on black: a hair-thin bar of
+    // the overlay keeps its full brightness, the world's box lands where its camera projects it.
+    constexpr int w = 1080, h = 1920;
+    auto big = OffscreenWindow(w, h);
+    auto device = big ? qv::RenderDevice::Create() : nullptr;
+    if (!device) {
+        window_->MakeCurrent();
+        GTEST_SKIP() << "no second off-screen window";
+    }
+    device->SetQuality(RenderQuality::Medium);
+    auto pass = [&](float depth, glm::vec2 size, glm::vec2 at) {
+        qv::CameraPass p = Camera({0, 0, -5}, depth);
+        p.proj = qv::ProjectionMatrix(qv::CameraParams{}, w, h);
+        p.clearToSky = false;
+        p.clearColor = {0, 0, 0, 1};
+        qv::DrawItem it;
+        it.mesh = device->Primitive(PrimitiveDesc::Quad(size.x, size.y));
+        it.world = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
+        it.shading = qv::kShadingUnlit;
+        p.items.push_back(it);
+        return p;
+    };
+    qv::FrameDesc f;
+    f.width = w;
+    f.height = h;
+    f.cameras.push_back(pass(0, {1.0f, 1.0f}, {0, 0}));
+    f.cameras.push_back(pass(1, {0.004f, 1.0f}, {1.0f, 0}));
+    device->Render(f);
+    const qv::Bitmap img = device->ReadPixels();
+    const glm::vec4 clip = f.cameras[0].proj * f.cameras[0].view * glm::vec4(0.5f, 0.5f, 0, 1);
+    const glm::ivec2 corner((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(w, h));
+    int bar = 0;
+    for (int x = 0; x < w; ++x) bar = std::max(bar, At(img, x, h / 2).x * (x > corner.x + 4));
+    EXPECT_GT(bar, 200) << "the held pass's thin bar";
+    EXPECT_GT(At(img, w / 2, h / 2).x, 200) << "the world's box at the centre";
+    EXPECT_GT(At(img, corner.x - 3, corner.y - 3).x, 200) << "inside its corner";
+    EXPECT_LT(At(img, corner.x + 3, corner.y + 3).x, 40) << "outside its corner";
+    device.reset();
+    big.reset();
+    window_->MakeCurrent();
+}
+
 TEST_F(Look, SkinnedVerticesFollowTheirJoints) {
     // A box whose every vertex follows joint 0 with weight `w0` and joint 1 with the rest.
     qv::MeshData box = qv::BuildPrimitive(PrimitiveDesc::Box({0.6f, 0.6f, 0.6f}));

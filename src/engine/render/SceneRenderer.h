@@ -91,6 +91,7 @@ private:
 
     struct Gathered;
     void Gather(Node* n, Gathered& g);
+    void LiftHeldTints(Gathered& g);
     MeshHandle MeshFor(const MeshFilter& filter, glm::mat4& shapeTransform);
     MeshHandle TrianglesFor(const MeshFilter& filter);
     RenderTargetHandle TargetFor(const std::string& name, int width, int height);
