@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <sys/resource.h>
 
 #include "StageScene.h"
@@ -29,6 +30,13 @@ double ProcessCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// CPU time of the calling thread alone, milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 struct Spent {
@@ -63,8 +71,14 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
     t.device->Finish();
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ProcessCpuSeconds();
+    double gather = 0, submit = 0; // the main thread's CPU time in the scene walk and in the device's calls
     for (auto _ : state) {
-        t.renderer->Render(b->host->scene(), w, h);
+        const double t0 = ThreadCpuMs();
+        const qv::FrameDesc frame = t.renderer->BuildFrame(b->host->scene(), w, h);
+        const double t1 = ThreadCpuMs();
+        t.device->Render(frame);
+        submit += ThreadCpuMs() - t1;
+        gather += t1 - t0;
         t.window->Swap();
         t.device->Finish();
     }
@@ -83,6 +97,8 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
     state.counters["x_floor"] = floor.wall > 0 ? spent.wall / floor.wall : 0.0;
     state.counters["cpu_ms"] = spent.cpu * 1e3 / n; // per frame, every thread
     state.counters["cpu_x_floor"] = floor.cpu > 0 ? spent.cpu / floor.cpu : 0.0;
+    state.counters["gather_ms"] = gather / n;
+    state.counters["submit_ms"] = submit / n;
 }
 
 void BM_Stage18_1080x1920(benchmark::State& s) { Draw(s, Get()->big, true); }

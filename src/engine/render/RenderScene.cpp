@@ -136,14 +136,18 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         }
         (Blended(it, ModeOf(it.shading)) ? blended : opaque).push_back(i);
     }
-    auto keyOf = [&](std::size_t i) {
-        const DrawItem& it = pass.items[i];
-        return std::make_tuple(int(ModeOf(it.shading)), it.mesh.id, it.texture.id,
-                               glm::determinant(glm::mat3(it.world)) < 0.0f);
-    };
+    // Batch keys, worked out once per item rather than at every comparison of the sort.
+    using Key = std::tuple<int, std::uint32_t, std::uint32_t, bool>;
+    std::vector<Key> keys(pass.items.size());
+    for (const auto* list : {&opaque, &blended})
+        for (std::size_t i : *list) {
+            const DrawItem& it = pass.items[i];
+            keys[i] = {int(ModeOf(it.shading)), it.mesh.id, it.texture.id,
+                       glm::determinant(glm::mat3(it.world)) < 0.0f};
+        }
+    auto keyOf = [&](std::size_t i) { return keys[i]; };
     std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
-        const auto ka = keyOf(a), kb = keyOf(b);
-        return ka != kb ? ka < kb : nearZ[a] > nearZ[b];
+        return keys[a] != keys[b] ? keys[a] < keys[b] : nearZ[a] > nearZ[b];
     });
     std::stable_sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) { return eyeZ[a] < eyeZ[b]; });
 

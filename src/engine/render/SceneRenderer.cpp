@@ -223,16 +223,23 @@ TextureHandle SceneRenderer::SpriteTexture(const std::string& name, bool inWorld
 
 // --- meshes ---
 
-MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
-    const std::uint64_t hash = HashMesh(f.mesh);
+SceneRenderer::FilterEntry& SceneRenderer::EntryOf(const MeshFilter& f) {
     FilterEntry& fe = filters_[&f];
     if (fe.life.expired() || fe.life.owner_before(f.LifeToken()) || f.LifeToken().owner_before(fe.life)) {
         fe = FilterEntry{};
         fe.life = f.LifeToken();
-    } else if (fe.handle && fe.hash == hash) {
+    }
+    return fe;
+}
+
+MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
+    const std::uint64_t hash = HashMesh(f.mesh);
+    FilterEntry& fe = EntryOf(f);
+    if (fe.handle && !fe.primitive && fe.hash == hash) {
         meshes_[hash].lastUsed = frame_;
         return fe.handle;
     }
+    fe.primitive = false;
     fe.hash = hash;
     auto it = meshes_.find(hash);
     if (it == meshes_.end()) {
@@ -251,9 +258,18 @@ MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
 
 MeshHandle SceneRenderer::MeshFor(const MeshFilter& f, glm::mat4& shape) {
     PrimitiveDesc desc;
-    if (PrimitiveOf(f.mesh, desc, shape)) return device_.Primitive(desc);
-    shape = glm::mat4(1.0f);
-    return TrianglesFor(f);
+    if (!PrimitiveOf(f.mesh, desc, shape)) {
+        shape = glm::mat4(1.0f);
+        return TrianglesFor(f);
+    }
+    FilterEntry& fe = EntryOf(f);
+    if (!fe.handle || !fe.primitive || !(fe.desc == desc)) {
+        fe.handle = device_.Primitive(desc);
+        fe.primitive = true;
+        fe.desc = desc;
+        fe.hash = 0;
+    }
+    return fe.handle;
 }
 
 TextureHandle SceneRenderer::ModelTexture(const std::shared_ptr<const Bitmap>& image) {
