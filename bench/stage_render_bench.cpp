@@ -57,7 +57,9 @@ Spent ClearSwap(Target& t, long long frames) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
 }
 
-void Draw(benchmark::State& state, Target& t, bool submissionWork) {
+// playing: the game runs a frame before each drawn one (outside the timing), so targets move, the
+// shadow map is drawn again and pieces that move leave the merged scenery, as in play.
+void Draw(benchmark::State& state, Target& t, bool submissionWork, bool playing = false) {
     Bench* b = Get();
     if (!b->host || !t.renderer) return state.SkipWithError("no off-screen OpenGL 3.3 or the stage did not start");
     t.window->MakeCurrent();
@@ -69,10 +71,16 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
         t.window->Swap();
     }
     t.device->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = ProcessCpuSeconds();
+    Spent spent;
     double gather = 0, submit = 0; // the main thread's CPU time in the scene walk and in the device's calls
     for (auto _ : state) {
+        if (playing) {
+            state.PauseTiming();
+            b->host->Frame({}, qv::app::kHeadlessFrame);
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuSeconds();
         const double t0 = ThreadCpuMs();
         const qv::FrameDesc frame = t.renderer->BuildFrame(b->host->scene(), w, h);
         const double t1 = ThreadCpuMs();
@@ -81,9 +89,9 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
         gather += t1 - t0;
         t.window->Swap();
         t.device->Finish();
+        spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        spent.cpu += ProcessCpuSeconds() - cpu;
     }
-    const Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                      ProcessCpuSeconds() - cpu};
     const qv::RenderStats st = t.device->Stats();
     const Spent floor = ClearSwap(t, state.iterations());
     const double n = double(state.iterations());
@@ -105,10 +113,15 @@ void BM_Stage18_1080x1920(benchmark::State& s) { Draw(s, Get()->big, true); }
 void BM_Stage18_1080x1920_AsGathered(benchmark::State& s) { Draw(s, Get()->big, false); }
 void BM_Stage18_540x960(benchmark::State& s) { Draw(s, Get()->small, true); }
 void BM_Stage18_540x960_AsGathered(benchmark::State& s) { Draw(s, Get()->small, false); }
+void BM_Stage18_1080x1920_Playing(benchmark::State& s) { Draw(s, Get()->big, true, true); }
+void BM_Stage18_540x960_Playing(benchmark::State& s) { Draw(s, Get()->small, true, true); }
 
 BENCHMARK(BM_Stage18_1080x1920)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_1080x1920_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_540x960)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_540x960_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Last: the stage's clock runs on in these.
+BENCHMARK(BM_Stage18_1080x1920_Playing)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960_Playing)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

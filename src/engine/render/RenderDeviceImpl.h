@@ -77,6 +77,10 @@ struct ShadowState {
     int size = 0;
     bool active = false;    // drawn this frame
     glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
+    // What the map holds: its light's view, then each caster's mesh and pose (and joints). When a
+    // frame's casters and view are the same, the map is kept instead of drawn again.
+    std::vector<std::uint32_t> meshes;
+    std::vector<glm::mat4> poses;
 };
 // The window's scene when it is multisampled or drawn smaller than the window, resolved (and
 // stretched) into the window before the UI draws.

@@ -139,6 +139,8 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
             return;
         }
         s.size = look.shadowSize;
+        s.meshes.clear();
+        s.poses.clear();
     }
     if (s.size != look.shadowSize) return;
 
@@ -152,6 +154,26 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
                      [&](std::size_t a, std::size_t b) { return main.items[a].mesh.id < main.items[b].mesh.id; });
     const glm::vec3 dir = glm::normalize(main.light.direction);
     const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+
+    std::vector<std::uint32_t> casters;
+    std::vector<glm::mat4> poses{lightViewProj};
+    casters.reserve(rigid.size() + skinned.size());
+    poses.reserve(rigid.size() + skinned.size() + 1);
+    for (const auto* list : {&rigid, &skinned})
+        for (std::size_t i : *list) {
+            const DrawItem& it = main.items[i];
+            casters.push_back(it.mesh.id);
+            poses.push_back(it.world);
+            if (it.joints) poses.insert(poses.end(), it.joints->begin(), it.joints->end());
+        }
+    if (casters == s.meshes && poses == s.poses) {
+        s.active = true; // nothing that casts moved: the map drawn before still holds
+        return;
+    }
+    s.meshes = std::move(casters);
+    s.poses = std::move(poses);
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.size, s.size);
@@ -215,8 +237,6 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const glm::mat4 toTexture =
-        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     s.matrix = toTexture * lightViewProj;
     s.active = true;
 }
