@@ -67,6 +67,23 @@ TEST_F(Look, TheSunsShadowDarkensTheGroundBesideABoxFromMediumUp) {
     }
 }
 
+TEST_F(Look, AShadowKeptWhileNothingMovesFollowsItsCasterOnceItDoes) {
+    // The same frame twice keeps the map; then the box steps two units along the field, and its
+    // shadow goes with it rather than staying where the kept map had it.
+    qv::CameraPass cam = Camera();
+    cam.view = qv::ViewMatrix({0, 4, -3}, qv::EulerToQuat({30, 0, 0}));
+    cam.light.direction = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));
+    cam.items.push_back(Item(PrimitiveDesc::Plane(40, 40), {0, 0, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1.5f, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    const glm::vec3 first{1.2f, 0, 5}, second{-0.8f, 0, 5};
+    Draw(cam, RenderQuality::Medium);
+    qv::Bitmap img = Draw(cam, RenderQuality::Medium);
+    EXPECT_LT(AtWorld(img, cam, first).x, AtWorld(img, cam, second).x - 25) << "kept, the shadow stays";
+    cam.items[1].world = glm::translate(glm::mat4(1.0f), glm::vec3(-2.0f, 1.5f, 5.0f));
+    img = Draw(cam, RenderQuality::Medium);
+    EXPECT_LT(AtWorld(img, cam, second).x, AtWorld(img, cam, first).x - 25) << "moved, it follows";
+}
+
 TEST_F(Look, ToneMapKeepsBrightSnowBelowWhiteAndInOrder) {
     // Two quads facing the camera and the sun; with this much light the plain look clips both.
     qv::CameraPass cam = Camera({0, 1, -5});
