@@ -410,6 +410,8 @@ TEST(SaveNoticeView, ShowsWhileWritesAreRefusedAndForAWhileAfterAMoveAside) {
     qv::LogCapture log;
     qv::PrefStore store(path);
     ASSERT_TRUE(store.MovedAside());
+    // The flag is process-wide: an earlier test's refused write must not show here.
+    SaveManager::saveFailed = false;
     qv::Prefs::Use(&store);
     qv::Scene scene;
     auto* notice = scene.CreateNode("SaveNotice")->AddComponent<SaveNotice>();
