@@ -4,8 +4,9 @@
 // process: as the renderer submits it (merged still meshes, sorted and culled batches) and with
 // that submission work switched off (every item drawn as gathered), so the before and after come
 // from one run. Each benchmark also times, right after itself, the same number of frames that only
-// clear and swap: `x_floor` is the frame's cost over that floor of the rasteriser. Figures:
-// bench/stage_render_bench.md.
+// clear and swap: `x_floor` is the frame's cost over that floor of the rasteriser. The `Playing`
+// ones let the game run a frame between drawn frames, so what moves in play moves here too.
+// Figures: bench/stage_render_bench.md.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
