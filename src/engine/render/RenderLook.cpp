@@ -144,16 +144,32 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     }
     if (s.size != look.shadowSize) return;
 
+    const glm::vec3 dir = glm::normalize(main.light.direction);
+    const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
+    // A rigid caster whose bounds lie wholly outside the light's box is clipped away whole: it is
+    // left out rather than shaded vertex by vertex (skinned ones may reach past their bounds).
+    glm::vec3 unit; // how long one world unit is along each axis of the light's clip space
+    for (int k = 0; k < 3; ++k)
+        unit[k] = glm::length(glm::vec3(lightViewProj[0][k], lightViewProj[1][k], lightViewProj[2][k]));
+    auto inLight = [&](const DrawItem& it, const GlMesh& gm) {
+        const glm::mat3 l(it.world);
+        const float r =
+            gm.radius * std::sqrt(std::max({glm::dot(l[0], l[0]), glm::dot(l[1], l[1]), glm::dot(l[2], l[2])}));
+        const glm::vec4 p = lightViewProj * it.world * glm::vec4(gm.center, 1.0f);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(p[k]) > 1.0f + r * unit[k]) return false;
+        return true;
+    };
     std::vector<std::size_t> rigid, skinned;
     for (std::size_t i = 0; i < main.items.size(); ++i) {
         const DrawItem& it = main.items[i];
-        if (!meshes.count(it.mesh.id) || !CastsShadow(it)) continue;
-        (it.joints ? skinned : rigid).push_back(i);
+        const auto m = meshes.find(it.mesh.id);
+        if (m == meshes.end() || !CastsShadow(it)) continue;
+        if (it.joints) skinned.push_back(i);
+        else if (inLight(it, m->second)) rigid.push_back(i);
     }
     std::stable_sort(rigid.begin(), rigid.end(),
                      [&](std::size_t a, std::size_t b) { return main.items[a].mesh.id < main.items[b].mesh.id; });
-    const glm::vec3 dir = glm::normalize(main.light.direction);
-    const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
     const glm::mat4 toTexture =
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
 
