@@ -553,7 +553,11 @@ void RenderDevice::Render(const FrameDesc& frame) {
                 m.DrawShadowMap(frame.cameras[idx], look);
                 break;
             }
-    const GLuint scene = m.SceneFramebuffer(frame.width, frame.height, look);
+    // Only a frame with a camera into the window has a scene to multisample or stretch (menus
+    // without one are the interface alone).
+    const bool windowScene =
+        std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraPass& c) { return !c.target; });
+    const GLuint scene = windowScene ? m.SceneFramebuffer(frame.width, frame.height, look) : 0;
     const int sceneW = scene ? m.sceneTarget.w : frame.width, sceneH = scene ? m.sceneTarget.h : frame.height;
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene);
