@@ -3,6 +3,7 @@
 // game reads, so each target has its real colliders, sounds and motion tweens.
 //   ShippedStage/M      mission M after 4 s of play (the busiest is the goal's case)
 //   MovingTargets/N     N side-to-side movers on a grid, after 4 s of play
+//   ColdShippedStage/M  mission M's frames each after 32 MB of other memory traffic, as in a window
 // Each case reports x_goal = its time / its goal (busiest stage and 200 movers 0.3 ms, 1,000
 // movers 1.5 ms; under 1 passes) and x_empty = its time / an empty stage's frame measured in the
 // same run (EmptyStage), which cancels a busy host's speed. Results: frame_bench.md.
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "GameHost.h"
 #include "core/Log.h"
@@ -129,6 +131,33 @@ void ShippedStage(benchmark::State& state) {
         300);
 }
 BENCHMARK(ShippedStage)->DenseRange(1, 20)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Mission M's frames as a window plays them: between two frames the drawing (scene walk, vertex
+// streams, a software rasteriser's tiles) passes through more memory than the caches hold, so
+// each game frame starts cold. 32 MB is written between frames, outside the timing: cold_us is
+// that frame, next_us the one played right after it (compare both with ShippedStage/M, frames
+// back to back).
+void ColdShippedStage(benchmark::State& state) {
+    Options o;
+    o.stage = int(state.range(0));
+    Game game(o);
+    std::vector<char> flush(32 << 20);
+    double cold = 0, warm = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < flush.size(); i += 64) flush[i] = char(flush[i] + 1);
+        const double t0 = CpuNs();
+        game.Frame();
+        const double t1 = CpuNs();
+        game.Frame();
+        warm += CpuNs() - t1;
+        cold += t1 - t0;
+        ++n;
+    }
+    state.counters["cold_us"] = cold / 1e3 / double(n);
+    state.counters["next_us"] = warm / 1e3 / double(n);
+}
+BENCHMARK(ColdShippedStage)->Arg(15)->Arg(19)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // The start of mission M in a game that has already run: the launcher that --stage M adds is
 // held back for the game's first second (its first frames start every component), then lets

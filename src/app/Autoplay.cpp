@@ -374,12 +374,6 @@ bool PrepareSave(const std::string& dataDir, int first, std::string& error) {
     return true;
 }
 
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -480,6 +474,7 @@ int RunAutoplay(const Options& given) {
     }
     long long framesRun = 0;
     std::vector<double> frameMs;
+    WindowFrameTimes windowTimes;
     double firstFrameMs = -1;
     long long framesLeft = o.framesGiven ? o.frames : (1LL << 62);
     Clock::time_point frameStart;
@@ -508,10 +503,13 @@ int RunAutoplay(const Options& given) {
         };
         bool ok = true;
         if (o.window) {
-            const int rc = RunWindow(run, [&](long long f, std::vector<InputEvent>& events, std::string& why) {
-                if (frameStart != Clock::time_point()) afterFrame(f);
-                return source(f, events, why);
-            });
+            const int rc = RunWindow(
+                run,
+                [&](long long f, std::vector<InputEvent>& events, std::string& why) {
+                    if (frameStart != Clock::time_point()) afterFrame(f);
+                    return source(f, events, why);
+                },
+                &windowTimes);
             ok = rc == 0;
             if (!ok) {
                 cleanup();
@@ -557,16 +555,28 @@ int RunAutoplay(const Options& given) {
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    char buf[400];
+    const auto longest = std::max_element(frameMs.begin(), frameMs.end());
+    const long long over2 = std::count_if(frameMs.begin(), frameMs.end(), [](double ms) { return ms > 2.0; });
+    char buf[500];
     std::snprintf(buf, sizeof buf,
                   "autoplay: %d of %d missions passed, %d stars of %d, %d coins\n"
-                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms over %zu frames; "
-                  "first frame %.0f ms after launch; peak memory %ld MB",
+                  "autoplay: %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms (frame %td) over %zu "
+                  "frames, %lld over 2 ms; first frame %.0f ms after launch; peak memory %ld MB",
                   passed, int(results.size()), stars, 3 * int(results.size()), coins,
                   o.window ? "frame (game, drawing and the wait for the display)" : "GameHost::Frame CPU",
-                  Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0), frameMs.size(),
-                  firstFrameMs, usage.ru_maxrss / 1024);
+                  Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0),
+                  longest - frameMs.begin(), frameMs.size(), over2, firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
+    if (o.window && !windowTimes.logicMs.empty()) {
+        auto line = [](const char* what, const std::vector<double>& ms) {
+            std::printf("autoplay: in the window, %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms\n", what,
+                        Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+        };
+        line("game logic and physics (GameHost::Frame CPU)", windowTimes.logicMs);
+        line("input (the window's events, CPU)", windowTimes.inputMs);
+        line("drawing and presenting (wall)", windowTimes.drawMs);
+        std::fflush(stdout);
+    }
     // Missions passed in a profile that was never stored are not passed.
     const bool unsaved = SaveManager::saveFailed;
     if (unsaved)

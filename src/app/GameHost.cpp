@@ -184,14 +184,14 @@ int RunHeadless(const Options& o) {
     const bool ran = PlayFrames(
         host, script, o.script, o.frames,
         [&](long long frame) {
-            if (dump && o.dumpEvery > 0 && (frame + 1) % o.dumpEvery == 0) dump << DumpState().dump() << "\n";
+            if (dump.is_open() && o.dumpEvery > 0 && (frame + 1) % o.dumpEvery == 0) dump << DumpState().dump() << "\n";
         },
         error);
     if (!ran) {
         std::cerr << "quelvar: " << error << "\n";
         return 2;
     }
-    if (dump && o.dumpEvery <= 0) dump << DumpState().dump(2) << "\n";
+    if (dump.is_open() && o.dumpEvery <= 0) dump << DumpState().dump(2) << "\n";
     if (SaveManager::saveFailed) {
         std::cerr << "quelvar: the profile could not be saved in " << platform::DataDir()
                   << "; nothing of this run is kept\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -19,6 +20,12 @@
 #include "render/ScreenCapture.h"
 
 namespace qv::app {
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 std::vector<InputEvent> ToInputEvents(const std::vector<PlatformEvent>& events) {
     std::vector<InputEvent> out;
@@ -80,7 +87,7 @@ void PauseStage() {
 }
 } // namespace
 
-int RunWindow(const Options& given, const FrameSource& source) {
+int RunWindow(const Options& given, const FrameSource& source, WindowFrameTimes* times) {
     using Clock = std::chrono::steady_clock;
     Options o = given;
     // The window build plays a new game each run unless a seed is asked for.
@@ -129,6 +136,7 @@ int RunWindow(const Options& given, const FrameSource& source) {
     bool running = true;
     for (long long frame = 0; running; ++frame) {
         // --- input: the OS events since the last frame (and a script's, when one is given) ---
+        const double input0 = ThreadCpuMs();
         platformEvents.clear();
         window->PollEvents(platformEvents);
         for (const PlatformEvent& e : platformEvents) {
@@ -146,6 +154,7 @@ int RunWindow(const Options& given, const FrameSource& source) {
         }
         if (!running) break;
         std::vector<InputEvent> events = ToInputEvents(platformEvents);
+        const double input1 = ThreadCpuMs();
         scripted.clear();
         if (source ? !source(frame, scripted, error) : !player.EventsFor(frame, scripted, error)) {
             if (!error.empty()) std::cerr << "quelvar: " << error << "\n";
@@ -158,13 +167,21 @@ int RunWindow(const Options& given, const FrameSource& source) {
         const auto now = Clock::now();
         const double dt = std::min(std::chrono::duration<double>(now - last), maxDelta).count();
         last = now;
+        const double logic0 = ThreadCpuMs();
         host.Frame(events, float(dt));
+        const double logic1 = ThreadCpuMs();
 
         // --- draw and present ---
+        const auto draw0 = Clock::now();
         const int w = window->DrawableWidth(), h = window->DrawableHeight();
         scene.Update(host.scene(), Time::deltaTime());
         scene.Render(host.scene(), w, h);
         window->Swap();
+        if (times) {
+            times->inputMs.push_back(input1 - input0); // the script's own time (the autoplay's pilot) left out
+            times->logicMs.push_back(logic1 - logic0);
+            times->drawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - draw0).count());
+        }
 
         // Vsync paces the loop; where the driver has none, sleep to the game's frame rate.
         if (Time::targetFrameRate() > 0) {

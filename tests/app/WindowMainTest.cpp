@@ -1,5 +1,5 @@
-// The game window through SDL's off-screen driver: the first window fits the desktop, the next
-// run comes back at the size left, and a window that loses focus or is minimised pauses the stage
+// The game window through SDL's off-screen driver: the first window fits the desktop and times
+// its frames, the next run comes back at the size left, and a window that loses focus or is minimised pauses the stage
 // and (minimised) is muted until it is restored.
 #include <filesystem>
 
@@ -53,9 +53,14 @@ struct WindowRuns : ::testing::Test {
 } // namespace
 
 TEST_F(WindowRuns, TheFirstWindowFitsTheDesktopAndTheNextComesBackAsLeft) {
-    int status = RunWindow(Game(), [](long long frame, std::vector<InputEvent>&, std::string&) { return frame < 5; });
+    WindowFrameTimes times;
+    int status = RunWindow(
+        Game(), [](long long frame, std::vector<InputEvent>&, std::string&) { return frame < 5; }, &times);
     if (status == kNoWindowExit) GTEST_SKIP() << "no off-screen OpenGL here";
     ASSERT_EQ(status, 0);
+    EXPECT_EQ(times.logicMs.size(), 5u) << "each frame played is timed, in its parts";
+    EXPECT_EQ(times.inputMs.size(), 5u);
+    EXPECT_EQ(times.drawMs.size(), 5u);
     const int w = Stored("WindowWidth"), h = Stored("WindowHeight");
     ASSERT_GT(w, 0);
     EXPECT_NEAR(double(w) / h, 9.0 / 16.0, 0.01) << w << "x" << h;

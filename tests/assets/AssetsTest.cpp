@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -92,6 +93,40 @@ TEST(Assets, TemplatesLoadOncePerSceneAsInactiveHoldersAndMissingOnesAreLogged) 
     ASSERT_NE(t2, nullptr);
     EXPECT_EQ(t2->scene(), &second);
     EXPECT_EQ(t2->parent(), second.AssetRoot());
+}
+
+// A template built ahead in small slices is the same tree, with the same values, references and
+// problems, as one built at once; asked for half-built, it is finished there and then.
+TEST(Assets, TemplatesBuiltAheadInSlicesMatchThoseBuiltAtOnce) {
+    LogCapture log;
+    const std::string content = std::string(QUELVAR_SOURCE_DIR) + "/content";
+    struct Case {
+        std::string dir, name;
+    };
+    for (const Case& c :
+         {Case{kFixture, "Target_3"}, Case{kFixture, "Rig"}, Case{kFixture, "Broken"}, Case{content, "WorldMap_1"}}) {
+        SCOPED_TRACE(c.name);
+        auto built = [&](int mode) {
+            Assets assets(c.dir);
+            Scene scene;
+            int steps = 0;
+            if (mode == 1)
+                for (; !assets.BuildTemplate(c.name, 7, &scene); ++steps) std::this_thread::yield();
+            if (mode == 2) assets.BuildTemplate(c.name, 7, &scene); // begun, then asked for
+            Node* t = assets.Template(c.name, &scene);
+            EXPECT_TRUE(mode != 1 || c.name != "WorldMap_1" || steps > 20) << "built in slices";
+            EXPECT_EQ(assets.BuildTemplate(c.name, 7, &scene), true) << "nothing left to build";
+            EXPECT_EQ(assets.Template(c.name, &scene), t);
+            PrefabWriteOptions o;
+            o.assetNameOf = [&](const Node* n) { return assets.TemplateNameOf(n); };
+            std::string problems;
+            for (const ContentProblem& p : assets.Problems()) problems += p.Text() + "\n";
+            return std::pair{t ? WritePrefab(t, o).dump() : "none", problems};
+        };
+        const auto atOnce = built(0);
+        EXPECT_EQ(built(1), atOnce);
+        EXPECT_EQ(built(2), atOnce);
+    }
 }
 
 TEST(Assets, CheckAllLoadsEveryTemplateAndReportsTheirProblems) {

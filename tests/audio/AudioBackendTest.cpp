@@ -1,7 +1,9 @@
 #include "audio/AudioBackend.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "AudioFixture.h"
@@ -155,16 +157,34 @@ TEST_F(MixerBackendTest, OnlyOneMixerAtATime) {
     EXPECT_NE(qv::MixerAudioBackend::Open(dir()), nullptr);
 }
 
-TEST_F(MixerBackendTest, FactoryFallsBackToSilenceWithoutADevice) {
-    {
-        auto audio = qv::CreateAudioBackend(false, dir());
-        EXPECT_NE(dynamic_cast<qv::MixerAudioBackend*>(audio.get()), nullptr);
+// The device opens on another thread; these frames give it time to, as a window's first frames do.
+void RunFrames(qv::AudioBackend& audio, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        audio.Update(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    qv::LogCapture log;
-    auto audio = qv::CreateAudioBackend(false, dir());
-    EXPECT_NE(dynamic_cast<qv::SilentAudioBackend*>(audio.get()), nullptr);
-    EXPECT_TRUE(log.Contains("playing silently"));
+}
+
+TEST_F(MixerBackendTest, FactoryVoicesPlayOnAcrossTheDeviceOpeningAndWithoutOne) {
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        qv::LogCapture log;
+        auto audio = qv::CreateAudioBackend(false, ShippedContent());
+        const int loop = audio->Play("BGM_LOBBY", true, 0.5f);
+        const int stopped = audio->Play("shejian", false, 1.0f);
+        audio->Stop(stopped);
+        ASSERT_GE(loop, 0) << driver;
+        RunFrames(*audio, 200);
+        EXPECT_TRUE(audio->IsPlaying(loop)) << driver << ": a loop started before the device opened";
+        EXPECT_FALSE(audio->IsPlaying(stopped)) << driver;
+        const int later = audio->Play("BGM_LOBBY", false, 1.0f);
+        EXPECT_TRUE(audio->IsPlaying(later)) << driver;
+        EXPECT_NE(later, loop);
+        audio->Stop(loop);
+        EXPECT_FALSE(audio->IsPlaying(loop)) << driver;
+        EXPECT_GT(audio->ClipLength("BGM_LOBBY"), 1.0) << driver;
+        EXPECT_EQ(log.Contains("playing silently"), std::string(driver) != "dummy") << driver;
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 

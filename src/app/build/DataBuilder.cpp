@@ -59,6 +59,25 @@ bool InFolder(const std::optional<fs::path>& file, const char* folder) {
     return file && file->parent_path().filename() == folder;
 }
 
+// The node list a template belongs to, by its name and folder; nullopt for none.
+std::optional<DataManager::Listed> ListOf(const Assets& assets, const std::string& name) {
+    using L = DataManager::Listed;
+    if (name.rfind("Target_", 0) == 0) return L::Target;
+    if (name.rfind("ChipsFor", 0) == 0) return L::Chips;
+    const std::optional<fs::path> file = assets.TemplatePath(name);
+    if (InFolder(file, "effects")) return L::Effect;
+    if (InFolder(file, "equipment")) return L::Bow;
+    return std::nullopt;
+}
+
+void FillNameLists(DataManager& dm, const Assets& assets) {
+    dm.AudioList = assets.ClipNames();
+    for (const std::string& name : assets.SpriteNames()) {
+        if (InFolder(assets.SpritePath(name), "icons")) dm.EquipmentIconSpriteList.push_back(name);
+        else if (InFolder(assets.SpritePath(name), "target_icons")) dm.TargetIconList.push_back(name);
+    }
+}
+
 } // namespace
 
 Part BuildData(Scene& scene, const Options&, std::string& error) {
@@ -93,7 +112,7 @@ Part BuildData(Scene& scene, const Options&, std::string& error) {
         static_cast<EquipmentDataPrefab&>(*h) = e;
     }
 
-    FillAssetLists(*dm, assets, scene);
+    LoadAssetListsOnUse(*dm, scene);
 
     Node* targets = scene.CreateNode("TargetParent");
     dm->TargetParent = targets;
@@ -102,20 +121,29 @@ Part BuildData(Scene& scene, const Options&, std::string& error) {
 }
 
 void FillAssetLists(DataManager& dm, Assets& assets, Scene& scene) {
-    auto add = [&](std::vector<Ref<Node>>& list, const std::string& name) {
-        if (Node* t = assets.Template(name, &scene)) list.emplace_back(t);
-    };
     for (const std::string& name : assets.TemplateNames()) {
-        if (name.rfind("Target_", 0) == 0) add(dm.TargetPrefabList, name);
-        else if (name.rfind("ChipsFor", 0) == 0) add(dm.ChipsPrefabList, name);
-        else if (InFolder(assets.TemplatePath(name), "effects")) add(dm.EffectList, name);
-        else if (InFolder(assets.TemplatePath(name), "equipment")) add(dm.BowPrefabList, name);
+        const std::optional<DataManager::Listed> list = ListOf(assets, name);
+        if (!list) continue;
+        if (Node* t = assets.Template(name, &scene)) {
+            switch (*list) {
+            case DataManager::Listed::Target: dm.TargetPrefabList.emplace_back(t); break;
+            case DataManager::Listed::Chips: dm.ChipsPrefabList.emplace_back(t); break;
+            case DataManager::Listed::Effect: dm.EffectList.emplace_back(t); break;
+            case DataManager::Listed::Bow: dm.BowPrefabList.emplace_back(t); break;
+            }
+        }
     }
-    dm.AudioList = assets.ClipNames();
-    for (const std::string& name : assets.SpriteNames()) {
-        if (InFolder(assets.SpritePath(name), "icons")) dm.EquipmentIconSpriteList.push_back(name);
-        else if (InFolder(assets.SpritePath(name), "target_icons")) dm.TargetIconList.push_back(name);
-    }
+    FillNameLists(dm, assets);
+}
+
+void LoadAssetListsOnUse(DataManager& dm, Scene& scene) {
+    Assets& assets = *Assets::Current();
+    FillNameLists(dm, assets);
+    dm.LoadListed = [&scene](DataManager::Listed list, const std::string& name) -> Node* {
+        Assets* current = Assets::Current();
+        if (!current || ListOf(*current, name) != list || !current->TemplatePath(name)) return nullptr;
+        return current->Template(name, &scene);
+    };
 }
 
 LayoutScratch::LayoutScratch(Assets& assets) {

@@ -15,6 +15,9 @@ namespace qv::app {
 // sprites of sprites/icons/ (equipment icons) and sprites/target_icons/. Templates are loaded
 // into `scene`; one whose file has no tree is logged and left out.
 void FillAssetLists(DataManager& dm, Assets& assets, Scene& scene);
+// The same lists as FillAssetLists, the templates loaded into `scene` when a lookup first asks
+// for one (by its file name) rather than all at once: what the game's own scene uses.
+void LoadAssetListsOnUse(DataManager& dm, Scene& scene);
 
 // A scene that is never begun, holding a "DataManager" node (ConfigureManager with the
 // content's tunables, DataManager with its asset lists) and a "TargetParent" node. Copies made

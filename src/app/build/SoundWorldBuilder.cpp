@@ -40,6 +40,9 @@ Part BuildSoundWorld(Scene& scene, const Options& o, std::string&) {
     world->LoadWorldMap = [&scene](int m) {
         return Assets::Current()->Template("WorldMap_" + std::to_string(m), &scene);
     };
+    world->BuildWorldMapAhead = [&scene](int m, long budget) {
+        return Assets::Current()->BuildTemplate("WorldMap_" + std::to_string(m), budget, &scene);
+    };
     if (world->WorldMapList.empty()) LogError("world: no world maps (WorldMap_1 ...) in the content");
     for (int t = 1; t <= kStageTypes; ++t) {
         const std::string name = "SkyBox_" + std::to_string(t);

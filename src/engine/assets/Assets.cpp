@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include <stb_image.h>
 
@@ -206,27 +207,11 @@ Assets::SceneCache& Assets::CacheFor(Scene& scene) {
     // Forget scenes that have died.
     for (auto it = caches_.begin(); it != caches_.end();) it = it->second.holder ? std::next(it) : caches_.erase(it);
     SceneCache& c = caches_[&scene];
-    if (c.holder.get() != scene.AssetRoot()) c = SceneCache{Ref<Node>(scene.AssetRoot()), {}, {}};
+    if (c.holder.get() != scene.AssetRoot()) c = SceneCache{Ref<Node>(scene.AssetRoot()), {}, {}, {}, {}, {}};
     return c;
 }
 
-Node* Assets::Template(const std::string& name, Scene* scene) {
-    if (!scene) scene = Scene::Current();
-    if (!scene) {
-        LogError("template \"" + name + "\" asked for with no scene");
-        return nullptr;
-    }
-    {
-        SceneCache& cache = CacheFor(*scene);
-        if (auto it = cache.templates.find(name); it != cache.templates.end() && it->second) return it->second.get();
-        if (cache.failed.count(name)) return nullptr;
-    }
-    auto path = TemplatePath(name);
-    if (!path) {
-        LogError("missing template \"" + name + "\": no prefabs/**/" + name + ".json in " + dir_.string());
-        CacheFor(*scene).failed[name] = true;
-        return nullptr;
-    }
+PrefabLoadOptions Assets::TemplateOptions(const std::string& name, Scene* scene, const fs::path& path) {
     PrefabLoadOptions o;
     o.defaultName = name;
     o.findAsset = [this, scene](const std::string& other) { return Template(other, scene); };
@@ -237,29 +222,85 @@ Node* Assets::Template(const std::string& name, Scene* scene) {
     };
     // Cached before its references resolve, so templates may refer to themselves or each other.
     o.onBuilt = [this, scene, name](Node* root) { CacheFor(*scene).templates[name] = root; };
-    o.onRead = [this, path](Node* root) {
-        for (MeshFilter* f : root->GetComponentsInChildren<MeshFilter>(true)) {
-            Mesh& m = f->mesh;
-            const auto hash = m.model.find('#');
-            if (m.kind != PrimitiveKind::Triangles || hash == std::string::npos || m.shared || !m.vertices.empty())
-                continue;
-            std::string error;
-            if (auto model = GetModel(m.model.substr(0, hash), error))
-                error = TakeModelPart(*model, m.model.substr(hash + 1), m);
-            if (error.empty()) continue;
-            const std::string below = PathFrom(root, f->node());
-            ContentProblem p{path->string(), below.empty() ? root->name : root->name + "/" + below, "MeshFilter.model",
-                             error};
-            LogError(p.Text());
-            problems_.push_back(std::move(p));
-        }
+    o.onRead = [this, path](Node* root, Component* c) {
+        auto* f = dynamic_cast<MeshFilter*>(c);
+        if (!f) return;
+        Mesh& m = f->mesh;
+        const auto hash = m.model.find('#');
+        if (m.kind != PrimitiveKind::Triangles || hash == std::string::npos || m.shared || !m.vertices.empty()) return;
+        std::string error;
+        if (auto model = GetModel(m.model.substr(0, hash), error))
+            error = TakeModelPart(*model, m.model.substr(hash + 1), m);
+        if (error.empty()) return;
+        const std::string below = PathFrom(root, f->node());
+        ContentProblem p{path.string(), below.empty() ? root->name : root->name + "/" + below, "MeshFilter.model",
+                         error};
+        LogError(p.Text());
+        problems_.push_back(std::move(p));
     };
-    Node* root = LoadPrefabFile(*scene, *path, problems_, nullptr, o);
+    return o;
+}
+
+Node* Assets::Loaded(Scene& scene, const std::string& name, Node* root, const fs::path& path) {
     if (!root) {
-        LogError("missing template \"" + name + "\": " + path->string() + " has no node tree");
-        CacheFor(*scene).failed[name] = true;
+        LogError("missing template \"" + name + "\": " + path.string() + " has no node tree");
+        CacheFor(scene).failed[name] = true;
     }
     return root;
+}
+
+bool Assets::StepBuild(Scene& scene, const std::string& name, long budget) {
+    SceneCache& cache = CacheFor(scene);
+    auto it = cache.building.find(name);
+    PrefabBuild& build = *it->second;
+    // Marked while it runs, so the template's references to itself find the root being built.
+    const std::string outer = std::exchange(cache.stepping, name);
+    const bool done = budget < 0 ? (build.Finish(), true) : build.Step(budget);
+    cache.stepping = outer;
+    if (!done) return false;
+    Loaded(scene, name, it->second->Root(), *TemplatePath(name));
+    // Kept until its worker has freed the parsed text, so that waiting for it stalls no frame.
+    std::erase_if(cache.retired, [](const auto& b) { return b->Idle(); });
+    cache.retired.push_back(std::move(it->second));
+    cache.building.erase(it);
+    return true;
+}
+
+Node* Assets::Template(const std::string& name, Scene* scene) {
+    if (!scene) scene = Scene::Current();
+    if (!scene) {
+        LogError("template \"" + name + "\" asked for with no scene");
+        return nullptr;
+    }
+    {
+        SceneCache& cache = CacheFor(*scene);
+        // A build under way is finished now: whoever asks needs the whole template.
+        if (cache.building.count(name) && cache.stepping != name) StepBuild(*scene, name, -1);
+        if (auto it = cache.templates.find(name); it != cache.templates.end() && it->second) return it->second.get();
+        if (cache.failed.count(name)) return nullptr;
+    }
+    auto path = TemplatePath(name);
+    if (!path) {
+        LogError("missing template \"" + name + "\": no prefabs/**/" + name + ".json in " + dir_.string());
+        CacheFor(*scene).failed[name] = true;
+        return nullptr;
+    }
+    const PrefabLoadOptions o = TemplateOptions(name, scene, *path);
+    return Loaded(*scene, name, LoadPrefabFile(*scene, *path, problems_, nullptr, o), *path);
+}
+
+bool Assets::BuildTemplate(const std::string& name, long budget, Scene* scene) {
+    if (!scene) scene = Scene::Current();
+    if (!scene) return true;
+    SceneCache& cache = CacheFor(*scene);
+    if (!cache.building.count(name)) {
+        if (auto it = cache.templates.find(name); it != cache.templates.end() && it->second) return true;
+        auto path = TemplatePath(name);
+        if (cache.failed.count(name) || !path) return true;
+        cache.building[name] =
+            std::make_unique<PrefabBuild>(*scene, *path, problems_, TemplateOptions(name, scene, *path));
+    }
+    return StepBuild(*scene, name, std::max(budget, 0L));
 }
 
 Node* Assets::Instantiate(const std::string& name, Node* parent, Scene* scene) {

@@ -70,6 +70,11 @@ public:
     // The template in that scene (default: the current scene), loaded on first request. nullptr,
     // with an error line naming it, when there is no such template or its file has no tree.
     Node* Template(const std::string& name, Scene* scene = nullptr);
+    // Builds the template ahead of its use, a slice at a time, for one too large to build inside a
+    // frame: each call does about `budget` nodes' and components' worth of it (nothing while its
+    // file is still parsed on a worker thread). True once the build is over, when Template()
+    // answers at once (null when there is none); Template() finishes a build that is under way.
+    bool BuildTemplate(const std::string& name, long budget, Scene* scene = nullptr);
     // A copy of the template under parent (the scene root when null); nullptr when missing.
     Node* Instantiate(const std::string& name, Node* parent = nullptr, Scene* scene = nullptr);
     // The catalogue name of a loaded template root; empty for any other node.
@@ -86,7 +91,13 @@ private:
         Ref<Node> holder; // the scene's asset holder, to tell a dead scene from a new one at the same address
         std::map<std::string, Ref<Node>> templates;
         std::map<std::string, bool> failed;
+        std::map<std::string, std::unique_ptr<PrefabBuild>> building; // templates built ahead, under way
+        std::string stepping;                                         // the one whose slice runs now
+        std::vector<std::unique_ptr<PrefabBuild>> retired;            // over, their workers still freeing
     };
+    PrefabLoadOptions TemplateOptions(const std::string& name, Scene* scene, const std::filesystem::path& path);
+    Node* Loaded(Scene& scene, const std::string& name, Node* root, const std::filesystem::path& path);
+    bool StepBuild(Scene& scene, const std::string& name, long budget); // budget < 0: all of it; true when over
     SceneCache& CacheFor(Scene& scene);
     void Report(const std::string& file, const std::string& message);
 

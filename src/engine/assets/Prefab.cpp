@@ -1,7 +1,11 @@
 #include "assets/Prefab.h"
 #include "core/Json.h"
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 #include "assets/FieldNames.h"
@@ -13,34 +17,57 @@ namespace qv {
 namespace {
 
 // Two passes: the whole tree with every component and value first, then references, so a
-// reference may point at a node that comes later in the file.
+// reference may point at a node that comes later in the file. Either pass can stop after any
+// amount of work and go on later (Step), so a large file can be built over many frames; the
+// tree, its values and the problems come out as in one go.
 class Loader {
 public:
     Loader(Scene& scene, std::string file, std::vector<ContentProblem>& problems, const PrefabLoadOptions& options)
         : scene_(scene), file_(std::move(file)), problems_(problems), options_(options) {}
 
-    Node* Load(const Json& doc, Node* parent) {
+    // Starts on the document, which must outlive the loader.
+    bool Begin(const Json& doc, Node* parent) {
+        parent_ = parent;
         if (!doc.is_object()) {
             Report("", "", "expected a node object at the top, got " + std::string(doc.type_name()));
-            return nullptr;
+            return false;
         }
-        root_ = Build(doc, scene_.AssetRoot(), "");
-        // After the whole node (its layer included) is read, so the model's parts take it.
-        for (auto& [n, model] : models_)
-            if (std::string e = options_.buildModel(model, n); !e.empty()) Report(PathFrom(root_, n), "model", e);
-        if (options_.onBuilt) options_.onBuilt(root_);
-        for (auto& p : pending_) {
+        root_ = BeginNode(doc, scene_.AssetRoot(), "");
+        return true;
+    }
+
+    // About `budget` nodes and components more; true with Root() once the whole file is built.
+    bool Step(long budget) {
+        while (!open_.empty()) {
+            if (budget <= 0) return false;
+            budget -= BuildSome();
+        }
+        if (!built_) {
+            built_ = true;
+            // After the whole node (its layer included) is read, so the model's parts take it.
+            for (auto& [n, model] : models_)
+                if (std::string e = options_.buildModel(model, n); !e.empty()) Report(PathFrom(root_, n), "model", e);
+            if (options_.onBuilt) options_.onBuilt(root_);
+        }
+        for (; read_ < pending_.size(); ++read_, --budget) {
+            if (budget <= 0) return false;
+            auto& p = pending_[read_];
             Component* c = p.component.get();
             if (!c) continue; // a hook of an earlier resolution removed it
             const std::string type = c->TypeName();
             ReadFields(
                 *c, *p.object, [&](const Json& v, const RefBase& r, std::string& e) { return Resolve(v, r, e); },
                 [&](const std::string& f, const std::string& m) { Report(p.path, type + "." + f, m); });
+            if (options_.onRead && p.component) options_.onRead(root_, c);
         }
-        if (options_.onRead) options_.onRead(root_);
-        if (parent && parent != scene_.AssetRoot()) root_->SetParent(parent, false);
-        return root_;
+        if (!done_) {
+            done_ = true;
+            if (parent_ && parent_ != scene_.AssetRoot()) root_->SetParent(parent_, false);
+        }
+        return true;
     }
+
+    Node* Root() const { return done_ ? root_ : nullptr; }
 
 private:
     std::vector<std::pair<Node*, std::string>> models_;
@@ -49,6 +76,14 @@ private:
         const Json* object;
         std::string path;
     };
+    // A node whose keys are being read, in the file's order; "children" opens each child in turn.
+    struct Open {
+        const Json* j;
+        Node* n;
+        std::string path;
+        Json::const_iterator key;
+        size_t child = 0;
+    };
 
     void Report(const std::string& node, const std::string& field, const std::string& message) {
         ContentProblem p{file_, node, field, message};
@@ -56,7 +91,7 @@ private:
         problems_.push_back(std::move(p));
     }
 
-    Node* Build(const Json& j, Node* parent, const std::string& parentPath) {
+    Node* BeginNode(const Json& j, Node* parent, const std::string& parentPath) {
         std::string name;
         auto nameIt = j.find("name");
         if (nameIt != j.end() && nameIt->is_string()) {
@@ -72,49 +107,64 @@ private:
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         if (name.find('/') != std::string::npos) Report(path, "name", "a node name cannot contain '/' (paths use it)");
         Node* n = scene_.CreateNode(name, parent);
-
-        for (auto& [key, v] : j.items()) {
-            std::string e;
-            if (key == "name") continue;
-            if (key == "active") {
-                if (v.is_boolean()) n->SetActive(v.get<bool>());
-                else e = "expected true or false, got " + v.dump();
-            } else if (key == "layer") {
-                if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 31)
-                    n->layer = v.get<int>();
-                else e = "expected an integer from 0 to 31, got " + v.dump();
-            } else if (key == "position") {
-                FromJson(v, n->localPosition, e);
-            } else if (key == "rotation") {
-                Vec3 euler;
-                if (FromJson(v, euler, e)) n->SetLocalEulerAngles(euler);
-            } else if (key == "scale") {
-                if (v.is_number()) n->localScale = Vec3(v.get<float>());
-                else if (!FromJson(v, n->localScale, e)) e = "expected a number or [x, y, z], got " + v.dump();
-            } else if (key == "components") {
-                if (v.is_array())
-                    for (size_t i = 0; i < v.size(); ++i) AddComponent(n, v[i], path, i);
-                else e = "expected a list of components, got " + v.dump();
-            } else if (key == "children") {
-                if (!v.is_array()) e = "expected a list of nodes, got " + v.dump();
-                else
-                    for (size_t i = 0; i < v.size(); ++i) {
-                        if (v[i].is_object()) Build(v[i], n, path);
-                        else
-                            Report(path, "children[" + std::to_string(i) + "]",
-                                   "expected a node object, got " + v[i].dump());
-                    }
-            } else if (key == "model") {
-                if (!v.is_string()) e = "expected a model name, got " + v.dump();
-                else if (!options_.buildModel) e = "models cannot be loaded here";
-                else models_.emplace_back(n, v.get<std::string>());
-            } else {
-                e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children, "
-                    "model)";
-            }
-            if (!e.empty()) Report(path, key, e);
-        }
+        open_.push_back({&j, n, path, j.begin()});
         return n;
+    }
+
+    // One key of the innermost open node, or its next child begun; the work it took.
+    long BuildSome() {
+        const size_t top = open_.size() - 1;
+        Open& o = open_[top];
+        if (o.key == o.j->end()) {
+            open_.pop_back();
+            return 0;
+        }
+        const std::string& key = o.key.key();
+        const Json& v = o.key.value();
+        Node* n = o.n;
+        std::string e;
+        long work = 0;
+        if (key == "children" && v.is_array() && o.child < v.size()) {
+            const size_t i = o.child++;
+            if (v[i].is_object()) {
+                const std::string path = o.path; // o moves when the child is opened
+                BeginNode(v[i], n, path);
+                return 1;
+            }
+            Report(o.path, "children[" + std::to_string(i) + "]", "expected a node object, got " + v[i].dump());
+            return 0;
+        }
+        if (key == "name" || key == "children") {
+            if (key == "children" && !v.is_array()) e = "expected a list of nodes, got " + v.dump();
+        } else if (key == "active") {
+            if (v.is_boolean()) n->SetActive(v.get<bool>());
+            else e = "expected true or false, got " + v.dump();
+        } else if (key == "layer") {
+            if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 31) n->layer = v.get<int>();
+            else e = "expected an integer from 0 to 31, got " + v.dump();
+        } else if (key == "position") {
+            FromJson(v, n->localPosition, e);
+        } else if (key == "rotation") {
+            Vec3 euler;
+            if (FromJson(v, euler, e)) n->SetLocalEulerAngles(euler);
+        } else if (key == "scale") {
+            if (v.is_number()) n->localScale = Vec3(v.get<float>());
+            else if (!FromJson(v, n->localScale, e)) e = "expected a number or [x, y, z], got " + v.dump();
+        } else if (key == "components") {
+            if (v.is_array())
+                for (size_t i = 0; i < v.size(); ++i, ++work) AddComponent(n, v[i], o.path, i);
+            else e = "expected a list of components, got " + v.dump();
+        } else if (key == "model") {
+            if (!v.is_string()) e = "expected a model name, got " + v.dump();
+            else if (!options_.buildModel) e = "models cannot be loaded here";
+            else models_.emplace_back(n, v.get<std::string>());
+        } else {
+            e = "unknown key (a node has name, active, layer, position, rotation, scale, components, children, "
+                "model)";
+        }
+        if (!e.empty()) Report(o.path, key, e);
+        ++o.key;
+        return work;
     }
 
     void AddComponent(Node* n, const Json& j, const std::string& path, size_t index) {
@@ -173,7 +223,11 @@ private:
     std::vector<ContentProblem>& problems_;
     const PrefabLoadOptions& options_;
     Node* root_ = nullptr;
+    Node* parent_ = nullptr;
+    std::vector<Open> open_;
     std::vector<Pending> pending_;
+    size_t read_ = 0;
+    bool built_ = false, done_ = false;
 };
 
 std::string FullPath(const Node* n) {
@@ -224,7 +278,9 @@ Json WriteNode(const Node* n, const Node* root, const PrefabWriteOptions& o) {
 Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel, std::vector<ContentProblem>& problems,
                      Node* parent, const PrefabLoadOptions& options) {
     Loader loader(scene, fileLabel, problems, options);
-    return loader.Load(doc, parent);
+    if (!loader.Begin(doc, parent)) return nullptr;
+    loader.Step(std::numeric_limits<long>::max());
+    return loader.Root();
 }
 
 Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
@@ -240,19 +296,102 @@ Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fil
     return LoadPrefabJson(scene, doc, fileLabel, problems, parent, options);
 }
 
-Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
-                     Node* parent, const PrefabLoadOptions& options) {
+namespace {
+
+// The file's text and its parse; `problem` says why there is no document.
+struct ParsedFile {
+    ParsedFile() {} // NOLINT(modernize-use-equals-default): the defaulted one is noexcept, and Json() is not
+    Json doc;
+    std::string problem;
+};
+
+// Held by pointer, so that the large document is never moved.
+std::unique_ptr<ParsedFile> ReadPrefab(const std::filesystem::path& file) {
+    auto out = std::make_unique<ParsedFile>();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        ContentProblem p{file.string(), "", "", "cannot be read"};
-        LogError(p.Text());
-        problems.push_back(std::move(p));
-        return nullptr;
+        out->problem = "cannot be read";
+        return out;
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    return LoadPrefabText(scene, ss.str(), file.string(), problems, parent, options);
+    std::string error;
+    if (!ParseJson(ss.str(), "", out->doc, error, /*allowComments=*/true))
+        out->problem = error.substr(2); // the problem names the file itself
+    return out;
 }
+
+Node* Unreadable(const std::filesystem::path& file, const std::string& why, std::vector<ContentProblem>& problems) {
+    ContentProblem p{file.string(), "", "", why};
+    LogError(p.Text());
+    problems.push_back(std::move(p));
+    return nullptr;
+}
+
+} // namespace
+
+Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
+                     Node* parent, const PrefabLoadOptions& options) {
+    const auto parsed = ReadPrefab(file);
+    if (!parsed->problem.empty()) return Unreadable(file, parsed->problem, problems);
+    return LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options);
+}
+
+struct PrefabBuild::Impl {
+    Scene& scene;
+    std::filesystem::path file;
+    std::vector<ContentProblem>& problems;
+    PrefabLoadOptions options; // before the loader, which refers to it
+    std::future<std::unique_ptr<ParsedFile>> reading;
+    std::unique_ptr<ParsedFile> parsed;
+    std::optional<Loader> loader;
+    Node* root = nullptr;
+    std::future<void> freeing;
+    bool done = false;
+
+    Impl(Scene& s, std::filesystem::path f, std::vector<ContentProblem>& p, PrefabLoadOptions o)
+        : scene(s), file(std::move(f)), problems(p), options(std::move(o)) {
+        reading = std::async(std::launch::async, [path = file] { return ReadPrefab(path); });
+    }
+
+    bool Step(long budget, bool wait) {
+        if (done) return true;
+        if (!loader) {
+            if (!wait && reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            parsed = reading.get();
+            loader.emplace(scene, file.string(), problems, options);
+            if (!parsed->problem.empty()) Unreadable(file, parsed->problem, problems);
+            if (!parsed->problem.empty() || !loader->Begin(parsed->doc, nullptr)) return done = true;
+        }
+        done = loader->Step(budget);
+        if (!done) return false;
+        // The parsed document is large (a whole map's text as a tree): freeing it is left to a
+        // worker too, so the frame that completes the build does not pay for it.
+        root = loader->Root();
+        freeing = std::async(std::launch::async, [doc = std::move(parsed), l = std::move(loader)]() mutable {
+            doc.reset();
+            l.reset();
+        });
+        loader.reset();
+        return true;
+    }
+};
+
+PrefabBuild::PrefabBuild(Scene& scene, std::filesystem::path file, std::vector<ContentProblem>& problems,
+                         PrefabLoadOptions options)
+    : impl_(std::make_unique<Impl>(scene, std::move(file), problems, std::move(options))) {}
+PrefabBuild::~PrefabBuild() = default;
+bool PrefabBuild::Step(long budget) { return impl_->Step(budget, false); }
+Node* PrefabBuild::Finish() {
+    impl_->Step(std::numeric_limits<long>::max(), true);
+    return Root();
+}
+bool PrefabBuild::Done() const { return impl_->done; }
+bool PrefabBuild::Idle() const {
+    return impl_->done &&
+           (!impl_->freeing.valid() || impl_->freeing.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+Node* PrefabBuild::Root() const { return impl_->root; }
 
 std::string PathFrom(const Node* root, const Node* n) {
     if (n == root) return ".";

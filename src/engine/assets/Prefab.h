@@ -20,6 +20,7 @@
 // the rest of the file still loads.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 
 namespace qv {
 
+class Component;
 class Node;
 class Scene;
 
@@ -37,8 +39,9 @@ struct PrefabLoadOptions {
     // Called with the root once the tree and its components exist, before references are
     // resolved, so a catalogue can cache a template that refers to itself.
     std::function<void(Node*)> onBuilt;
-    // Called with the root once every component's fields are read and references resolved.
-    std::function<void(Node*)> onRead;
+    // Called with the root and each component once the component's fields are read and its
+    // references resolved.
+    std::function<void(Node* root, Component*)> onRead;
     // Builds the model a node names ("model": "Hand" for models/Hand.glb) below that node; returns
     // an error text, empty on success. When unset a "model" key is a problem.
     std::function<std::string(const std::string& name, Node* under)> buildModel;
@@ -56,6 +59,29 @@ Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fil
                      const PrefabLoadOptions& options = {});
 Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel, std::vector<ContentProblem>& problems,
                      Node* parent = nullptr, const PrefabLoadOptions& options = {});
+
+// A file built a slice at a time, for a tree too large to build inside one frame: the file is
+// read and parsed on a worker thread, and each Step builds about `budget` more nodes and
+// components on the caller's thread (none while the parse is still running). The tree, its
+// values and its problems are those LoadPrefabFile gives; it stays under the asset holder.
+class PrefabBuild {
+public:
+    PrefabBuild(Scene& scene, std::filesystem::path file, std::vector<ContentProblem>& problems,
+                PrefabLoadOptions options = {});
+    ~PrefabBuild();
+    PrefabBuild(const PrefabBuild&) = delete;
+    PrefabBuild& operator=(const PrefabBuild&) = delete;
+
+    bool Step(long budget); // true once the build is over (Root() null when the file has no tree)
+    Node* Finish();         // waits for the parse and builds the rest at once
+    bool Done() const;
+    bool Idle() const; // done, and its worker has nothing left to free
+    Node* Root() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 struct PrefabWriteOptions {
     // The catalogue name of a template root, or empty; references to such nodes (and to their

@@ -23,8 +23,9 @@ public:
     virtual double ClipLength(const std::string& clipName) = 0;
 };
 
-// The SDL_mixer backend unless `silent`; when no sound device opens, logs a warning and returns
-// the silent backend, which keeps the same voices and timing.
+// The silent backend when `silent`; otherwise one that opens the SDL_mixer device on another
+// thread and plays through it once it is open (keeping the voices silently until then). When no
+// sound device opens, it logs a warning and stays silent, with the same voices and timing.
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool silent, const std::string& contentDir);
 
 } // namespace qv

@@ -11,13 +11,25 @@
 
 namespace qv {
 
+// The text without the white space (and, when `comments`, the comments) between tokens, one
+// space kept where two tokens would otherwise run together: a faster read, for the authored
+// files are mostly indentation.
+std::string WithoutLayout(std::string_view text, bool comments);
+
 // False with error = "<file>: not valid JSON: <why> (at or after key "<key>")" when text is not one JSON document.
 // For nlohmann::json and nlohmann::ordered_json.
 template <class JsonT>
 bool ParseJson(std::string_view text, std::string_view file, JsonT& out, std::string& error,
                bool allowComments = false) {
-    // The last key read names where the text went wrong: the library's own message gives at
-    // most a line and column, and for a number too large (1e400) only the number.
+    try {
+        const std::string compact = WithoutLayout(text, allowComments);
+        out = JsonT::parse(compact.begin(), compact.end(), nullptr, true, allowComments);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        // Read again, as written, to say where: the library's line and column, and the last key
+        // read (its message gives at most a line and column, and for a number too large (1e400)
+        // only the number). Only a bad file pays for following every key.
+    }
     std::string lastKey;
     const typename JsonT::parser_callback_t keys = [&lastKey](int, nlohmann::json::parse_event_t event, JsonT& parsed) {
         if (event == nlohmann::json::parse_event_t::key && parsed.is_string())

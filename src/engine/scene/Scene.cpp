@@ -99,8 +99,13 @@ Node* Scene::CreateNode(const std::string& name, Node* parent) {
     raw->parent_ = parent;
     raw->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(std::move(n));
-    StructureChanged();
+    if (!InAssets(parent)) StructureChanged();
     return raw;
+}
+
+bool Scene::InAssets(const Node* n) const {
+    while (n->parent_) n = n->parent_;
+    return n == assets_.get();
 }
 
 Node* Scene::CreateAssetNode(const std::string& name) { return CreateNode(name, assets_.get()); }
@@ -108,7 +113,7 @@ Node* Scene::CreateAssetNode(const std::string& name) { return CreateNode(name, 
 void Scene::OnComponentAdded(Component* c) {
     c->sceneIndex_ = all_.size();
     all_.push_back(c);
-    StructureChanged();
+    if (!InAssets(c->node_)) StructureChanged();
     if (!begun_ || !c->node_->activeInHierarchy_) return;
     std::vector<Ref<Component>> one{Ref<Component>(c)};
     Activate(one);

@@ -75,11 +75,13 @@ public:
     void RefreshActive(Node* n);      // after an active flag or a parent changed
     void RefreshEnable(Component* c); // after a component's enabled flag changed
     size_t ComponentCount() const { return all_.size(); }
-    // Counts changes of the tree's shape: nodes made, removed, moved or reordered, nodes turning
+    // Counts changes of the tree's shape below the root: nodes made, removed, moved or reordered, nodes turning
     // active or inactive in the hierarchy, components added or removed. Walks that depend only
     // on that shape (the physics bridge's) are kept until it moves.
     uint64_t StructureVersion() const { return structure_; }
     void StructureChanged() { ++structure_; }
+    // Under the asset holder, whose changes (templates being built or copied) no walk sees.
+    bool InAssets(const Node* n) const;
 
 private:
     void CollectActivation(Node* n, std::vector<Ref<Component>>& out);

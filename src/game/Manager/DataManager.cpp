@@ -209,7 +209,7 @@ std::string DataManager::DeleteNameNumber(const std::string& _name) {
 }
 
 qv::Node* DataManager::GetTargetPrefabByName(const std::string& name) {
-    if (qv::Node* n = FirstNamed(TargetPrefabList, name)) return n;
+    if (qv::Node* n = Lookup(TargetPrefabList, Listed::Target, name)) return n;
     qv::LogError("未找到对应目标：" + name);
     return nullptr;
 }
@@ -225,17 +225,27 @@ void DataManager::ClearChild(qv::Node* ga) {
 
 // --- name lookups ---
 
-qv::Node* DataManager::GetChipsByTargetName(const std::string& name) {
-    return FirstNamed(ChipsPrefabList, ReplaceAll(name, "Target_", "ChipsFor"));
+qv::Node* DataManager::Lookup(std::vector<qv::Ref<qv::Node>>& list, Listed kind, const std::string& name) {
+    if (qv::Node* n = FirstNamed(list, name)) return n;
+    qv::Node* n = LoadListed ? LoadListed(kind, name) : nullptr;
+    if (!n || n->name != name) return nullptr; // a root named otherwise is not this name's entry
+    list.emplace_back(n);
+    return n;
 }
 
-qv::Node* DataManager::GetBowPrefabByName(const std::string& _name) { return FirstNamed(BowPrefabList, _name); }
+qv::Node* DataManager::GetChipsByTargetName(const std::string& name) {
+    return Lookup(ChipsPrefabList, Listed::Chips, ReplaceAll(name, "Target_", "ChipsFor"));
+}
+
+qv::Node* DataManager::GetBowPrefabByName(const std::string& _name) {
+    return Lookup(BowPrefabList, Listed::Bow, _name);
+}
 
 std::string DataManager::GetEquipmentIconByName(const std::string& name) {
     return FirstNamed(EquipmentIconSpriteList, name);
 }
 
-qv::Node* DataManager::GetEffectByName(const std::string& name) { return FirstNamed(EffectList, name); }
+qv::Node* DataManager::GetEffectByName(const std::string& name) { return Lookup(EffectList, Listed::Effect, name); }
 
 std::string DataManager::GetTargetIconByName(const std::string& name) { return FirstNamed(TargetIconList, name); }
 

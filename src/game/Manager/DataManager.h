@@ -1,6 +1,7 @@
 #pragma once
 // The catalogues: stage texts, equipment entries and every authored template the game finds by
 // name; the builder of a stage's targets from its layout text; the equipment statistics.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,12 @@ public:
     std::vector<std::string> TargetIconList;
     std::map<int32_t, EquipmentDataPrefab> Dic_EquipmentData;
     std::map<std::string, std::string> Dic_StageData;
+    // The node lists a template can belong to.
+    enum class Listed { Target, Chips, Effect, Bow };
+    // When set, a node-list lookup that finds no entry asks this for the template of that list and
+    // name (nullptr when there is none) and keeps what it gets in the list: a launch then reads
+    // only the templates a run uses, when it first uses them.
+    std::function<qv::Node*(Listed, const std::string&)> LoadListed;
 
     void Awake() override;
     void OnDestroy() override;
@@ -77,6 +84,7 @@ public:
     float GetMagnifierDistance();
 
 private:
+    qv::Node* Lookup(std::vector<qv::Ref<qv::Node>>& list, Listed kind, const std::string& name);
     const EquipmentDataPrefab* Chosen(int32_t id, const char* what) const;
     int32_t ChosenBow() const;
     int32_t ChosenArrow() const;

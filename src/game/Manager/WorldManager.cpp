@@ -194,7 +194,26 @@ void WorldManager::ChangeWorldColor() {
     }
 }
 
+void WorldManager::BuildAhead() {
+    if (!BuildWorldMapAhead) return;
+    aheadOver_.resize(WorldMapList.size());
+    auto wanted = [this](int m) {
+        return m >= 1 && size_t(m) <= WorldMapList.size() && !WorldMapList[size_t(m - 1)] && !aheadOver_[size_t(m - 1)];
+    };
+    // The chosen stage's map, else the one after the map in use: the campaign walks them in order.
+    const _GameManager* gm = _GameManager::_inst;
+    int m = gm ? gm->NowStageData.StageMap : 0;
+    if (!wanted(m)) m = NowWorldMapID + 1;
+    if (!wanted(m)) return;
+    // About a quarter of a millisecond a frame: the largest map is ready within two seconds.
+    constexpr long kSlice = 100;
+    if (!BuildWorldMapAhead(m, kSlice)) return;
+    aheadOver_[size_t(m - 1)] = true;
+    WorldMapTemplate(m);
+}
+
 void WorldManager::Update() {
+    BuildAhead();
     _GameManager* gm = _GameManager::_inst;
     // 1. Map 1's sky props: gone on zombie hunts.
     if (qv::Node* map = NowWorldMap.get(); map && gm && gm->NowStageData.StageMap == 1) {

@@ -32,6 +32,10 @@ public:
     // Reads map m's template when an entry of WorldMapList is still empty: the maps are large
     // and a session plays few of them, so they are read on first use.
     std::function<qv::Node*(int mapID)> LoadWorldMap;
+    // Builds a slice of map m's template ahead of its use, about `budget` nodes' and components'
+    // worth; true once nothing is left to build (LoadWorldMap then answers at once). The largest
+    // map takes tens of milliseconds to build, too long for the frame that starts its stage.
+    std::function<bool(int mapID, long budget)> BuildWorldMapAhead;
     qv::Ref<qv::Node> NowWorldMap;     // absent before the first stage
     int NowWorldMapID = 0;             // 0 before the first stage
     qv::Color SkyBoxColor{1, 1, 1, 1}; // the sky's "_Tint"
@@ -40,7 +44,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void Update() override; // map 1's sky props, the re-tint on change, the fade after a cleared hunt
+    void Update()
+        override; // the next map built ahead, map 1's sky props, the re-tint on change, the fade after a cleared hunt
     void Fields(qv::FieldVisitor& v) override; // the authored fields
 
     // Puts map mapID into the scene; the same number as now keeps the map that is there. A number
@@ -62,5 +67,7 @@ private:
     void SwitchOrLearn(qv::Renderer& r);
     // Map mapID's template, read on first use; null when it has none.
     const qv::Node* WorldMapTemplate(int mapID);
+    void BuildAhead();
+    std::vector<bool> aheadOver_;        // maps whose build ahead is over (built, or they have none)
     std::optional<std::string> DeffuseX; // the tintable shading, once met
 };

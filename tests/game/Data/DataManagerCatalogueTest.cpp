@@ -129,6 +129,32 @@ TEST_F(DataCatalogue, LookupsTakeTheFirstExactNameAndLogOnlyWhereTheGameSaysSo) 
     ASSERT_NE(dm->GetTargetPrefabByName("Target_44"), nullptr) << "the shipped templates are in the list";
 }
 
+TEST_F(DataCatalogue, ListsFilledOnFirstUseAnswerAsTheFullListsAndReadOnlyWhatIsAsked) {
+    qv::Scene lazyScene;
+    auto* lazy = lazyScene.CreateNode("DataManager")->AddComponent<DataManager>();
+    qv::app::LoadAssetListsOnUse(*lazy, lazyScene);
+    EXPECT_EQ(lazyScene.AssetRoot()->childCount(), 0) << "nothing read before it is asked for";
+    EXPECT_EQ(lazy->AudioList, dm->AudioList);
+    EXPECT_EQ(lazy->EquipmentIconSpriteList, dm->EquipmentIconSpriteList);
+    EXPECT_EQ(lazy->TargetIconList, dm->TargetIconList);
+
+    ASSERT_NE(lazy->GetTargetPrefabByName("Target_1"), nullptr);
+    EXPECT_LT(lazyScene.AssetRoot()->childCount(), scene->AssetRoot()->childCount());
+
+    auto name = [](const qv::Node* n) { return n ? n->name : std::string("(none)"); };
+    std::vector<std::string> names = assets->TemplateNames();
+    names.insert(names.end(), {"Target_0", "ChipsFor0", "Target_8", "NoSuchThing"});
+    qv::LogCapture quiet;
+    for (int pass = 0; pass < 2; ++pass) // the second pass answers from what the first kept
+        for (const std::string& n : names) {
+            EXPECT_EQ(name(lazy->GetTargetPrefabByName(n)), name(dm->GetTargetPrefabByName(n))) << n;
+            EXPECT_EQ(name(lazy->GetChipsByTargetName(n)), name(dm->GetChipsByTargetName(n))) << n;
+            EXPECT_EQ(name(lazy->GetBowPrefabByName(n)), name(dm->GetBowPrefabByName(n))) << n;
+            EXPECT_EQ(name(lazy->GetEffectByName(n)), name(dm->GetEffectByName(n))) << n;
+        }
+    EXPECT_EQ(lazy->TargetPrefabList.size(), dm->TargetPrefabList.size()) << "each kept once";
+}
+
 TEST_F(DataCatalogue, StatisticsFollowTheCurrentChoicesOfTheSaveStore) {
     StandardEquipment();
     scene->Begin();

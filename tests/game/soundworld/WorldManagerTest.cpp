@@ -1,5 +1,6 @@
 #include "Manager/WorldManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,36 @@ TEST_F(WorldManagerTest, AMapNotReadYetIsReadOnFirstUseOnly) {
     Stage(1, 1);
     Stage(2, 1);
     EXPECT_EQ(asked, (std::vector<int>{2}));
+}
+
+// The map after the one in play is built a slice a frame while the stage runs, so the stage that
+// needs it starts without building it; a map with no template is given up, not retried each frame.
+TEST_F(WorldManagerTest, TheNextMapIsBuiltAheadASliceAFrameAndTakenOnceWhole) {
+    qv::Node* second = world->WorldMapList[1].get();
+    world->WorldMapList[1] = nullptr;
+    world->WorldMapList[2] = nullptr;
+    std::vector<int> slices, asked;
+    world->BuildWorldMapAhead = [&](int m, long budget) {
+        EXPECT_GT(budget, 0);
+        slices.push_back(m);
+        return m == 3 || std::count(slices.begin(), slices.end(), 2) == 3;
+    };
+    world->LoadWorldMap = [&](int m) {
+        asked.push_back(m);
+        return m == 2 ? second : nullptr;
+    };
+    Stage(1, 1);
+    Frames(2);
+    EXPECT_EQ(world->WorldMapList[1].get(), nullptr) << "not whole yet";
+    Frames(10);
+    EXPECT_EQ(slices, (std::vector<int>{2, 2, 2})) << "one slice a frame, of the next map only";
+    EXPECT_EQ(asked, (std::vector<int>{2}));
+    EXPECT_EQ(world->WorldMapList[1].get(), second);
+    Stage(2, 1);
+    Frames(5);
+    EXPECT_EQ(world->NowWorldMap->name, "Map2");
+    EXPECT_EQ(slices, (std::vector<int>{2, 2, 2, 3})) << "then the one after it, which has none";
+    EXPECT_EQ(asked, (std::vector<int>{2, 3})) << "nor to read";
 }
 
 TEST_F(WorldManagerTest, AZombieHuntOnMap1DarkensTheWorldHidesItsSkyPropsAndShowsTheDeadLine) {
