@@ -6,11 +6,10 @@
 #include <iostream>
 #include <thread>
 
-#include <SDL_mixer.h>
-
 #include "ADS/AdsMananger.h"
 #include "GameHost.h"
 #include "UI/UIPVEFightPanel.h"
+#include "audio/AudioSystem.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "prefs/Prefs.h"
@@ -121,7 +120,6 @@ int RunWindow(const Options& given, const FrameSource& source, WindowFrameTimes*
     PlaceWindow(*window, o);
     Place windowed;
     if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
-    int volume = -1; // the mixer's volume while the window is minimised and muted
     SceneRenderer scene(*device, o.font);
     SetScreenCapturer([&](const std::string& path) {
         scene.Render(host.scene(), window->DrawableWidth(), window->DrawableHeight());
@@ -146,11 +144,8 @@ int RunWindow(const Options& given, const FrameSource& source, WindowFrameTimes*
                 if (!window->Fullscreen()) window->Place(windowed.x, windowed.y, windowed.w, windowed.h);
             }
             if (e.kind == PlatformEvent::FocusLost || e.kind == PlatformEvent::Minimised) PauseStage();
-            if (e.kind == PlatformEvent::Minimised && volume < 0) volume = Mix_MasterVolume(0);
-            if (e.kind == PlatformEvent::Restored && volume >= 0) {
-                Mix_MasterVolume(volume);
-                volume = -1;
-            }
+            if (e.kind == PlatformEvent::Minimised) AudioSystem::SetMuted(true);
+            if (e.kind == PlatformEvent::Restored) AudioSystem::SetMuted(false);
         }
         if (!running) break;
         std::vector<InputEvent> events = ToInputEvents(platformEvents);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL_mixer.h>
+
 #include "AudioFixture.h"
 #include "audio/MixerAudioBackend.h"
 #include "audio/SilentAudioBackend.h"
@@ -186,6 +188,17 @@ TEST_F(MixerBackendTest, FactoryVoicesPlayOnAcrossTheDeviceOpeningAndWithoutOne)
         EXPECT_EQ(log.Contains("playing silently"), std::string(driver) != "dummy") << driver;
     }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// A window minimised while the device is still opening stays silent once it opens, and is heard
+// again when restored.
+TEST_F(MixerBackendTest, MutingBeforeTheDeviceOpensHoldsOnceItDoes) {
+    auto audio = qv::CreateAudioBackend(false, ShippedContent());
+    audio->SetMuted(true);
+    RunFrames(*audio, 200);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    audio->SetMuted(false);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
 }
 
 } // namespace

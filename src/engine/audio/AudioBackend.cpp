@@ -59,6 +59,12 @@ public:
             it = Current().IsPlaying(it->second) ? std::next(it) : voices_.erase(it);
     }
     double ClipLength(const std::string& clipName) override { return Current().ClipLength(clipName); }
+    // Kept here, not only passed on: the device may still be opening on its thread.
+    void SetMuted(bool muted) override {
+        Settle();
+        muted_ = muted;
+        Current().SetMuted(muted);
+    }
 
 private:
     AudioBackend& Current() const {
@@ -81,6 +87,7 @@ private:
             inner = v ? mixer_->Play(v->clip, v->loop, v->volume) : -1;
         }
         silent_.reset();
+        if (muted_) mixer_->SetMuted(true);
     }
 
     std::unique_ptr<SilentAudioBackend> silent_;
@@ -88,6 +95,7 @@ private:
     std::unique_ptr<MixerAudioBackend> mixer_;
     std::map<int, int> voices_; // this backend's voice ids to those of the one playing them
     int nextId_ = 1;
+    bool muted_ = false;
 };
 
 } // namespace

@@ -21,6 +21,8 @@ public:
     virtual void Update(double dt) = 0;
     // Seconds; 0 for a missing clip (logged once per clip name, like Play).
     virtual double ClipLength(const std::string& clipName) = 0;
+    // Silences all output while the window is minimised, without touching the voices.
+    virtual void SetMuted(bool /*muted*/) {}
 };
 
 // The silent backend when `silent`; otherwise one that opens the SDL_mixer device on another

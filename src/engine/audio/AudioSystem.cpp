@@ -143,6 +143,10 @@ void AudioSystem::Shutdown() {
 
 AudioBackend* AudioSystem::Backend() { return S().backend.get(); }
 
+void AudioSystem::SetMuted(bool muted) {
+    if (S().backend) S().backend->SetMuted(muted);
+}
+
 SilentAudioBackend* AudioSystem::Silent() { return dynamic_cast<SilentAudioBackend*>(S().backend.get()); }
 
 void AudioSystem::Sync(Scene& scene, double realDeltaSeconds) {

@@ -39,6 +39,7 @@ public:
     static void Shutdown();
     static AudioBackend* Backend();      // nullptr before Init
     static SilentAudioBackend* Silent(); // the backend when it is the silent one, else nullptr
+    static void SetMuted(bool muted);    // all output, voices untouched (a minimised window)
 
     // One frame: advances the backend by the real frame time, then brings it in line with the
     // scene's sources (above).

@@ -153,6 +153,14 @@ void MixerAudioBackend::Update(double) {
     }
 }
 
+void MixerAudioBackend::SetMuted(bool muted) {
+    if (muted && unmutedVolume_ < 0) unmutedVolume_ = Mix_MasterVolume(0);
+    if (!muted && unmutedVolume_ >= 0) {
+        Mix_MasterVolume(unmutedVolume_);
+        unmutedVolume_ = -1;
+    }
+}
+
 double MixerAudioBackend::ClipLength(const std::string& clipName) {
     const Mix_Chunk* chunk = Chunk(clipName);
     if (!chunk) return 0.0;

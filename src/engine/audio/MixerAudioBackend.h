@@ -28,6 +28,7 @@ public:
     bool IsPlaying(int voice) const override;
     void Update(double dt) override;
     double ClipLength(const std::string& clipName) override;
+    void SetMuted(bool muted) override;
 
 private:
     explicit MixerAudioBackend(std::string contentDir);
@@ -42,6 +43,7 @@ private:
     int nextId_ = 1;
     int frameBytes_ = 4; // bytes per sample frame of the opened device
     int frequency_ = 44100;
+    int unmutedVolume_ = -1; // the master volume to go back to, while muted
 };
 
 } // namespace qv
