@@ -1,10 +1,15 @@
 #include "assets/Prefab.h"
 #include "core/Json.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -330,8 +335,89 @@ Node* Unreadable(const std::filesystem::path& file, const std::string& why, std:
 
 } // namespace
 
+namespace {
+// A few workers read the files in the order given, so they are ready in the order they are
+// loaded (a thread per file costs more time than it saves: each gets a heap of its own).
+struct ReadAhead {
+    static constexpr std::size_t kWorkers = 3;
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::future<std::unique_ptr<ParsedFile>>> ready;
+    std::vector<std::unique_ptr<ParsedFile>> used; // freed on a worker once every file was taken
+    std::atomic<bool> stop{false};
+    std::array<std::future<void>, kWorkers> readers;
+    std::future<void> freeing;
+};
+ReadAhead g_ahead;
+
+std::unique_ptr<ParsedFile> TakeReadAhead(const std::filesystem::path& file) {
+    std::future<std::unique_ptr<ParsedFile>> reading;
+    {
+        const std::lock_guard lock(g_ahead.mutex);
+        auto it = g_ahead.ready.find(file);
+        if (it == g_ahead.ready.end()) return nullptr;
+        reading = std::move(it->second);
+        g_ahead.ready.erase(it);
+    }
+    return reading.get();
+}
+
+void Used(std::unique_ptr<ParsedFile> parsed) {
+    const std::lock_guard lock(g_ahead.mutex);
+    g_ahead.used.push_back(std::move(parsed));
+    if (g_ahead.ready.empty() && !g_ahead.freeing.valid())
+        g_ahead.freeing = std::async(std::launch::async, [used = std::move(g_ahead.used)]() mutable { used.clear(); });
+}
+} // namespace
+
+void ReadPrefabsAhead(const std::vector<std::filesystem::path>& files) {
+    DropPrefabsReadAhead();
+    // Each file goes to the worker with the fewest bytes so far, in the order given.
+    using Work = std::vector<std::pair<std::filesystem::path, std::promise<std::unique_ptr<ParsedFile>>>>;
+    std::array<Work, ReadAhead::kWorkers> work;
+    std::array<std::uintmax_t, ReadAhead::kWorkers> bytes{};
+    const std::lock_guard lock(g_ahead.mutex);
+    for (const auto& f : files) {
+        if (g_ahead.ready.count(f)) continue;
+        const auto w = std::size_t(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(f, ec);
+        bytes[w] += ec ? 0 : size;
+        work[w].emplace_back(f, std::promise<std::unique_ptr<ParsedFile>>());
+        g_ahead.ready.emplace(f, work[w].back().second.get_future());
+    }
+    g_ahead.stop = false;
+    for (std::size_t w = 0; w < work.size(); ++w)
+        if (!work[w].empty())
+            g_ahead.readers[w] = std::async(std::launch::async, [list = std::move(work[w])]() mutable {
+                for (auto& [file, promise] : list) promise.set_value(g_ahead.stop ? nullptr : ReadPrefab(file));
+            });
+}
+
+void DropPrefabsReadAhead() {
+    g_ahead.stop = true;
+    std::array<std::future<void>, ReadAhead::kWorkers> readers;
+    std::future<void> freeing;
+    {
+        const std::lock_guard lock(g_ahead.mutex);
+        g_ahead.ready.clear();
+        g_ahead.used.clear();
+        readers.swap(g_ahead.readers);
+        freeing = std::move(g_ahead.freeing);
+    }
+    for (auto& r : readers)
+        if (r.valid()) r.wait();
+    if (freeing.valid()) freeing.wait();
+}
+
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
                      Node* parent, const PrefabLoadOptions& options) {
+    if (auto ahead = TakeReadAhead(file)) {
+        Node* root = ahead->problem.empty()
+                         ? LoadPrefabJson(scene, ahead->doc, file.string(), problems, parent, options)
+                         : Unreadable(file, ahead->problem, problems);
+        Used(std::move(ahead));
+        return root;
+    }
     const auto parsed = ReadPrefab(file);
     if (!parsed->problem.empty()) return Unreadable(file, parsed->problem, problems);
     return LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options);
