@@ -9,7 +9,16 @@ ASAN_BUILD ?= build/asan-$(notdir $(CXX))
 JOBS ?= $(shell nproc)
 # ccache, when a developer has it, makes rebuilds across several checkouts cheap; CI need not have it.
 CCACHE := $(shell command -v ccache 2>/dev/null)
+# Precompiled headers are cached only when ccache may ignore their timestamps and defines.
+ifneq ($(CCACHE),)
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+endif
 CMAKE_FLAGS = -G Ninja -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(CC) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE))
+# Debug info of a new build folder: empty keeps full -g; -g1 (lines only, enough for backtraces
+# and sanitizer reports) compiles a third faster. The sanitized build always has lines only.
+DEBUG_INFO ?=
+ASAN_DEBUG_INFO ?= -g1
+LINT_BUILD ?= build/lint-$(notdir $(CXX))
 
 PREFIX ?= /usr/local
 
@@ -21,7 +30,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/build.ninja:
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVAR_DEBUG_INFO=$(DEBUG_INFO) >/dev/null
 
 build: deps $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -44,7 +53,7 @@ package: build
 	@ls $(BUILD)/quelvar_*.deb
 
 $(ASAN_BUILD)/build.ninja:
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQUELVAR_SANITIZE=ON -DQUELVAR_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DQUELVAR_SANITIZE=ON -DQUELVAR_BENCH=OFF -DQUELVAR_DEBUG_INFO=$(ASAN_DEBUG_INFO) >/dev/null
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
@@ -55,11 +64,16 @@ record-runs: build
 	@for r in $$(sed -n 's/^\([a-z0-9_]*\) |.*/\1/p' tests/recorded/runs.txt); do \
 	  python3 tests/recorded/recorded.py $(BUILD)/quelvar . $$r --record & done; wait
 
-# clang-tidy with the checks of .clang-tidy over every translation unit of the build, in parallel.
-lint: $(BUILD)/build.ninja
+# clang-tidy with the checks of .clang-tidy over every translation unit, in parallel. Its folder is
+# only configured, without precompiled headers: clang-tidy cannot read g++'s, and each file
+# must compile from its own includes.
+$(LINT_BUILD)/build.ninja:
+	@cmake -S . -B $(LINT_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVAR_PCH=OFF >/dev/null
+
+lint: $(LINT_BUILD)/build.ninja
 	@bash scripts/install-deps.sh lint
-	@run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench)/' >$(BUILD)/lint.log 2>&1 \
-		&& echo "lint: clean" || { grep -E 'warning:|error:' $(BUILD)/lint.log | sort -u; echo "lint: see $(BUILD)/lint.log"; exit 1; }
+	@run-clang-tidy -p $(LINT_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|tests|bench)/' >$(LINT_BUILD)/lint.log 2>&1 \
+		&& echo "lint: clean" || { grep -E 'warning:|error:' $(LINT_BUILD)/lint.log | sort -u; echo "lint: see $(LINT_BUILD)/lint.log"; exit 1; }
 
 # Regenerates all content in a scratch copy and fails on any difference from the checkout.
 content-check:
