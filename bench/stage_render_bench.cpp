@@ -4,11 +4,13 @@
 // process: as the renderer submits it (merged still meshes, sorted and culled batches) and with
 // that submission work switched off (every item drawn as gathered), so the before and after come
 // from one run. Each benchmark also times, right after itself, the same number of frames that only
-// clear and swap: `x_floor` is the frame's cost over that floor of the rasteriser. Figures:
-// bench/stage_render_bench.md.
+// clear and swap: `x_floor` is the frame's cost over that floor of the rasteriser. The `Playing`
+// ones let the game run a frame between drawn frames, so what moves in play moves here too.
+// Figures: bench/stage_render_bench.md.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <sys/resource.h>
 
 #include "StageScene.h"
@@ -31,6 +33,13 @@ double ProcessCpuSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// CPU time of the calling thread alone, milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 struct Spent {
     double wall = 0, cpu = 0;
 };
@@ -49,7 +58,9 @@ Spent ClearSwap(Target& t, long long frames) {
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), ProcessCpuSeconds() - cpu};
 }
 
-void Draw(benchmark::State& state, Target& t, bool submissionWork) {
+// playing: the game runs a frame before each drawn one (outside the timing), so targets move, the
+// shadow map is drawn again and pieces that move leave the merged scenery, as in play.
+void Draw(benchmark::State& state, Target& t, bool submissionWork, bool playing = false) {
     Bench* b = Get();
     if (!b->host || !t.renderer) return state.SkipWithError("no off-screen OpenGL 3.3 or the stage did not start");
     t.window->MakeCurrent();
@@ -61,15 +72,27 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
         t.window->Swap();
     }
     t.device->Finish();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = ProcessCpuSeconds();
+    Spent spent;
+    double gather = 0, submit = 0; // the main thread's CPU time in the scene walk and in the device's calls
     for (auto _ : state) {
-        t.renderer->Render(b->host->scene(), w, h);
+        if (playing) {
+            state.PauseTiming();
+            b->host->Frame({}, qv::app::kHeadlessFrame);
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = ProcessCpuSeconds();
+        const double t0 = ThreadCpuMs();
+        const qv::FrameDesc frame = t.renderer->BuildFrame(b->host->scene(), w, h);
+        const double t1 = ThreadCpuMs();
+        t.device->Render(frame);
+        submit += ThreadCpuMs() - t1;
+        gather += t1 - t0;
         t.window->Swap();
         t.device->Finish();
+        spent.wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        spent.cpu += ProcessCpuSeconds() - cpu;
     }
-    const Spent spent{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                      ProcessCpuSeconds() - cpu};
     const qv::RenderStats st = t.device->Stats();
     const Spent floor = ClearSwap(t, state.iterations());
     const double n = double(state.iterations());
@@ -83,16 +106,23 @@ void Draw(benchmark::State& state, Target& t, bool submissionWork) {
     state.counters["x_floor"] = floor.wall > 0 ? spent.wall / floor.wall : 0.0;
     state.counters["cpu_ms"] = spent.cpu * 1e3 / n; // per frame, every thread
     state.counters["cpu_x_floor"] = floor.cpu > 0 ? spent.cpu / floor.cpu : 0.0;
+    state.counters["gather_ms"] = gather / n;
+    state.counters["submit_ms"] = submit / n;
 }
 
 void BM_Stage18_1080x1920(benchmark::State& s) { Draw(s, Get()->big, true); }
 void BM_Stage18_1080x1920_AsGathered(benchmark::State& s) { Draw(s, Get()->big, false); }
 void BM_Stage18_540x960(benchmark::State& s) { Draw(s, Get()->small, true); }
 void BM_Stage18_540x960_AsGathered(benchmark::State& s) { Draw(s, Get()->small, false); }
+void BM_Stage18_1080x1920_Playing(benchmark::State& s) { Draw(s, Get()->big, true, true); }
+void BM_Stage18_540x960_Playing(benchmark::State& s) { Draw(s, Get()->small, true, true); }
 
 BENCHMARK(BM_Stage18_1080x1920)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_1080x1920_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_540x960)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Stage18_540x960_AsGathered)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Last: the stage's clock runs on in these.
+BENCHMARK(BM_Stage18_1080x1920_Playing)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Stage18_540x960_Playing)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace

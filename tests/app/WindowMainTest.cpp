@@ -25,6 +25,7 @@ struct WindowRuns : ::testing::Test {
     void SetUp() override {
         fs::remove_all(data);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0); // a device to mute even where the machine has none
     }
     void TearDown() override {
         fs::remove_all(data);

@@ -67,6 +67,23 @@ TEST_F(Look, TheSunsShadowDarkensTheGroundBesideABoxFromMediumUp) {
     }
 }
 
+TEST_F(Look, AShadowKeptWhileNothingMovesFollowsItsCasterOnceItDoes) {
+    // The same frame twice keeps the map; then the box steps two units along the field, and its
+    // shadow goes with it rather than staying where the kept map had it.
+    qv::CameraPass cam = Camera();
+    cam.view = qv::ViewMatrix({0, 4, -3}, qv::EulerToQuat({30, 0, 0}));
+    cam.light.direction = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));
+    cam.items.push_back(Item(PrimitiveDesc::Plane(40, 40), {0, 0, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    cam.items.push_back(Item(PrimitiveDesc::Box(), {0, 1.5f, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    const glm::vec3 first{1.2f, 0, 5}, second{-0.8f, 0, 5};
+    Draw(cam, RenderQuality::Medium);
+    qv::Bitmap img = Draw(cam, RenderQuality::Medium);
+    EXPECT_LT(AtWorld(img, cam, first).x, AtWorld(img, cam, second).x - 25) << "kept, the shadow stays";
+    cam.items[1].world = glm::translate(glm::mat4(1.0f), glm::vec3(-2.0f, 1.5f, 5.0f));
+    img = Draw(cam, RenderQuality::Medium);
+    EXPECT_LT(AtWorld(img, cam, second).x, AtWorld(img, cam, first).x - 25) << "moved, it follows";
+}
+
 TEST_F(Look, ToneMapKeepsBrightSnowBelowWhiteAndInOrder) {
     // Two quads facing the camera and the sun; with this much light the plain look clips both.
     qv::CameraPass cam = Camera({0, 1, -5});
@@ -105,6 +122,50 @@ TEST_F(Look, HighSmoothsTheEdgesLowLeavesThemHard) {
     };
     EXPECT_EQ(greys(Draw(cam, RenderQuality::Low)), 0);
     EXPECT_GT(greys(Draw(cam, RenderQuality::High)), 100);
+}
+
+TEST_F(Look, ALargeWindowsWorldIsStretchedUnderHeldPassesAtFullSize) {
+    // At medium a 1080 x 1920 window's world is drawn at a quarter of its pixels; the pass laid
+    // over it (the held bow's) and the interface are not. Unlit white on black: a hair-thin bar of
+    // the overlay keeps its full brightness, the world's box lands where its camera projects it.
+    constexpr int w = 1080, h = 1920;
+    auto big = OffscreenWindow(w, h);
+    auto device = big ? qv::RenderDevice::Create() : nullptr;
+    if (!device) {
+        window_->MakeCurrent();
+        GTEST_SKIP() << "no second off-screen window";
+    }
+    device->SetQuality(RenderQuality::Medium);
+    auto pass = [&](float depth, glm::vec2 size, glm::vec2 at) {
+        qv::CameraPass p = Camera({0, 0, -5}, depth);
+        p.proj = qv::ProjectionMatrix(qv::CameraParams{}, w, h);
+        p.clearToSky = false;
+        p.clearColor = {0, 0, 0, 1};
+        qv::DrawItem it;
+        it.mesh = device->Primitive(PrimitiveDesc::Quad(size.x, size.y));
+        it.world = glm::translate(glm::mat4(1.0f), glm::vec3(at, 0.0f));
+        it.shading = qv::kShadingUnlit;
+        p.items.push_back(it);
+        return p;
+    };
+    qv::FrameDesc f;
+    f.width = w;
+    f.height = h;
+    f.cameras.push_back(pass(0, {1.0f, 1.0f}, {0, 0}));
+    f.cameras.push_back(pass(1, {0.004f, 1.0f}, {1.0f, 0}));
+    device->Render(f);
+    const qv::Bitmap img = device->ReadPixels();
+    const glm::vec4 clip = f.cameras[0].proj * f.cameras[0].view * glm::vec4(0.5f, 0.5f, 0, 1);
+    const glm::ivec2 corner((glm::vec2(clip) / clip.w * 0.5f + 0.5f) * glm::vec2(w, h));
+    int bar = 0;
+    for (int x = 0; x < w; ++x) bar = std::max(bar, At(img, x, h / 2).x * (x > corner.x + 4));
+    EXPECT_GT(bar, 200) << "the held pass's thin bar";
+    EXPECT_GT(At(img, w / 2, h / 2).x, 200) << "the world's box at the centre";
+    EXPECT_GT(At(img, corner.x - 3, corner.y - 3).x, 200) << "inside its corner";
+    EXPECT_LT(At(img, corner.x + 3, corner.y + 3).x, 40) << "outside its corner";
+    device.reset();
+    big.reset();
+    window_->MakeCurrent();
 }
 
 TEST_F(Look, SkinnedVerticesFollowTheirJoints) {

@@ -15,12 +15,15 @@ class RenderFixture : public ::testing::Test {
 protected:
     static constexpr int kW = 270, kH = 480;
 
-    static void SetUpTestSuite() {
+    static std::unique_ptr<qv::Window> OffscreenWindow(int w, int h, std::string* error = nullptr) {
         qv::WindowOptions o;
         o.offscreen = true;
-        o.width = kW;
-        o.height = kH;
-        window_ = qv::Window::Create(o, &error_);
+        o.width = w;
+        o.height = h;
+        return qv::Window::Create(o, error);
+    }
+    static void SetUpTestSuite() {
+        window_ = OffscreenWindow(kW, kH, &error_);
         if (window_) renderer_ = qv::RenderDevice::Create(&error_);
         if (!renderer_) window_.reset();
     }

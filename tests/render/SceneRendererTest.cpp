@@ -140,6 +140,33 @@ TEST_F(SceneRender, CullingMaskDecidesWhichLayersACameraDraws) {
     }
 }
 
+TEST_F(SceneRender, AHeldItemKeepsItsNightTintsHueButNotItsDarkness) {
+    // The world's camera and one laid over it (the held bow's: depth only, into the window). The
+    // night tint darkens the world as it is; what is held reads brighter in the same hue, and a
+    // white tint (daylight) leaves it as it is.
+    const Color night(0.19f, 0.28f, 0.46f), base(0.8f, 0.6f, 0.4f);
+    AddCamera()->cullingMask = 1 << 0;
+    qv::Camera* held = AddCamera({0, 0, -5}, 1);
+    held->cullingMask = 1 << 10;
+    held->clearFlags = CameraClearFlags::DepthOnly;
+    for (int layer : {0, 10})
+        AddMesh(Box(), {0, 0, 0}, night, layer)->GetComponent<MeshRenderer>()->material.SetColor("_BaseColor", base);
+    AddMesh(Box(), {0, 0, 0}, Color::White(), 10);
+    const FrameDesc f = sr->BuildFrame(*scene, kW, kH);
+    ASSERT_EQ(f.cameras.size(), 2u);
+    ASSERT_EQ(f.cameras[0].items.size(), 1u);
+    ASSERT_EQ(f.cameras[1].items.size(), 2u);
+    const glm::vec4 world = f.cameras[0].items[0].color, lifted = f.cameras[1].items[0].color;
+    EXPECT_NEAR(world.z, 0.46f * 0.4f, 1e-5f);
+    EXPECT_GT(lifted.z, 2.0f * world.z);
+    // Each channel over the base colour: the night's order (blue over green over red) is kept.
+    const glm::vec3 tint = glm::vec3(lifted) / glm::vec3(0.8f, 0.6f, 0.4f);
+    EXPECT_GT(tint.z, tint.y);
+    EXPECT_GT(tint.y, tint.x);
+    EXPECT_LE(tint.z, 1.0f + 1e-5f);
+    EXPECT_EQ(f.cameras[1].items[1].color, glm::vec4(1.0f));
+}
+
 TEST_F(SceneRender, FlatPrimitivesFaceTheWayTheMeshFilterSays) {
     // Discs, annuli and planes lie in XZ facing +Y; quads in XY facing -Z. Seen from where they face
     // they cover the centre; a flat shape turned the wrong way would show edge-on (or not at all).

@@ -48,6 +48,7 @@ struct PrimitiveDesc {
     static PrimitiveDesc Annulus(float inner, float outer, int segments = 48);
     static PrimitiveDesc Plane(float width = 10.0f, float depth = 10.0f);
     static PrimitiveDesc Quad(float width = 1.0f, float height = 1.0f);
+    friend bool operator==(const PrimitiveDesc&, const PrimitiveDesc&) = default;
 };
 
 // The triangles of a primitive (segments/rings are clamped to sane minimums).

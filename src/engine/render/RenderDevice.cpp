@@ -102,26 +102,8 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(std::string* error) {
     if (!m.shadow.prog) return fail(err);
 
     auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    m.mesh.viewProj = loc(m.mesh.prog, "uViewProj");
-    m.mesh.mode = loc(m.mesh.prog, "uMode");
-    m.mesh.tex = loc(m.mesh.prog, "uTex");
-    m.mesh.lightDir = loc(m.mesh.prog, "uLightDir");
-    m.mesh.lightColor = loc(m.mesh.prog, "uLightColor");
-    m.mesh.ambient = loc(m.mesh.prog, "uAmbient");
-    m.mesh.rim = loc(m.mesh.prog, "uRim");
-    m.mesh.camPos = loc(m.mesh.prog, "uCamPos");
-    m.mesh.look = loc(m.mesh.prog, "uLook");
-    m.mesh.fogColor = loc(m.mesh.prog, "uFogColor");
-    m.mesh.fog = loc(m.mesh.prog, "uFog");
-    m.mesh.shadowTaps = loc(m.mesh.prog, "uShadowTaps");
-    m.mesh.shadowMap = loc(m.mesh.prog, "uShadowMap");
-    m.mesh.shadowMatrix = loc(m.mesh.prog, "uShadowMatrix");
-    m.mesh.shadowTexel = loc(m.mesh.prog, "uShadowTexel");
-    m.mesh.skinned = loc(m.mesh.prog, "uSkinned");
-    m.mesh.joints = loc(m.mesh.prog, "uJoints");
+    m.mesh = MeshProgramOf(m.mesh.prog);
     m.shadow.viewProj = loc(m.shadow.prog, "uViewProj");
-    m.shadow.skinned = loc(m.shadow.prog, "uSkinned");
-    m.shadow.joints = loc(m.shadow.prog, "uJoints");
     m.simple.viewProj = loc(m.simple.prog, "uViewProj");
     m.simple.tex = loc(m.simple.prog, "uTex");
     m.sky.invViewProj = loc(m.sky.prog, "uInvViewProj");
@@ -571,10 +553,15 @@ void RenderDevice::Render(const FrameDesc& frame) {
                 m.DrawShadowMap(frame.cameras[idx], look);
                 break;
             }
-    const GLuint scene = m.SceneFramebuffer(frame.width, frame.height, look);
+    // Only a frame with a camera into the window has a scene to multisample or stretch (menus
+    // without one are the interface alone).
+    const bool windowScene =
+        std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraPass& c) { return !c.target; });
+    const GLuint scene = windowScene ? m.SceneFramebuffer(frame.width, frame.height, look) : 0;
+    const int sceneW = scene ? m.sceneTarget.w : frame.width, sceneH = scene ? m.sceneTarget.h : frame.height;
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene);
-    glViewport(0, 0, frame.width, frame.height);
+    glViewport(0, 0, sceneW, sceneH);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
     glClearDepth(1.0);
@@ -582,11 +569,16 @@ void RenderDevice::Render(const FrameDesc& frame) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
+    // A scene drawn smaller than the window is stretched into it before the first pass that lays
+    // itself over the world (the held bow and hand, drawn after it without the sky): those stay
+    // at full size, so thin parts such as the scope's cross hairs keep their width.
+    const bool stretched = scene && (sceneW != frame.width || sceneH != frame.height);
+    bool resolved = !scene;
     std::vector<std::uint32_t> targetsSeen;
     for (std::size_t idx : order) {
         const CameraPass& pass = frame.cameras[idx];
-        int w = frame.width, h = frame.height;
-        GLuint fbo = scene;
+        int w = sceneW, h = sceneH;
+        GLuint fbo = resolved ? 0 : scene;
         if (pass.target) {
             auto it = m.targets.find(pass.target.id);
             if (it == m.targets.end()) continue; // a destroyed target: nothing to draw into
@@ -596,12 +588,22 @@ void RenderDevice::Render(const FrameDesc& frame) {
         }
         const bool first = std::find(targetsSeen.begin(), targetsSeen.end(), pass.target.id) == targetsSeen.end();
         if (first) targetsSeen.push_back(pass.target.id);
+        if (!pass.target && !first && !pass.clearToSky && stretched && !resolved) {
+            m.ResolveScene(frame.width, frame.height);
+            resolved = true;
+            fbo = 0;
+        }
+        if (!pass.target && resolved) {
+            w = frame.width;
+            h = frame.height;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         m.DrawPass(pass, w, h, first);
         ++m.stats.cameraPasses;
     }
 
-    if (scene) m.ResolveScene(frame.width, frame.height); // the UI stays sharp: drawn after, single-sampled
+    // The UI stays sharp: drawn after, single-sampled, at the window's size.
+    if (!resolved) m.ResolveScene(frame.width, frame.height);
     // The UI's samplers read unit 1 as a colour texture; the shadow map's depth comparison is not one.
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);

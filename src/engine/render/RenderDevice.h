@@ -31,7 +31,8 @@ struct FrameDesc {
 // How much the renderer does per pixel. Low is the plain look (direct colour, no fog). Medium
 // lights in linear space with a filmic tone map, distance fog and the sun's shadows (a 1024-texel
 // map, one 2 x 2 filtered tap); High doubles the map, filters nine taps and multisamples the
-// scene four times.
+// scene four times. Below High a window larger than about 540 x 960 gets its world drawn at that
+// many pixels and stretched; what is held up close and the interface stay at the window's size.
 enum class RenderQuality { Low, Medium, High };
 // "low", "medium", "high"; false for anything else.
 bool ParseRenderQuality(const std::string& text, RenderQuality& out);

@@ -44,16 +44,18 @@ struct GlFontPage {
     std::uint32_t version = 0;
 };
 
-struct MeshProgram {
+struct MeshProgram { // one variant of the mesh program (see Shaders.h)
     GLuint prog = 0;
-    GLint viewProj = -1, mode = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1, camPos = -1;
-    GLint look = -1, fogColor = -1, fog = -1;
-    GLint shadowTaps = -1, shadowMap = -1, shadowMatrix = -1, shadowTexel = -1;
-    GLint skinned = -1, joints = -1;
+    GLint viewProj = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, rim = -1, camPos = -1;
+    GLint fogColor = -1, fog = -1;
+    GLint shadowMap = -1, shadowMatrix = -1, shadowTexel = -1;
+    GLint joints = -1;
 };
+// The uniform locations of a built mesh program.
+MeshProgram MeshProgramOf(GLuint prog);
 struct ShadowProgram { // depth from the sun
     GLuint prog = 0;
-    GLint viewProj = -1, skinned = -1, joints = -1;
+    GLint viewProj = -1, joints = -1;
 };
 
 // What each quality preset turns on (see LookOf).
@@ -63,6 +65,9 @@ struct LookSettings {
     int shadowTaps = 0;    // 1 one filtered tap, 2 nine of them
     float shadowReach = 0; // how far in front of the camera shadows fall, world units
     int samples = 0;       // multisampling of the window's scene (0 or 1 = none)
+    // The most pixels the window's 3D scene is drawn at: past it the scene is drawn smaller and
+    // stretched into the window, under an interface drawn at full size. 0 = always the window's.
+    int scenePixels = 0;
 };
 LookSettings LookOf(RenderQuality q);
 
@@ -72,9 +77,14 @@ struct ShadowState {
     int size = 0;
     bool active = false;    // drawn this frame
     glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
+    // What the map holds: its light's view, then each caster's mesh and pose (and joints). When a
+    // frame's casters and view are the same, the map is kept instead of drawn again.
+    std::vector<std::uint32_t> meshes;
+    std::vector<glm::mat4> poses;
 };
-// The window's multisampled scene, resolved into the window before the UI draws.
-struct MsaaTarget {
+// The window's scene when it is multisampled or drawn smaller than the window, resolved (and
+// stretched) into the window before the UI draws.
+struct SceneTarget {
     GLuint fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0, samples = 0;
 };
@@ -128,15 +138,20 @@ struct RenderDevice::Impl {
 
     GLuint white = 0;
     TextureHandle softDot;
-    MeshProgram mesh;
+    MeshProgram mesh;                                  // the variant built with the device (see kMeshVs)
+    std::unordered_map<int, MeshProgram> meshVariants; // the others, by VariantKey, built on first use
+    // The variant in use during a pass and which of them have had the pass's uniforms.
+    const CameraPass* pass = nullptr;
+    GLuint boundMesh = 0;
+    std::vector<GLuint> primedMesh;
     RenderQuality quality = RenderQuality::Medium;
     bool submissionWork = true; // see RenderDevice::SetSubmissionWork
     SimpleProgram simple;
     SkyProgram sky;
     UiProgram ui;
-    ShadowProgram shadow;
+    ShadowProgram shadow, shadowSkinned; // the skinned one built on first use
     ShadowState shadowMap;
-    MsaaTarget msaa;
+    SceneTarget sceneTarget;
     GLuint emptyVao = 0; // for the full-screen sky triangle
     GLuint instanceVbo = 0;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0; // small blended meshes in world space
@@ -153,12 +168,14 @@ struct RenderDevice::Impl {
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
     // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
     void DrawShadowMap(const CameraPass& main, const LookSettings& look);
-    // Mesh program uniforms of the look: shadow lookup and the skinning switch.
-    void BindLook(const LookSettings& look);
-    // Items with joint matrices, one draw each (their joints are per-draw uniforms), opaque ones
-    // with the mesh program bound; the instance layout is the pass's.
+    // Binds the mesh program variant of this shading mode (0 lit, 1 unlit, 2 particle) at the
+    // quality's look, built on first use, with the uniforms of `pass` (the pass being drawn).
+    const MeshProgram& UseMesh(int mode, bool skinned);
+    // Items with joint matrices, one draw each (their joints are per-draw uniforms); the instance
+    // layout is the pass's.
     void DrawSkinned(const CameraPass& pass, const std::vector<std::size_t>& items);
-    // The window's scene goes into `msaa` when the preset multisamples; 0 otherwise.
+    // The window's scene goes into `sceneTarget` when the preset multisamples or draws it smaller
+    // than the window (its size is then sceneTarget.w x .h); 0 when it goes straight to the window.
     GLuint SceneFramebuffer(int width, int height, const LookSettings& look);
     void ResolveScene(int width, int height);
     void DestroyLook();

@@ -8,15 +8,18 @@
 
 #include "core/Log.h"
 #include "render/RenderDeviceImpl.h"
+#include "render/Shaders.h"
 
 namespace qv {
 
 LookSettings LookOf(RenderQuality q) {
     switch (q) {
-    case RenderQuality::Low: return {};
+    // On a software rasteriser every pixel costs CPU time: past about a 540 x 960 window the lower
+    // presets draw the world at that many pixels and stretch it, the interface stays sharp.
+    case RenderQuality::Low: return {false, 0, 0, 0.0f, 0, 420 * 750};
     // A 2 x 2 filtered tap is almost free on a software rasteriser; nine of them and four samples
     // a pixel are not, so they wait for a GPU.
-    case RenderQuality::Medium: return {true, 1024, 1, 45.0f, 0};
+    case RenderQuality::Medium: return {true, 1024, 1, 45.0f, 0, 540 * 960};
     case RenderQuality::High: return {true, 2048, 2, 70.0f, 4};
     }
     return {};
@@ -52,6 +55,16 @@ MeshInstance InstanceOf(const DrawItem& it) {
 }
 
 namespace {
+
+// A mesh or shadow program's source with its switches set after the version line (see Shaders.h).
+std::string VariantSource(const char* source, int skinned, int mode, int linear, int taps) {
+    std::string s = source;
+    const std::size_t line = s.find('\n') + 1;
+    s.insert(line, "#define SKINNED " + std::to_string(skinned) + "\n#define MODE " + std::to_string(mode) +
+                       "\n#define LOOK " + std::to_string(linear) + "\n#define SHADOW_TAPS " + std::to_string(taps) +
+                       "\n");
+    return s;
+}
 
 bool CastsShadow(const DrawItem& it) {
     if (it.shading == kShadingUnlit || it.shading == kShadingParticleAlphaBlend) return false;
@@ -126,19 +139,57 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
             return;
         }
         s.size = look.shadowSize;
+        s.meshes.clear();
+        s.poses.clear();
     }
     if (s.size != look.shadowSize) return;
 
+    const glm::vec3 dir = glm::normalize(main.light.direction);
+    const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
+    // A rigid caster whose bounds lie wholly outside the light's box is clipped away whole: it is
+    // left out rather than shaded vertex by vertex (skinned ones may reach past their bounds).
+    glm::vec3 unit; // how long one world unit is along each axis of the light's clip space
+    for (int k = 0; k < 3; ++k)
+        unit[k] = glm::length(glm::vec3(lightViewProj[0][k], lightViewProj[1][k], lightViewProj[2][k]));
+    auto inLight = [&](const DrawItem& it, const GlMesh& gm) {
+        const glm::mat3 l(it.world);
+        const float r =
+            gm.radius * std::sqrt(std::max({glm::dot(l[0], l[0]), glm::dot(l[1], l[1]), glm::dot(l[2], l[2])}));
+        const glm::vec4 p = lightViewProj * it.world * glm::vec4(gm.center, 1.0f);
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(p[k]) > 1.0f + r * unit[k]) return false;
+        return true;
+    };
     std::vector<std::size_t> rigid, skinned;
     for (std::size_t i = 0; i < main.items.size(); ++i) {
         const DrawItem& it = main.items[i];
-        if (!meshes.count(it.mesh.id) || !CastsShadow(it)) continue;
-        (it.joints ? skinned : rigid).push_back(i);
+        const auto m = meshes.find(it.mesh.id);
+        if (m == meshes.end() || !CastsShadow(it)) continue;
+        if (it.joints) skinned.push_back(i);
+        else if (inLight(it, m->second)) rigid.push_back(i);
     }
     std::stable_sort(rigid.begin(), rigid.end(),
                      [&](std::size_t a, std::size_t b) { return main.items[a].mesh.id < main.items[b].mesh.id; });
-    const glm::vec3 dir = glm::normalize(main.light.direction);
-    const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
+    const glm::mat4 toTexture =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+
+    std::vector<std::uint32_t> casters;
+    std::vector<glm::mat4> poses{lightViewProj};
+    casters.reserve(rigid.size() + skinned.size());
+    poses.reserve(rigid.size() + skinned.size() + 1);
+    for (const auto* list : {&rigid, &skinned})
+        for (std::size_t i : *list) {
+            const DrawItem& it = main.items[i];
+            casters.push_back(it.mesh.id);
+            poses.push_back(it.world);
+            if (it.joints) poses.insert(poses.end(), it.joints->begin(), it.joints->end());
+        }
+    if (casters == s.meshes && poses == s.poses) {
+        s.active = true; // nothing that casts moved: the map drawn before still holds
+        return;
+    }
+    s.meshes = std::move(casters);
+    s.poses = std::move(poses);
 
     glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
     glViewport(0, 0, s.size, s.size);
@@ -153,7 +204,6 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadow.prog);
     glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1i(shadow.skinned, 0);
 
     std::vector<MeshInstance> instances;
     instances.reserve(rigid.size() + skinned.size());
@@ -176,11 +226,23 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
         ++stats.drawCalls;
         first = end;
     }
-    if (!skinned.empty()) glUniform1i(shadow.skinned, 1);
+    if (!skinned.empty() && !shadowSkinned.prog) {
+        std::string err;
+        shadowSkinned.prog =
+            CompileProgram(VariantSource(shaders::kShadowVs, 1, 0, 0, 0).c_str(), shaders::kShadowFs, &err);
+        if (!shadowSkinned.prog) LogError("renderer: skinned shadow casters: " + err);
+        shadowSkinned.viewProj = glGetUniformLocation(shadowSkinned.prog, "uViewProj");
+        shadowSkinned.joints = glGetUniformLocation(shadowSkinned.prog, "uJoints");
+    }
+    if (!shadowSkinned.prog) skinned.clear();
+    if (!skinned.empty()) {
+        glUseProgram(shadowSkinned.prog);
+        glUniformMatrix4fv(shadowSkinned.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    }
     for (std::size_t k = 0; k < skinned.size(); ++k) {
         const DrawItem& it = main.items[skinned[k]];
         const GlMesh& gm = meshes[it.mesh.id];
-        UploadJoints(shadow.joints, *it.joints);
+        UploadJoints(shadowSkinned.joints, *it.joints);
         glBindVertexArray(gm.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         SetMeshInstancePointers(rigid.size() + k);
@@ -191,38 +253,89 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    const glm::mat4 toTexture =
-        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     s.matrix = toTexture * lightViewProj;
     s.active = true;
 }
 
-void RenderDevice::Impl::BindLook(const LookSettings& look) {
-    const bool on = shadowMap.active && look.shadowTaps > 0;
-    glUniform1i(mesh.shadowTaps, on ? look.shadowTaps : 0);
-    glUniform1i(mesh.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap.depth);
-    glActiveTexture(GL_TEXTURE0);
-    if (on) {
-        glUniformMatrix4fv(mesh.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMap.matrix));
-        const float texel = 1.0f / float(std::max(shadowMap.size, 1));
-        glUniform2f(mesh.shadowTexel, texel, texel);
+MeshProgram MeshProgramOf(GLuint prog) {
+    auto loc = [&](const char* n) { return glGetUniformLocation(prog, n); };
+    return {prog,
+            loc("uViewProj"),
+            loc("uTex"),
+            loc("uLightDir"),
+            loc("uLightColor"),
+            loc("uAmbient"),
+            loc("uRim"),
+            loc("uCamPos"),
+            loc("uFogColor"),
+            loc("uFog"),
+            loc("uShadowMap"),
+            loc("uShadowMatrix"),
+            loc("uShadowTexel"),
+            loc("uJoints")};
+}
+
+const MeshProgram& RenderDevice::Impl::UseMesh(int mode, bool skinned) {
+    const LookSettings look = LookOf(quality);
+    const int taps = shadowMap.active && look.shadowTaps > 0 ? look.shadowTaps : 0;
+    const int linear = look.linear ? 1 : 0;
+    // The variant the device was made with (see kMeshVs).
+    const bool builtIn = !skinned && mode == 0 && linear == 1 && taps == 1;
+    const int key = int(skinned) | mode << 1 | linear << 3 | taps << 4;
+    const MeshProgram* p = &mesh;
+    if (!builtIn) {
+        auto it = meshVariants.find(key);
+        if (it == meshVariants.end()) {
+            std::string err;
+            const GLuint prog =
+                CompileProgram(VariantSource(shaders::kMeshVs, int(skinned), mode, linear, taps).c_str(),
+                               VariantSource(shaders::kMeshFs, int(skinned), mode, linear, taps).c_str(), &err);
+            // A variant that does not build draws with the built-in one rather than not at all.
+            if (!prog) LogError("renderer: mesh program variant " + std::to_string(key) + ": " + err);
+            it = meshVariants.emplace(key, prog ? MeshProgramOf(prog) : mesh).first;
+        }
+        p = &it->second;
     }
-    glUniform1i(mesh.skinned, 0);
+    if (p->prog != boundMesh) {
+        glUseProgram(p->prog);
+        boundMesh = p->prog;
+    }
+    if (std::find(primedMesh.begin(), primedMesh.end(), p->prog) != primedMesh.end()) return *p;
+    primedMesh.push_back(p->prog);
+    const glm::mat4 viewProj = pass->proj * pass->view;
+    const glm::vec3 camPos(glm::inverse(pass->view)[3]);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(p->tex, 0);
+    const glm::vec3 ld = glm::normalize(pass->light.direction);
+    glUniform3fv(p->lightDir, 1, glm::value_ptr(ld));
+    glUniform3fv(p->lightColor, 1, glm::value_ptr(pass->light.color));
+    glUniform3fv(p->ambient, 1, glm::value_ptr(pass->light.ambient));
+    glUniform1f(p->rim, pass->light.rim);
+    glUniform3fv(p->camPos, 1, glm::value_ptr(camPos));
+    const glm::vec4 horizon = pass->sky.bottom * pass->sky.tint * 2.0f;
+    glUniform3f(p->fogColor, horizon.x, horizon.y, horizon.z);
+    // Fog only where targets are specks anyway: past 40 units, reaching half at about 270.
+    glUniform2f(p->fog, 40.0f, 0.003f);
+    glUniform1i(p->shadowMap, 1);
+    if (taps > 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMap.matrix));
+        const float texel = 1.0f / float(std::max(shadowMap.size, 1));
+        glUniform2f(p->shadowTexel, texel, texel);
+    }
+    return *p;
 }
 
 void RenderDevice::Impl::DrawSkinned(const CameraPass& pass, const std::vector<std::size_t>& items) {
-    if (items.empty()) return;
-    glUniform1i(mesh.skinned, 1);
     for (std::size_t i : items) {
         const DrawItem& it = pass.items[i];
         const GlMesh& gm = meshes[it.mesh.id];
         const MeshInstance inst = InstanceOf(it);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof inst), &inst, GL_STREAM_DRAW);
-        UploadJoints(mesh.joints, *it.joints);
-        glUniform1i(mesh.mode, it.shading == kShadingUnlit ? 1 : 0);
+        UploadJoints(UseMesh(it.shading == kShadingUnlit ? 1 : 0, true).joints, *it.joints);
         SetBlending(it.color.w < 1.0f);
         glFrontFace(glm::determinant(glm::mat3(it.world)) < 0.0f ? GL_CCW : GL_CW);
         glBindTexture(GL_TEXTURE_2D, ResolveTexture(it.texture));
@@ -234,61 +347,75 @@ void RenderDevice::Impl::DrawSkinned(const CameraPass& pass, const std::vector<s
         ++stats.meshInstances;
         stats.triangles += gm.indexCount / 3;
     }
-    glUniform1i(mesh.skinned, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 }
 
 GLuint RenderDevice::Impl::SceneFramebuffer(int w, int h, const LookSettings& look) {
-    if (look.samples <= 1 || w <= 0 || h <= 0) return 0;
-    MsaaTarget& t = msaa;
-    if (t.samples < 0) return 0; // the driver refused before
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    const int samples = std::min(look.samples, int(most));
-    if (samples <= 1) return 0;
-    if (t.fbo && t.w == w && t.h == h && t.samples == samples) return t.fbo;
+    if (w <= 0 || h <= 0) return 0;
+    SceneTarget& t = sceneTarget;
+    int samples = 0;
+    if (look.samples > 1 && t.samples >= 0) { // samples < 0: the driver refused before
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(look.samples, int(most));
+        if (samples <= 1) samples = 0;
+    }
+    int sw = w, sh = h;
+    if (look.scenePixels > 0 && double(w) * double(h) > double(look.scenePixels)) {
+        const double k = std::sqrt(double(look.scenePixels) / (double(w) * double(h)));
+        sw = std::max(1, int(std::lround(w * k)));
+        sh = std::max(1, int(std::lround(h * k)));
+    }
+    if (samples == 0 && sw == w && sh == h) return 0;
+    if (t.fbo && t.w == sw && t.h == sh && t.samples == samples) return t.fbo;
     if (!t.fbo) {
         glGenFramebuffers(1, &t.fbo);
         glGenRenderbuffers(1, &t.color);
         glGenRenderbuffers(1, &t.depth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sw, sh);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, sw, sh);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        LogError("renderer: no " + std::to_string(samples) + "-sample scene target (status " + std::to_string(status) +
-                 "); drawing without anti-aliasing");
+        LogError("renderer: no " + std::to_string(sw) + " x " + std::to_string(sh) + ", " + std::to_string(samples) +
+                 "-sample scene target (status " + std::to_string(status) + "); drawing into the window");
         t.samples = -1;
+        t.w = t.h = 0;
         return 0;
     }
-    t.w = w;
-    t.h = h;
+    t.w = sw;
+    t.h = sh;
     t.samples = samples;
     return t.fbo;
 }
 
 void RenderDevice::Impl::ResolveScene(int w, int h) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool stretched = sceneTarget.w != w || sceneTarget.h != h;
+    glBlitFramebuffer(0, 0, sceneTarget.w, sceneTarget.h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                      stretched ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderDevice::Impl::DestroyLook() {
     if (shadowMap.fbo) glDeleteFramebuffers(1, &shadowMap.fbo);
     if (shadowMap.depth) glDeleteTextures(1, &shadowMap.depth);
-    if (msaa.fbo) glDeleteFramebuffers(1, &msaa.fbo);
-    const GLuint rbs[] = {msaa.color, msaa.depth};
-    if (msaa.color) glDeleteRenderbuffers(2, rbs);
+    if (sceneTarget.fbo) glDeleteFramebuffers(1, &sceneTarget.fbo);
+    const GLuint rbs[] = {sceneTarget.color, sceneTarget.depth};
+    if (sceneTarget.color) glDeleteRenderbuffers(2, rbs);
     if (shadow.prog) glDeleteProgram(shadow.prog);
+    if (shadowSkinned.prog) glDeleteProgram(shadowSkinned.prog);
+    for (auto& [key, p] : meshVariants)
+        if (p.prog != mesh.prog) glDeleteProgram(p.prog);
 }
 
 } // namespace qv

@@ -136,14 +136,18 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         }
         (Blended(it, ModeOf(it.shading)) ? blended : opaque).push_back(i);
     }
-    auto keyOf = [&](std::size_t i) {
-        const DrawItem& it = pass.items[i];
-        return std::make_tuple(int(ModeOf(it.shading)), it.mesh.id, it.texture.id,
-                               glm::determinant(glm::mat3(it.world)) < 0.0f);
-    };
+    // Batch keys, worked out once per item rather than at every comparison of the sort.
+    using Key = std::tuple<int, std::uint32_t, std::uint32_t, bool>;
+    std::vector<Key> keys(pass.items.size());
+    for (const auto* list : {&opaque, &blended})
+        for (std::size_t i : *list) {
+            const DrawItem& it = pass.items[i];
+            keys[i] = {int(ModeOf(it.shading)), it.mesh.id, it.texture.id,
+                       glm::determinant(glm::mat3(it.world)) < 0.0f};
+        }
+    auto keyOf = [&](std::size_t i) { return keys[i]; };
     std::stable_sort(opaque.begin(), opaque.end(), [&](std::size_t a, std::size_t b) {
-        const auto ka = keyOf(a), kb = keyOf(b);
-        return ka != kb ? ka < kb : nearZ[a] > nearZ[b];
+        return keys[a] != keys[b] ? keys[a] < keys[b] : nearZ[a] > nearZ[b];
     });
     std::stable_sort(blended.begin(), blended.end(), [&](std::size_t a, std::size_t b) { return eyeZ[a] < eyeZ[b]; });
 
@@ -216,45 +220,29 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
                      GL_STREAM_DRAW);
-        glUseProgram(mesh.prog);
-        glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform1i(mesh.tex, 0);
-        const glm::vec3 ld = glm::normalize(pass.light.direction);
-        glUniform3fv(mesh.lightDir, 1, glm::value_ptr(ld));
-        glUniform3fv(mesh.lightColor, 1, glm::value_ptr(pass.light.color));
-        glUniform3fv(mesh.ambient, 1, glm::value_ptr(pass.light.ambient));
-        glUniform1f(mesh.rim, pass.light.rim);
-        glUniform3fv(mesh.camPos, 1, glm::value_ptr(camPos));
-        const glm::vec4 horizon = pass.sky.bottom * pass.sky.tint * 2.0f;
-        glUniform1i(mesh.look, quality == RenderQuality::Low ? 0 : 1);
-        glUniform3f(mesh.fogColor, horizon.x, horizon.y, horizon.z);
-        // Fog only where targets are specks anyway: past 40 units, reaching half at about 270.
-        glUniform2f(mesh.fog, 40.0f, 0.003f);
-        BindLook(LookOf(quality));
+        this->pass = &pass;
+        boundMesh = 0;
+        primedMesh.clear();
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glActiveTexture(GL_TEXTURE0);
-        int lastMode = -1;
         for (std::size_t b = 0; b < batches.size(); ++b) {
             const Batch& bt = batches[b];
             const bool isBlended = bt.first >= opaqueInstances;
             if (isBlended && !skinned.empty()) {
                 DrawSkinned(pass, skinned);
                 skinned.clear();
-                lastMode = -1;
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
                              GL_STREAM_DRAW);
             }
             if (isBlended && !skyDrawn) {
                 drawSky();
-                glUseProgram(mesh.prog);
+                boundMesh = 0;
                 glEnable(GL_CULL_FACE);
-                lastMode = -1;
             }
             SetBlending(isBlended);
-            if (int(bt.mode) != lastMode) glUniform1i(mesh.mode, bt.mode);
-            lastMode = bt.mode;
+            UseMesh(bt.mode, false);
             // The view mirrors Z, so outward faces appear clockwise on screen.
             glFrontFace(bt.mirrored ? GL_CCW : GL_CW);
             glBindTexture(GL_TEXTURE_2D, ResolveTexture(TextureHandle{bt.texture}));

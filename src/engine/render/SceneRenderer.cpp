@@ -83,6 +83,7 @@ struct SceneRenderer::Gathered {
     std::vector<const Camera*> cameras;
     std::vector<DrawItem> items;
     std::vector<const MeshFilter*> sources;                          // per item: the filter it may merge by, or null
+    std::vector<glm::vec4> tints;                                    // per item: its material's world tint
     std::vector<std::pair<int, Polyline>> lines;                     // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
     const Light* light = nullptr;
@@ -222,16 +223,23 @@ TextureHandle SceneRenderer::SpriteTexture(const std::string& name, bool inWorld
 
 // --- meshes ---
 
-MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
-    const std::uint64_t hash = HashMesh(f.mesh);
+SceneRenderer::FilterEntry& SceneRenderer::EntryOf(const MeshFilter& f) {
     FilterEntry& fe = filters_[&f];
     if (fe.life.expired() || fe.life.owner_before(f.LifeToken()) || f.LifeToken().owner_before(fe.life)) {
         fe = FilterEntry{};
         fe.life = f.LifeToken();
-    } else if (fe.handle && fe.hash == hash) {
+    }
+    return fe;
+}
+
+MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
+    const std::uint64_t hash = HashMesh(f.mesh);
+    FilterEntry& fe = EntryOf(f);
+    if (fe.handle && !fe.primitive && fe.hash == hash) {
         meshes_[hash].lastUsed = frame_;
         return fe.handle;
     }
+    fe.primitive = false;
     fe.hash = hash;
     auto it = meshes_.find(hash);
     if (it == meshes_.end()) {
@@ -250,9 +258,18 @@ MeshHandle SceneRenderer::TrianglesFor(const MeshFilter& f) {
 
 MeshHandle SceneRenderer::MeshFor(const MeshFilter& f, glm::mat4& shape) {
     PrimitiveDesc desc;
-    if (PrimitiveOf(f.mesh, desc, shape)) return device_.Primitive(desc);
-    shape = glm::mat4(1.0f);
-    return TrianglesFor(f);
+    if (!PrimitiveOf(f.mesh, desc, shape)) {
+        shape = glm::mat4(1.0f);
+        return TrianglesFor(f);
+    }
+    FilterEntry& fe = EntryOf(f);
+    if (!fe.handle || !fe.primitive || !(fe.desc == desc)) {
+        fe.handle = device_.Primitive(desc);
+        fe.primitive = true;
+        fe.desc = desc;
+        fe.hash = 0;
+    }
+    return fe.handle;
 }
 
 TextureHandle SceneRenderer::ModelTexture(const std::shared_ptr<const Bitmap>& image) {
@@ -376,6 +393,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             it.layer = n->layer;
             g.items.push_back(std::move(it));
             g.sources.push_back(nullptr);
+            g.tints.push_back(glm::vec4(1.0f));
         } else if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<SkinnedMeshRenderer*>(c)) {
             auto* r = static_cast<Renderer*>(c);
             const MeshFilter* f = n->GetComponent<MeshFilter>();
@@ -400,11 +418,32 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             if (!r->material.texture.empty()) g.targetTextures.emplace_back(g.items.size(), r->material.texture);
             it.layer = n->layer;
             g.items.push_back(std::move(it));
+            g.tints.push_back(V(r->material.color));
             // A rig bends skinned meshes, so their pose is not the node's alone.
             g.sources.push_back(dynamic_cast<MeshRenderer*>(c) ? f : nullptr);
         }
     }
     for (int i = 0; i < n->childCount(); ++i) Gather(n->GetChild(i), g);
+}
+
+// What cameras lay over the world in the window (the held bow, the hand: depth-only, no target)
+// shows up close. The world's tint darkens the scenery for a night hunt; at full strength it left
+// those near black, so on them a dark tint keeps its hue at full brightness and fades part of the
+// way to white: they read as lit by the player's own light, still in the night's colour.
+void SceneRenderer::LiftHeldTints(Gathered& g) {
+    std::uint32_t held = 0;
+    for (const Camera* cam : g.cameras)
+        if (cam->targetTexture.empty() && cam->clearFlags == CameraClearFlags::DepthOnly)
+            held |= std::uint32_t(cam->cullingMask);
+    if (!held) return;
+    for (std::size_t i = 0; i < g.items.size(); ++i) {
+        DrawItem& it = g.items[i];
+        const glm::vec4 t = g.tints[i];
+        const float top = std::max({t.x, t.y, t.z});
+        if (top <= 0.0f || top >= 1.0f || !InCullingMask(held, it.layer)) continue;
+        const glm::vec4 lifted(glm::mix(glm::vec3(t) / top, glm::vec3(1.0f), 0.6f * (1.0f - top)), t.w);
+        it.color = it.color / glm::max(t, glm::vec4(1e-6f)) * lifted;
+    }
 }
 
 FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
@@ -447,6 +486,7 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         if (!cam->targetTexture.empty()) targetOf(cam);
     for (auto& [index, name] : g.targetTextures)
         if (RenderTargetHandle t = Target(name)) g.items[index].texture = device_.TargetTexture(t);
+    LiftHeldTints(g);
     if (submissionWork_) still_.Apply(g.items, g.sources);
     for (const Camera* cam : g.cameras) {
         CameraPass& p = f.cameras.emplace_back();

@@ -82,6 +82,9 @@ private:
         std::uint64_t hash = 0;
         std::size_t sizes = 0;
         MeshHandle handle;
+        // A primitive's shape: the device's mesh of it is looked up by a text key, once per shape.
+        bool primitive = false;
+        PrimitiveDesc desc;
     };
     struct EmitterEntry {
         std::weak_ptr<char> life;
@@ -91,8 +94,10 @@ private:
 
     struct Gathered;
     void Gather(Node* n, Gathered& g);
+    void LiftHeldTints(Gathered& g);
     MeshHandle MeshFor(const MeshFilter& filter, glm::mat4& shapeTransform);
     MeshHandle TrianglesFor(const MeshFilter& filter);
+    FilterEntry& EntryOf(const MeshFilter& filter); // a new one when the filter is not the one seen before
     RenderTargetHandle TargetFor(const std::string& name, int width, int height);
     // World sprites are mipmapped (seen far and slanted); interface ones are not (see LoadTexture).
     TextureHandle SpriteTexture(const std::string& name, bool inWorld = false);

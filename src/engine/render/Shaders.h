@@ -5,24 +5,37 @@ namespace qv::shaders {
 
 // Instanced meshes. Per vertex: position, normal, colour, uv, and for skinned meshes four joints
 // with their weights. Per instance: world matrix, normal matrix, colour, tint, uv rect.
-// kMeshVsBody is shared with the shadow caster pass, which needs the same skinned positions.
+// The mesh and shadow programs are built in variants, each with its switches fixed before
+// compiling (the device puts #defines after the version line): a software rasteriser runs every
+// arm of a branch, even one on a uniform, so a single program with run-time switches would pay
+// for the skinning, all nine shadow taps and the linear look on every vertex and pixel. Unset,
+// they are the variant the device is made with: a rigid, lit mesh at the look software GL starts
+// with, and the rigid shadow caster.
+//   SKINNED      0 rigid, 1 four joints a vertex
+//   MODE         0 lit, 1 unlit, 2 particle (colour x 2 x tint)
+//   LOOK         0 the plain look; 1 linear light, tone map and distance fog
+//   SHADOW_TAPS  0 no shadow; 1 one filtered tap; 2 a 3 x 3 ring of them
+#define QV_MESH_DEFAULTS                                                                                               \
+    "#ifndef SKINNED\n#define SKINNED 0\n#endif\n#ifndef MODE\n#define MODE 0\n#endif\n"                               \
+    "#ifndef LOOK\n#define LOOK 1\n#endif\n#ifndef SHADOW_TAPS\n#define SHADOW_TAPS 1\n#endif\n"
 #define QV_MESH_VS_HEAD                                                                                                \
-    "#version 330 core\n"                                                                                              \
-    "layout(location = 0) in vec3 aPos;\n"                                                                             \
+    "#version 330 core\n" QV_MESH_DEFAULTS "layout(location = 0) in vec3 aPos;\n"                                      \
     "layout(location = 1) in vec3 aNormal;\n"                                                                          \
     "layout(location = 2) in vec4 aColor;\n"                                                                           \
     "layout(location = 3) in vec2 aUv;\n"                                                                              \
     "layout(location = 4) in mat4 iWorld;\n"                                                                           \
     "layout(location = 14) in vec4 aJoints;\n"                                                                         \
     "layout(location = 15) in vec4 aWeights;\n"                                                                        \
-    "uniform int uSkinned;\n"                                                                                          \
+    "#if SKINNED\n"                                                                                                    \
     "uniform mat4 uJoints[32];\n"                                                                                      \
     "mat4 SkinOf() {\n"                                                                                                \
-    "    if (uSkinned == 0) return mat4(1.0);\n"                                                                       \
     "    ivec4 j = clamp(ivec4(aJoints + 0.5), 0, 31);\n"                                                              \
     "    return uJoints[j.x] * aWeights.x + uJoints[j.y] * aWeights.y +\n"                                             \
     "           uJoints[j.z] * aWeights.z + uJoints[j.w] * aWeights.w;\n"                                              \
-    "}\n"
+    "}\n"                                                                                                              \
+    "#else\n"                                                                                                          \
+    "mat4 SkinOf() { return mat4(1.0); }\n"                                                                            \
+    "#endif\n"
 
 inline constexpr const char* kMeshVs = QV_MESH_VS_HEAD R"(
 layout(location = 8) in vec3 iN0;
@@ -54,29 +67,21 @@ inline constexpr const char* kShadowVs = QV_MESH_VS_HEAD R"(
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (iWorld * (SkinOf() * vec4(aPos, 1.0))); }
 )";
-#undef QV_MESH_VS_HEAD
 
-inline constexpr const char* kShadowFs = R"(#version 330 core
-void main() {}
-)";
-
-inline constexpr const char* kMeshFs = R"(#version 330 core
+inline constexpr const char* kMeshFs = "#version 330 core\n" QV_MESH_DEFAULTS R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vTint;
 in vec2 vUv;
-uniform int uMode;          // 0 lit, 1 unlit, 2 particle (colour x 2 x tint)
 uniform sampler2D uTex;
 uniform vec3 uLightDir;     // the direction light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uRim;
 uniform vec3 uCamPos;
-uniform int uLook;          // 0 the plain look; 1 linear light, tone map and distance fog
 uniform vec3 uFogColor;     // the sky at the horizon
 uniform vec2 uFog;          // start distance, density per unit past it
-uniform int uShadowTaps;    // 0 no shadow; 1 one filtered tap; 2 a 3 x 3 ring of them
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix; // world -> shadow map texture space (xy) and depth (z)
 uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture units
@@ -90,34 +95,42 @@ vec3 ToneMap(vec3 x) {
 
 // 1 in full sun, 0 in full shadow. Each tap is a bilinear 2 x 2 depth comparison.
 float Sunlit(vec3 n) {
-    if (uShadowTaps == 0) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
     if (any(lessThan(s.xyz, vec3(0.0))) || any(greaterThan(s.xyz, vec3(1.0)))) return 1.0;
     // Surfaces turned from the sun need a little more bias to keep from shadowing themselves.
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
     float z = s.z - (0.0015 + 0.004 * slope);
-    if (uShadowTaps == 1) return texture(uShadowMap, vec3(s.xy, z));
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(s.xy, z));
+#else
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x) sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * uShadowTexel, z));
     return sum / 9.0;
+#endif
+#endif
 }
 
 void main() {
     vec4 base = vColor * texture(uTex, vUv);
-    if (uMode == 1) { fragColor = base; return; }
-    if (uMode == 2) { fragColor = base * vTint * 2.0; return; }
+#if MODE == 1
+    fragColor = base;
+#elif MODE == 2
+    fragColor = base * vTint * 2.0;
+#else
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);   // a touch of sky above, ground below
     // The rim follows the surface's own colour so grazing ground does not wash out to white.
     float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 4.0);
-    if (uLook == 0) {
-        vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
-        fragColor = vec4(lit, base.a);
-        return;
-    }
+#if LOOK == 0
+    vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
+    fragColor = vec4(lit, base.a);
+#else
     // Colours are authored as seen on screen (sRGB); light adds up in linear space.
     vec3 albedo = pow(base.rgb, vec3(2.2));
     float sun = diffuse > 0.0 ? Sunlit(n) : 1.0;
@@ -127,7 +140,15 @@ void main() {
     float d = max(length(uCamPos - vWorld) - uFog.x, 0.0);
     float fog = 1.0 - exp(-d * uFog.y);
     fragColor = vec4(mix(shown, uFogColor, fog * 0.85), base.a);
+#endif
+#endif
 }
+)";
+#undef QV_MESH_VS_HEAD
+#undef QV_MESH_DEFAULTS
+
+inline constexpr const char* kShadowFs = R"(#version 330 core
+void main() {}
 )";
 
 inline constexpr const char* kSimpleVs = R"(#version 330 core
