@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "assets/FieldNames.h"
+#include "context/Engine.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 
@@ -346,67 +347,75 @@ struct ReadAhead {
     std::atomic<bool> stop{false};
     std::array<std::future<void>, kWorkers> readers;
     std::future<void> freeing;
+    ~ReadAhead() { Drop(); } // the workers hold this engine's slot: they finish before it goes
+    void Drop();
 };
-ReadAhead g_ahead;
+// The engine's, like the rest of its state, so that one run's reading never reaches the next.
+ReadAhead& Ahead() { return Engine::Current().Slot<ReadAhead>(); }
 
 std::unique_ptr<ParsedFile> TakeReadAhead(const std::filesystem::path& file) {
+    ReadAhead& ahead = Ahead();
     std::future<std::unique_ptr<ParsedFile>> reading;
     {
-        const std::lock_guard lock(g_ahead.mutex);
-        auto it = g_ahead.ready.find(file);
-        if (it == g_ahead.ready.end()) return nullptr;
+        const std::lock_guard lock(ahead.mutex);
+        auto it = ahead.ready.find(file);
+        if (it == ahead.ready.end()) return nullptr;
         reading = std::move(it->second);
-        g_ahead.ready.erase(it);
+        ahead.ready.erase(it);
     }
     return reading.get();
 }
 
 void Used(std::unique_ptr<ParsedFile> parsed) {
-    const std::lock_guard lock(g_ahead.mutex);
-    g_ahead.used.push_back(std::move(parsed));
-    if (g_ahead.ready.empty() && !g_ahead.freeing.valid())
-        g_ahead.freeing = std::async(std::launch::async, [used = std::move(g_ahead.used)]() mutable { used.clear(); });
+    ReadAhead& ahead = Ahead();
+    const std::lock_guard lock(ahead.mutex);
+    ahead.used.push_back(std::move(parsed));
+    if (ahead.ready.empty() && !ahead.freeing.valid())
+        ahead.freeing = std::async(std::launch::async, [used = std::move(ahead.used)]() mutable { used.clear(); });
 }
 } // namespace
 
 void ReadPrefabsAhead(const std::vector<std::filesystem::path>& files) {
-    DropPrefabsReadAhead();
+    ReadAhead& ahead = Ahead();
+    ahead.Drop();
     // Each file goes to the worker with the fewest bytes so far, in the order given.
     using Work = std::vector<std::pair<std::filesystem::path, std::promise<std::unique_ptr<ParsedFile>>>>;
     std::array<Work, ReadAhead::kWorkers> work;
     std::array<std::uintmax_t, ReadAhead::kWorkers> bytes{};
-    const std::lock_guard lock(g_ahead.mutex);
+    const std::lock_guard lock(ahead.mutex);
     for (const auto& f : files) {
-        if (g_ahead.ready.count(f)) continue;
+        if (ahead.ready.count(f)) continue;
         const auto w = std::size_t(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
         std::error_code ec;
         const auto size = std::filesystem::file_size(f, ec);
         bytes[w] += ec ? 0 : size;
         work[w].emplace_back(f, std::promise<std::unique_ptr<ParsedFile>>());
-        g_ahead.ready.emplace(f, work[w].back().second.get_future());
+        ahead.ready.emplace(f, work[w].back().second.get_future());
     }
-    g_ahead.stop = false;
+    ahead.stop = false;
     for (std::size_t w = 0; w < work.size(); ++w)
         if (!work[w].empty())
-            g_ahead.readers[w] = std::async(std::launch::async, [list = std::move(work[w])]() mutable {
-                for (auto& [file, promise] : list) promise.set_value(g_ahead.stop ? nullptr : ReadPrefab(file));
+            ahead.readers[w] = std::async(std::launch::async, [list = std::move(work[w]), &ahead]() mutable {
+                for (auto& [file, promise] : list) promise.set_value(ahead.stop ? nullptr : ReadPrefab(file));
             });
 }
 
-void DropPrefabsReadAhead() {
-    g_ahead.stop = true;
-    std::array<std::future<void>, ReadAhead::kWorkers> readers;
-    std::future<void> freeing;
+void DropPrefabsReadAhead() { Ahead().Drop(); }
+
+void ReadAhead::Drop() {
+    stop = true;
+    std::array<std::future<void>, kWorkers> running;
+    std::future<void> stillFreeing;
     {
-        const std::lock_guard lock(g_ahead.mutex);
-        g_ahead.ready.clear();
-        g_ahead.used.clear();
-        readers.swap(g_ahead.readers);
-        freeing = std::move(g_ahead.freeing);
+        const std::lock_guard lock(mutex);
+        ready.clear();
+        used.clear();
+        running.swap(readers);
+        stillFreeing = std::move(freeing);
     }
-    for (auto& r : readers)
+    for (auto& r : running)
         if (r.valid()) r.wait();
-    if (freeing.valid()) freeing.wait();
+    if (stillFreeing.valid()) stillFreeing.wait();
 }
 
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
