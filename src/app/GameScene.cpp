@@ -9,6 +9,7 @@
 #include "SceneBuilders.h"
 #include "assets/Assets.h"
 #include "assets/Dump.h"
+#include "assets/Prefab.h"
 #include "core/StateDump.h"
 #include "core/Time.h"
 
@@ -35,6 +36,9 @@ bool BuildGameScene(Scene& scene, const Options& o, std::string& error) {
         return false;
     }
     g_assets = std::make_unique<Assets>(dir);
+    // The screens load every layout; their parses (most of the start's work) run beside the
+    // parts built before them.
+    ReadLayoutsAhead(*g_assets);
     SetDumpSection("frame", [] { return nlohmann::json(Time::frameCount()); });
     SetDumpSection("nodes", [&scene] {
         nlohmann::json kids = nlohmann::json::array();
@@ -77,6 +81,7 @@ void TearDownGameScene() {
     // Parts are undone in the reverse of the order they were built.
     for (auto t = g_teardowns.rbegin(); t != g_teardowns.rend(); ++t) (*t)();
     g_teardowns.clear();
+    DropPrefabsReadAhead();
     ClearDumpSections();
     g_assets.reset();
 }

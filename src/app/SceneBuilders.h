@@ -8,6 +8,10 @@
 #include "Options.h"
 #include "scene/Scene.h"
 
+namespace qv {
+class Assets;
+}
+
 namespace qv::app {
 
 // Undoes what a part set outside the scene (slots, hooks, backends); empty when nothing.
@@ -23,6 +27,8 @@ Part BuildData(Scene& scene, const Options& options, std::string& error);
 Part BuildSoundWorld(Scene& scene, const Options& options, std::string& error);
 Part BuildMatch(Scene& scene, const Options& options, std::string& error);
 Part BuildUiGame(Scene& scene, const Options& options, std::string& error);
+// Starts parsing every layout of the catalogue on a worker, in the order the screens load them.
+void ReadLayoutsAhead(const Assets& assets);
 Part BuildPopups(Scene& scene, const Options& options, std::string& error);
 Part BuildMenus(Scene& scene, const Options& options, std::string& error);
 Part BuildAds(Scene& scene, const Options& options, std::string& error);

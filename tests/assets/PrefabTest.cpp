@@ -1,5 +1,10 @@
 #include "assets/Prefab.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "assets/Assets.h"
@@ -277,4 +282,36 @@ TEST(Prefab, LoadingUnderAnActiveParentRunsHooksWithFieldsAndReferencesInPlace) 
     EXPECT_EQ(root->parent(), parent);
     EXPECT_TRUE(root->activeInHierarchy());
     EXPECT_EQ(AwakeProbe::log, (std::vector<std::string>{"awake 3 B"}));
+}
+
+TEST(Prefab, FilesReadAheadLoadAsReadThenAndANewListReadsTheFilesAgain) {
+    LogCapture log;
+    Scene scene;
+    const auto dir = std::filesystem::temp_directory_path() / ("quelvar-ahead-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
+    write("good.json", R"({"name": "A", "children": [{"name": "B", "layer": 3}]})");
+    write("bad.json", "{\"name\": \"A\",\n \"layer\": }");
+    auto load = [&](const char* name, std::vector<ContentProblem>& problems) {
+        Node* n = LoadPrefabFile(scene, dir / name, problems);
+        return n ? WritePrefab(n, {}).dump() : std::string("none");
+    };
+    std::vector<ContentProblem> plainProblems, aheadProblems;
+    const std::string plain = load("good.json", plainProblems) + load("bad.json", plainProblems);
+    ReadPrefabsAhead({dir / "good.json", dir / "bad.json", dir / "missing.json"});
+    EXPECT_EQ(load("good.json", aheadProblems) + load("bad.json", aheadProblems), plain);
+    std::vector<ContentProblem> missing;
+    EXPECT_EQ(load("missing.json", missing), "none");
+    ASSERT_EQ(aheadProblems.size(), plainProblems.size());
+    for (std::size_t i = 0; i < plainProblems.size(); ++i) EXPECT_EQ(aheadProblems[i].Text(), plainProblems[i].Text());
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].Text().find("cannot be read"), std::string::npos) << missing[0].Text();
+
+    ReadPrefabsAhead({dir / "good.json"}); // dropped unread, then the file changes
+    write("good.json", R"({"name": "C"})");
+    ReadPrefabsAhead({dir / "good.json"});
+    std::vector<ContentProblem> again;
+    EXPECT_EQ(load("good.json", again), WritePrefab(LoadPrefabText(scene, R"({"name": "C"})", "x", again), {}).dump());
+    DropPrefabsReadAhead();
+    std::filesystem::remove_all(dir);
 }

@@ -69,6 +69,28 @@ TEST_F(RectTest, AnchorsPivotAndOffsets) {
     EXPECT_FLOAT_EQ(c->CanvasRect().max().x, 390);
 }
 
+TEST_F(RectTest, DeepStretchedChainsSizeEachLevelInItsParent) {
+    // Each level fills its parent less 4 units, pivot low-left: sizes shrink by 4 a level, also
+    // below any nesting a screen has; a column level keeps the reference width within a wider parent.
+    for (const bool column : {false, true}) {
+        Node* parent = Widget("Wide", canvas, {0, 0}, {1000, 1000}, false);
+        const float top = column ? Canvas::kReferenceWidth : 1000;
+        for (int depth = 1; depth <= 40; ++depth) {
+            Node* n = scene.CreateNode("L", parent);
+            auto* rt = n->AddComponent<RectTransform>();
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 1};
+            rt->pivot = {0, 0};
+            rt->sizeDelta = {-4, -4};
+            rt->column = column && depth == 1;
+            EXPECT_FLOAT_EQ(rt->size().x, top - 4.0f * float(depth)) << depth << " column " << column;
+            EXPECT_FLOAT_EQ(rt->size().y, 1000 - 4.0f * float(depth)) << depth;
+            EXPECT_FLOAT_EQ(rt->ParentRect().width, depth == 1 ? top : top - 4.0f * float(depth - 1)) << depth;
+            parent = n;
+        }
+    }
+}
+
 TEST_F(RectTest, EachOffsetSetterMovesOnlyItsCorner) {
     // A progress bar's fill stretched over a 650-wide bar, as the HUD shows a score: the x of its
     // upper-right offset is -650 x (1 - fraction), its y kept.

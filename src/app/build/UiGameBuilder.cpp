@@ -6,6 +6,8 @@
 // Child order under the UIManager is the screens' stacking order: the three screen hosts (main
 // menu, challenge map, equipment) come first, so the in-stage panel, which the match puts at
 // sibling index 3, lies above them and below the popups, the title, the debug panel and the flash.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "Manager/UIManager.h"
 #include "UI/UIPVEFightPanel.h"
 #include "assets/Assets.h"
+#include "assets/Prefab.h"
 #include "core/Log.h"
 #include "core/StateDump.h"
 #include "scene/Node.h"
@@ -102,6 +105,18 @@ void AddDumpSections() {
 }
 
 } // namespace
+
+void ReadLayoutsAhead(const Assets& assets) {
+    std::vector<std::string> order{"UIManager"};
+    for (const auto& screen : kScreens) order.emplace_back(screen.first);
+    order.insert(order.end(), {"UIPVEFightPanel", "UITutorialPanel"});
+    for (const std::string& name : assets.LayoutNames())
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name); // the popups'
+    std::vector<std::filesystem::path> files;
+    for (const std::string& name : order)
+        if (auto path = assets.LayoutPath(name)) files.push_back(*path);
+    ReadPrefabsAhead(files);
+}
 
 Part BuildUiGame(Scene& scene, const Options&, std::string& error) {
     Node* canvas = scene.Root()->Find("UIRoot");

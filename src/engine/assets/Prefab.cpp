@@ -1,14 +1,20 @@
 #include "assets/Prefab.h"
 #include "core/Json.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
 #include "assets/FieldNames.h"
+#include "context/Engine.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 
@@ -330,8 +336,97 @@ Node* Unreadable(const std::filesystem::path& file, const std::string& why, std:
 
 } // namespace
 
+namespace {
+// A few workers read the files in the order given, so they are ready in the order they are
+// loaded (a thread per file costs more time than it saves: each gets a heap of its own).
+struct ReadAhead {
+    static constexpr std::size_t kWorkers = 3;
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::future<std::unique_ptr<ParsedFile>>> ready;
+    std::vector<std::unique_ptr<ParsedFile>> used; // freed on a worker once every file was taken
+    std::atomic<bool> stop{false};
+    std::array<std::future<void>, kWorkers> readers;
+    std::future<void> freeing;
+    ~ReadAhead() { Drop(); } // the workers hold this engine's slot: they finish before it goes
+    void Drop();
+};
+// The engine's, like the rest of its state, so that one run's reading never reaches the next.
+ReadAhead& Ahead() { return Engine::Current().Slot<ReadAhead>(); }
+
+std::unique_ptr<ParsedFile> TakeReadAhead(const std::filesystem::path& file) {
+    ReadAhead& ahead = Ahead();
+    std::future<std::unique_ptr<ParsedFile>> reading;
+    {
+        const std::lock_guard lock(ahead.mutex);
+        auto it = ahead.ready.find(file);
+        if (it == ahead.ready.end()) return nullptr;
+        reading = std::move(it->second);
+        ahead.ready.erase(it);
+    }
+    return reading.get();
+}
+
+void Used(std::unique_ptr<ParsedFile> parsed) {
+    ReadAhead& ahead = Ahead();
+    const std::lock_guard lock(ahead.mutex);
+    ahead.used.push_back(std::move(parsed));
+    if (ahead.ready.empty() && !ahead.freeing.valid())
+        ahead.freeing = std::async(std::launch::async, [used = std::move(ahead.used)]() mutable { used.clear(); });
+}
+} // namespace
+
+void ReadPrefabsAhead(const std::vector<std::filesystem::path>& files) {
+    ReadAhead& ahead = Ahead();
+    ahead.Drop();
+    // Each file goes to the worker with the fewest bytes so far, in the order given.
+    using Work = std::vector<std::pair<std::filesystem::path, std::promise<std::unique_ptr<ParsedFile>>>>;
+    std::array<Work, ReadAhead::kWorkers> work;
+    std::array<std::uintmax_t, ReadAhead::kWorkers> bytes{};
+    const std::lock_guard lock(ahead.mutex);
+    for (const auto& f : files) {
+        if (ahead.ready.count(f)) continue;
+        const auto w = std::size_t(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(f, ec);
+        bytes[w] += ec ? 0 : size;
+        work[w].emplace_back(f, std::promise<std::unique_ptr<ParsedFile>>());
+        ahead.ready.emplace(f, work[w].back().second.get_future());
+    }
+    ahead.stop = false;
+    for (std::size_t w = 0; w < work.size(); ++w)
+        if (!work[w].empty())
+            ahead.readers[w] = std::async(std::launch::async, [list = std::move(work[w]), &ahead]() mutable {
+                for (auto& [file, promise] : list) promise.set_value(ahead.stop ? nullptr : ReadPrefab(file));
+            });
+}
+
+void DropPrefabsReadAhead() { Ahead().Drop(); }
+
+void ReadAhead::Drop() {
+    stop = true;
+    std::array<std::future<void>, kWorkers> running;
+    std::future<void> stillFreeing;
+    {
+        const std::lock_guard lock(mutex);
+        ready.clear();
+        used.clear();
+        running.swap(readers);
+        stillFreeing = std::move(freeing);
+    }
+    for (auto& r : running)
+        if (r.valid()) r.wait();
+    if (stillFreeing.valid()) stillFreeing.wait();
+}
+
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
                      Node* parent, const PrefabLoadOptions& options) {
+    if (auto ahead = TakeReadAhead(file)) {
+        Node* root = ahead->problem.empty()
+                         ? LoadPrefabJson(scene, ahead->doc, file.string(), problems, parent, options)
+                         : Unreadable(file, ahead->problem, problems);
+        Used(std::move(ahead));
+        return root;
+    }
     const auto parsed = ReadPrefab(file);
     if (!parsed->problem.empty()) return Unreadable(file, parsed->problem, problems);
     return LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options);

@@ -54,6 +54,13 @@ struct PrefabLoadOptions {
 // to build (unreadable file, not JSON, not an object); problems are appended either way.
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
                      Node* parent = nullptr, const PrefabLoadOptions& options = {});
+// Starts reading and parsing the files, in this order, on a worker thread; the next
+// LoadPrefabFile of each path takes that parse instead of reading the file itself (the tree and
+// the problems are the same), and the parsed texts are freed on a worker once all were taken.
+// For files a start-up is sure to load; replaces the list of an earlier call.
+void ReadPrefabsAhead(const std::vector<std::filesystem::path>& files);
+// Stops the reading and drops the parses no load took.
+void DropPrefabsReadAhead();
 Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
                      std::vector<ContentProblem>& problems, Node* parent = nullptr,
                      const PrefabLoadOptions& options = {});

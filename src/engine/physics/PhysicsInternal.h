@@ -88,7 +88,15 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     // --- Bullet ---
-    btDefaultCollisionConfiguration config;
+    // Pools for a few hundred touching pairs: the default ones (4,096 each, several MB) are written
+    // through when made, a few ms of every start, and a full pool falls back to the heap.
+    static btDefaultCollisionConstructionInfo Pools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{Pools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -49,9 +49,29 @@ Rect RectTransform::Frame(const Rect& pr) const {
 }
 
 Rect RectTransform::ParentRect() const {
-    const Node* p = node()->parent();
-    RectTransform* pr = p ? GetRect(p) : nullptr;
-    return Frame(pr ? pr->rect() : CanvasSizedRect());
+    // Up to the root canvas (or the first node without a rectangle) once, then down, sizing each
+    // level in its parent's framed rectangle: asking each parent for its rect() instead looks at
+    // every level's components several times over, for every widget read or moved. Above the
+    // chain lies the canvas-sized rectangle, which is also the root canvas's own.
+    constexpr int kChain = 32;
+    const RectTransform* chain[kChain];
+    int n = 0;
+    Rect r = CanvasSizedRect();
+    for (const Node* p = node()->parent(); p; p = p->parent()) {
+        const RectTransform* rt = GetRect(p);
+        if (!rt || rt->IsRootCanvas()) break;
+        if (n == kChain) { // deeper than any screen: the rest the long way
+            r = rt->rect();
+            break;
+        }
+        chain[n++] = rt;
+    }
+    while (n > 0) {
+        const RectTransform* rt = chain[--n];
+        const Vec2 s = rt->Frame(r).size() * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta; // SizeIn, not a root
+        r = {-rt->pivot.x * s.x, -rt->pivot.y * s.y, s.x, s.y};
+    }
+    return Frame(r);
 }
 
 Vec2 RectTransform::SizeIn(Vec2 parentSize) const {
