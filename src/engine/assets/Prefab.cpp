@@ -289,16 +289,22 @@ Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel
     return loader.Root();
 }
 
+namespace {
+// A file that gives no document: its one problem, logged and kept.
+Node* Unreadable(const std::filesystem::path& file, const std::string& why, std::vector<ContentProblem>& problems) {
+    ContentProblem p{file.string(), "", "", why};
+    LogError(p.Text());
+    problems.push_back(std::move(p));
+    return nullptr;
+}
+} // namespace
+
 Node* LoadPrefabText(Scene& scene, std::string_view text, const std::string& fileLabel,
                      std::vector<ContentProblem>& problems, Node* parent, const PrefabLoadOptions& options) {
     Json doc;
     std::string error;
-    if (!ParseJson(text, "", doc, error, /*allowComments=*/true)) {
-        ContentProblem p{fileLabel, "", "", error.substr(2)}; // the problem names the file itself
-        LogError(p.Text());
-        problems.push_back(std::move(p));
-        return nullptr;
-    }
+    if (!ParseJson(text, "", doc, error, /*allowComments=*/true))
+        return Unreadable(fileLabel, error.substr(2), problems); // the problem names the file itself
     return LoadPrefabJson(scene, doc, fileLabel, problems, parent, options);
 }
 
@@ -327,16 +333,6 @@ std::unique_ptr<ParsedFile> ReadPrefab(const std::filesystem::path& file) {
     return out;
 }
 
-Node* Unreadable(const std::filesystem::path& file, const std::string& why, std::vector<ContentProblem>& problems) {
-    ContentProblem p{file.string(), "", "", why};
-    LogError(p.Text());
-    problems.push_back(std::move(p));
-    return nullptr;
-}
-
-} // namespace
-
-namespace {
 // A few workers read the files in the order given, so they are ready in the order they are
 // loaded (a thread per file costs more time than it saves: each gets a heap of its own).
 struct ReadAhead {
