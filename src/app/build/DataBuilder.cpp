@@ -144,6 +144,11 @@ void LoadAssetListsOnUse(DataManager& dm, Scene& scene) {
         if (!current || ListOf(*current, name) != list || !current->TemplatePath(name)) return nullptr;
         return current->Template(name, &scene);
     };
+    dm.BuildListedAhead = [&scene](DataManager::Listed list, const std::string& name, long budget) {
+        Assets* current = Assets::Current();
+        if (!current || ListOf(*current, name) != list || !current->TemplatePath(name)) return true;
+        return current->BuildTemplate(name, budget, &scene);
+    };
 }
 
 LayoutScratch::LayoutScratch(Assets& assets) {

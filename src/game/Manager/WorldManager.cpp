@@ -206,8 +206,11 @@ void WorldManager::BuildAhead() {
     if (!wanted(m)) m = NowWorldMapID + 1;
     if (!wanted(m)) return;
     // About a quarter of a millisecond a frame: the largest map is ready within two seconds.
+    // Before the first stage (the title, whose frames do nothing else) four times that, so the
+    // first map is ready by the time a quick tap starts it.
     constexpr long kSlice = 100;
-    if (!BuildWorldMapAhead(m, kSlice)) return;
+    const long slice = gm && !gm->OnceGameStart ? 4 * kSlice : kSlice;
+    if (!BuildWorldMapAhead(m, slice)) return;
     aheadOver_[size_t(m - 1)] = true;
     WorldMapTemplate(m);
 }
