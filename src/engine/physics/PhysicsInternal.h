@@ -15,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,7 +42,7 @@ struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
     ShapeDesc desc; // mesh data moved out into mesh
-    std::unique_ptr<PhysicsMeshData> mesh;
+    std::shared_ptr<PhysicsMeshData> mesh; // the triangles' tree may be shared (Impl::trees)
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};
     btTransform world; // the node's world pose (no scale)
@@ -107,6 +108,12 @@ struct PhysicsWorld::Impl {
     } filter;
 
     // --- records ---
+    // Static and kinematic triangle meshes with their tree, by a hash of their triangles: the
+    // copies of one target, in this stage or the next, share one tree instead of each building
+    // it (the tree is unscaled; each shape's scale wraps it). Kept for the world's life, up to
+    // kMaxTrees of them. Before the shapes, which refer to them.
+    static constexpr size_t kMaxTrees = 256;
+    std::unordered_multimap<uint64_t, std::shared_ptr<PhysicsMeshData>> trees;
     std::vector<ShapeRec> shapes;
     std::vector<BodyRec> bodies;
     std::vector<uint32_t> freeShapes, freeBodies;
@@ -129,6 +136,7 @@ struct PhysicsWorld::Impl {
 
     // --- shapes (PhysicsShapes.cpp) ---
     bool BuildShape(ShapeRec& s, uint32_t slot);   // (re)builds s.shape (and sweepHull) for s.scale
+    void TreeFor(ShapeRec& s);                     // s.mesh with its tree: a kept one, else built
     void CreateObject(ShapeRec& s, uint32_t slot); // the own object, for shapes that have one
     void AddToWorld(ShapeRec& s);
     void RemoveFromWorld(ShapeRec& s);

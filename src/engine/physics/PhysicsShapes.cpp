@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -66,28 +67,14 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
         break;
     }
     case ShapeDesc::Mesh: {
-        PhysicsMeshData& m = *s.mesh;
         if (IsDynamicChild(s)) {
-            built = BuildHull(m, scale);
+            built = BuildHull(*s.mesh, scale);
             break;
         }
-        if (!m.bvh) {
-            btIndexedMesh part;
-            part.m_numTriangles = int(m.indices.size() / 3);
-            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
-            part.m_triangleIndexStride = 3 * int(sizeof(uint32_t));
-            part.m_numVertices = int(m.vertices.size());
-            part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
-            part.m_vertexStride = int(sizeof(glm::vec3));
-            part.m_indexType = PHY_INTEGER;
-            part.m_vertexType = PHY_FLOAT;
-            m.array = std::make_unique<btTriangleIndexVertexArray>();
-            m.array->addIndexedMesh(part, PHY_INTEGER);
-            m.bvh = std::make_unique<btBvhTriangleMeshShape>(m.array.get(), true, true);
-        }
-        built = std::make_unique<btScaledBvhTriangleMeshShape>(m.bvh.get(), ToBt(SafeScale(scale)));
+        if (!s.mesh->bvh) TreeFor(s);
+        built = std::make_unique<btScaledBvhTriangleMeshShape>(s.mesh->bvh.get(), ToBt(SafeScale(scale)));
         // A triangle mesh cannot be swept; a kinematic mesh sweeps as its hull.
-        if (IsKinematicShape(s) && !d.isTrigger) s.sweepHull = BuildHull(m, scale);
+        if (IsKinematicShape(s) && !d.isTrigger) s.sweepHull = BuildHull(*s.mesh, scale);
         break;
     }
     }
@@ -96,6 +83,43 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
     s.builtScale = scale;
     s.dirty = false;
     return true;
+}
+
+namespace {
+uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull; // FNV-1a
+    return h;
+}
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+} // namespace
+
+void PhysicsWorld::Impl::TreeFor(ShapeRec& s) {
+    PhysicsMeshData& mine = *s.mesh;
+    // Bit for bit the same triangles give the same tree, so which shape built it does not matter.
+    uint64_t h = HashBytes(0xcbf29ce484222325ull, mine.vertices.data(), mine.vertices.size() * sizeof(glm::vec3));
+    h = HashBytes(h, mine.indices.data(), mine.indices.size() * sizeof(uint32_t));
+    for (auto [it, end] = trees.equal_range(h); it != end; ++it)
+        if (SameBytes(it->second->vertices, mine.vertices) && SameBytes(it->second->indices, mine.indices)) {
+            s.mesh = it->second;
+            return;
+        }
+    btIndexedMesh part;
+    part.m_numTriangles = int(mine.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mine.indices.data());
+    part.m_triangleIndexStride = 3 * int(sizeof(uint32_t));
+    part.m_numVertices = int(mine.vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(mine.vertices.data());
+    part.m_vertexStride = int(sizeof(glm::vec3));
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    mine.array = std::make_unique<btTriangleIndexVertexArray>();
+    mine.array->addIndexedMesh(part, PHY_INTEGER);
+    mine.bvh = std::make_unique<btBvhTriangleMeshShape>(mine.array.get(), true, true);
+    if (trees.size() < kMaxTrees) trees.emplace(h, s.mesh);
 }
 
 btTransform PhysicsWorld::Impl::BodyNodePose(const BodyRec& b) const {

@@ -191,7 +191,7 @@ ShapeId PhysicsWorld::AddShape(const ShapeDesc& desc, const glm::vec3& position,
         s.desc.layer = 0;
     }
     if (desc.kind == ShapeDesc::Mesh) {
-        s.mesh = std::make_unique<PhysicsMeshData>();
+        s.mesh = std::make_shared<PhysicsMeshData>();
         s.mesh->vertices = std::move(s.desc.vertices);
         s.mesh->indices = std::move(s.desc.indices);
         s.desc.vertices.clear();
