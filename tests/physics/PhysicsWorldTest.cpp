@@ -462,9 +462,10 @@ TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
 }
 // Copies of one target share the tree of their triangles: each still collides where and as
 // large as it is, a copy removed takes nothing from the others, and other triangles are not
-// taken for the same ones.
+// taken for the same ones. One tree comes from a worker that built it ahead.
 TEST_F(Physics, CopiesOfOneMeshCollideEachWhereAndAsLargeAsItIs) {
     Node first{"First"}, big{"Big"}, wide{"Wide"};
+    PhysicsWorld::BuildTreesAhead({Cylinder(1.5f, 0.1f)});
     ShapeDesc disc = Cylinder(1, 0.1f);
     disc.user = &first;
     const ShapeId removed = Static(disc, {0, 0, 10});

@@ -31,6 +31,8 @@ constexpr size_t kMaxEventPoints = 4;
 // Tags in btCollisionObject::userIndex; userIndex2 holds the slot.
 enum ObjectTag : int { kTagShape = 1, kTagDynamicBody = 2 };
 
+std::string MeshProblem(const ShapeDesc& d); // why a mesh cannot be built; empty when it can
+
 struct PhysicsMeshData {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
@@ -42,7 +44,7 @@ struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
     ShapeDesc desc; // mesh data moved out into mesh
-    std::shared_ptr<PhysicsMeshData> mesh; // the triangles' tree may be shared (Impl::trees)
+    std::shared_ptr<PhysicsMeshData> mesh; // with its tree, shared by shapes of the same triangles
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};
     btTransform world; // the node's world pose (no scale)
@@ -108,12 +110,6 @@ struct PhysicsWorld::Impl {
     } filter;
 
     // --- records ---
-    // Static and kinematic triangle meshes with their tree, by a hash of their triangles: the
-    // copies of one target, in this stage or the next, share one tree instead of each building
-    // it (the tree is unscaled; each shape's scale wraps it). Kept for the world's life, up to
-    // kMaxTrees of them. Before the shapes, which refer to them.
-    static constexpr size_t kMaxTrees = 256;
-    std::unordered_multimap<uint64_t, std::shared_ptr<PhysicsMeshData>> trees;
     std::vector<ShapeRec> shapes;
     std::vector<BodyRec> bodies;
     std::vector<uint32_t> freeShapes, freeBodies;
@@ -136,7 +132,7 @@ struct PhysicsWorld::Impl {
 
     // --- shapes (PhysicsShapes.cpp) ---
     bool BuildShape(ShapeRec& s, uint32_t slot);   // (re)builds s.shape (and sweepHull) for s.scale
-    void TreeFor(ShapeRec& s);                     // s.mesh with its tree: a kept one, else built
+    void TreeFor(ShapeRec& s);                     // s.mesh with its tree: a kept one, else built (PhysicsShapes.cpp)
     void CreateObject(ShapeRec& s, uint32_t slot); // the own object, for shapes that have one
     void AddToWorld(ShapeRec& s);
     void RemoveFromWorld(ShapeRec& s);

@@ -134,14 +134,15 @@ void WorldManager::SwitchOrLearn(qv::Renderer& r) {
 namespace {
 
 // The renderers of the active nodes under n (n included), in hierarchy order, by kind: one walk
-// instead of one per kind, as the tint runs on every frame of a fade.
+// instead of one per kind, as the tint runs on every frame of a fade, and type tests that
+// remember their answers (a world map has thousands of components).
 void CollectRenderers(const qv::Node* n, std::vector<qv::MeshRenderer*>& meshes,
                       std::vector<qv::SpriteRenderer*>& sprites, std::vector<qv::SkinnedMeshRenderer*>& skinned) {
     if (!n->activeInHierarchy()) return;
     for (const auto& c : n->components()) {
-        if (auto* m = dynamic_cast<qv::MeshRenderer*>(c.get())) meshes.push_back(m);
-        else if (auto* s = dynamic_cast<qv::SpriteRenderer*>(c.get())) sprites.push_back(s);
-        else if (auto* k = dynamic_cast<qv::SkinnedMeshRenderer*>(c.get())) skinned.push_back(k);
+        if (auto* m = qv::Node::As<qv::MeshRenderer>(c.get())) meshes.push_back(m);
+        else if (auto* s = qv::Node::As<qv::SpriteRenderer>(c.get())) sprites.push_back(s);
+        else if (auto* k = qv::Node::As<qv::SkinnedMeshRenderer>(c.get())) skinned.push_back(k);
     }
     for (int i = 0; i < n->childCount(); ++i) CollectRenderers(n->GetChild(i), meshes, sprites, skinned);
 }
