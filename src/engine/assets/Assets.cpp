@@ -228,9 +228,12 @@ void NamedModels(const Json& node, std::vector<std::string>& out) {
     };
     if (auto m = node.find("model"); m != node.end()) add(*m, false);
     if (auto cs = node.find("components"); cs != node.end() && cs->is_array())
-        for (const Json& c : *cs)
-            if (c.is_object() && c.value("type", Json()) == "MeshFilter")
-                if (auto m = c.find("model"); m != c.end()) add(*m, true);
+        for (const Json& c : *cs) {
+            if (!c.is_object()) continue;
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string() || type->get_ref<const std::string&>() != "MeshFilter") continue;
+            if (auto m = c.find("model"); m != c.end()) add(*m, true);
+        }
     if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
         for (const Json& c : *ch) NamedModels(c, out);
 }
@@ -255,7 +258,7 @@ PrefabLoadOptions Assets::TemplateOptions(const std::string& name, Scene* scene,
     };
     // A template built ahead has its models read on its reading thread, so that its build only
     // copies them; a model that fails there fails again, with its message, when the build needs it.
-    o.prepare = [this](const Json& doc) {
+    o.prepareModels = [this](const Json& doc) {
         std::vector<std::string> models;
         NamedModels(doc, models);
         for (const std::string& m : models) {

@@ -47,10 +47,10 @@ struct PrefabLoadOptions {
     std::function<std::string(const std::string& name, Node* under)> buildModel;
     // The root's name when the file gives none (the catalogue passes the file stem).
     std::string defaultName;
-    // A PrefabBuild calls this on its reading thread with the parsed document, before the build
-    // begins: for work that needs only the text, such as reading the models it names. It must
-    // not touch the scene; the build is the same without it.
-    std::function<void(const Json& doc)> prepare;
+    // A PrefabBuild calls this on its reading thread with the parsed document of a text that has
+    // a "model" key, before the build begins, to read the models it names. It must not touch the
+    // scene; the build is the same without it.
+    std::function<void(const Json& doc)> prepareModels;
 };
 
 // Builds the tree under the scene's inactive asset holder (so no hook sees it half-made), then

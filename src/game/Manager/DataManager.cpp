@@ -128,7 +128,8 @@ std::vector<std::pair<DataManager::Listed, std::string>> DataManager::AheadOf(in
 void DataManager::Update() { BuildAhead(); }
 
 void DataManager::BuildAhead() {
-    if (!BuildListedAhead) return;
+    // Not in the first frame: a run of one frame (how a launch is timed) waits for no reader.
+    if (!BuildListedAhead || ++updates_ < 2) return;
     // The stage chosen or under way, else the first the campaign has not passed.
     const _GameManager* gm = _GameManager::_inst;
     const int stage = gm && gm->NowStageData.StageID > 0 ? gm->NowStageData.StageID

@@ -103,4 +103,5 @@ private:
     int aheadStage_ = -1;                               // the stage ahead_ was made for
     std::vector<std::pair<Listed, std::string>> ahead_; // AheadOf(aheadStage_)
     size_t aheadNext_ = 0;                              // entries before it are built
+    long long updates_ = 0;
 };

@@ -183,8 +183,9 @@ TEST_F(DataCatalogue, TemplatesTheComingStagesNameAreBuiltAheadAndTheLookupsRead
         << "no such stage";
 
     // No stage chosen and no profile: the first stage is the one coming.
-    // One at a time, each read on a worker over two frames and built on the third.
-    for (int frame = 0; frame < 3; ++frame) lazy->Update();
+    // From the second frame on (a launch's one frame starts no reader), one at a time, each read
+    // on a worker over two frames and built on the third.
+    for (int frame = 0; frame < 4; ++frame) lazy->Update();
     EXPECT_EQ(lazyScene.AssetRoot()->childCount(), 1);
     for (int frame = 0; frame < 60; ++frame) lazy->Update();
     const int built = lazyScene.AssetRoot()->childCount();
