@@ -8,20 +8,30 @@ namespace qv {
 
 class Object {
 public:
-    Object() : life_(std::make_shared<char>(0)) {}
+    Object() = default;
     // A copy is a new object with its own lifetime.
-    Object(const Object&) : life_(std::make_shared<char>(0)) {}
+    Object(const Object&) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
 
-    std::weak_ptr<char> LifeToken() const { return life_; }
-    bool IsAlive() const { return life_ != nullptr; }
+    // Made when first asked for (on the game's thread, like every Ref): most objects are never
+    // referred to, a world map's thousands of parts among them, and each token is an allocation.
+    std::weak_ptr<char> LifeToken() const {
+        if (!life_ && !ended_) life_ = std::make_shared<char>(0);
+        return life_;
+    }
+    bool IsAlive() const { return !ended_; }
 
 protected:
-    void EndLife() { life_.reset(); } // every Ref to this object reads absent from now on
+    // Every Ref to this object reads absent from now on.
+    void EndLife() {
+        life_.reset();
+        ended_ = true;
+    }
 
 private:
-    std::shared_ptr<char> life_;
+    mutable std::shared_ptr<char> life_;
+    bool ended_ = false;
 };
 
 // Type-erased view of one Ref, used by field visitors (prefab loading, template copies). Made
