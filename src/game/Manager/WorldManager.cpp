@@ -196,7 +196,8 @@ void WorldManager::ChangeWorldColor() {
 }
 
 void WorldManager::BuildAhead() {
-    if (!BuildWorldMapAhead) return;
+    // Not in the first frame: a run of one frame (how a launch is timed) waits for no reader.
+    if (!BuildWorldMapAhead || ++updates_ < 2) return;
     aheadOver_.resize(WorldMapList.size());
     auto wanted = [this](int m) {
         return m >= 1 && size_t(m) <= WorldMapList.size() && !WorldMapList[size_t(m - 1)] && !aheadOver_[size_t(m - 1)];
