@@ -230,7 +230,10 @@ void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
     float t = smoothstep(-0.05, 0.7, dir.y);
-    fragColor = mix(uBottom, uTop, t);
+    // Noise of less than one level of 8 bits turns the gradient's steps into an even grain: a
+    // wide sky otherwise shows faint rings. Interleaved gradient noise, a few operations a pixel.
+    float grain = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    fragColor = mix(uBottom, uTop, t) + vec4(vec3((grain - 0.5) / 255.0), 0.0);
 }
 )";
 
