@@ -87,6 +87,7 @@ struct SceneRenderer::Gathered {
     std::vector<glm::vec4> tints;                                    // per item: its material's world tint
     std::vector<std::pair<int, Polyline>> lines;                     // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
+    std::vector<std::pair<int, Graphic*>> graphics;                  // canvas sorting order, widget
     const Light* light = nullptr;
 };
 
@@ -103,12 +104,11 @@ float GroupAlpha(const Node* n) {
 
 // The same order as EventSystem::GraphicsInDrawOrder (what is drawn last is what a touch hits):
 // canvas sorting order, then hierarchy order.
-void CollectGraphics(Node* n, std::vector<std::pair<int, Graphic*>>& out) {
-    if (!n->activeInHierarchy()) return;
+// (Gathered during the scene walk, which visits the nodes in the same order.)
+void CollectGraphic(Node* n, std::vector<std::pair<int, Graphic*>>& out) {
     if (auto* g = n->GetComponent<Graphic>())
         if (g->enabled())
             if (auto* c = CanvasOf(n)) out.emplace_back(c->EffectiveSortingOrder(), g);
-    for (int i = 0; i < n->childCount(); ++i) CollectGraphics(n->GetChild(i), out);
 }
 
 UIQuad QuadOf(const glm::vec2 px[4]) {
@@ -388,6 +388,7 @@ Kind KindOf(const Component* c) {
 
 void SceneRenderer::Gather(Node* n, Gathered& g) {
     if (!n->activeInHierarchy()) return;
+    CollectGraphic(n, g.graphics);
     for (const auto& comp : n->components()) {
         Component* c = comp.get();
         if (!c->enabled()) continue;
@@ -433,9 +434,10 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             if (!it.mesh) continue;
             it.world = n->localToWorldMatrix() * shape;
             // The material colour is the world tint; the surface's own colour is "_BaseColor".
-            it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
+            static const std::string kBaseColor = "_BaseColor", kTintColor = "_TintColor";
+            it.color = V(r->material.color) * V(r->material.GetColor(kBaseColor));
             it.shading = r->material.shader;
-            if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
+            if (r->material.HasColor(kTintColor)) it.tint = V(r->material.GetColor(kTintColor));
             if (f->mesh.texture && f->mesh.shared) {
                 it.texture = ModelTexture(f->mesh.texture);
                 it.surfaceTexture = true;
@@ -545,10 +547,9 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         particles_.AppendBillboards(p.billboards, mask);
     }
 
-    std::vector<std::pair<int, Graphic*>> graphics;
-    CollectGraphics(scene.Root(), graphics);
-    std::stable_sort(graphics.begin(), graphics.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, gr] : graphics) AddGraphic(*gr, f.ui);
+    std::stable_sort(g.graphics.begin(), g.graphics.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, gr] : g.graphics) AddGraphic(*gr, f.ui);
     return f;
 }
 
