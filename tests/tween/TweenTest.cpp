@@ -390,11 +390,11 @@ TEST_F(Tweens, ColourTweensAllChannelsFadeOnlyAlpha) {
 }
 
 // A tween's owner may die by another road than its target: a tween moved to another key, one
-// owned by a component, one on a scene other than its node's. None may write to its freed
-// owner (the sanitized build catches that) or go on moving what stays.
+// owned by a component (its target or not), one on a scene other than its node's. None may
+// write to its freed owner (the sanitized build catches that) or go on moving what stays.
 TEST_F(Tweens, EveryOwnerEndsItsTweensWhereverTheyAreKept) {
-    enum class Way { Retargeted, ComponentOwned, OtherScene };
-    for (Way way : {Way::Retargeted, Way::ComponentOwned, Way::OtherScene}) {
+    enum class Way { Retargeted, ComponentOwned, ComponentOwnedNodeTarget, OtherScene };
+    for (Way way : {Way::Retargeted, Way::ComponentOwned, Way::ComponentOwnedNodeTarget, Way::OtherScene}) {
         SCOPED_TRACE(int(way));
         Node* m = scene.CreateNode("M");
         std::unique_ptr<Scene> other;
@@ -402,13 +402,15 @@ TEST_F(Tweens, EveryOwnerEndsItsTweensWhereverTheyAreKept) {
         TweenManager& tweens = other ? other->Tweens() : scene.Tweens();
         int key = 0;
         Tween& t = DOLocalMoveX(m, 1, 1).SetEase(Ease::Linear).SetLoops(-1).OnComplete(Note("ended"));
-        Component* owner = way == Way::ComponentOwned ? Rec(m, "r") : nullptr;
+        const bool byComponent = way == Way::ComponentOwned || way == Way::ComponentOwnedNodeTarget;
+        Component* owner = byComponent ? Rec(m, "r") : nullptr;
         if (way == Way::Retargeted) t.SetTarget(&key);
-        if (owner) t.SetTarget(owner).SetLink(owner);
+        if (way == Way::ComponentOwned) t.SetTarget(owner);
+        if (owner) t.SetLink(owner);
         const TweenHandle h(t);
         const auto frame = [&] { other ? other->Frame(0.25f) : Frames(1, 0.25f); };
         frame();
-        if (way == Way::ComponentOwned) {
+        if (byComponent) {
             Destroy(owner);
             Frames(1, 0.25f); // removed at the end of this frame
             const float x = m->localPosition.x;
@@ -421,8 +423,9 @@ TEST_F(Tweens, EveryOwnerEndsItsTweensWhereverTheyAreKept) {
         EXPECT_FALSE(h.IsActive());
         EXPECT_EQ(tweens.Count(), 0u);
         EXPECT_FALSE(tweens.IsTweening(&key));
+        EXPECT_FALSE(tweens.IsTweening(m));
         EXPECT_TRUE(done.empty());
-        if (way == Way::ComponentOwned) DestroyImmediate(m);
+        if (byComponent) DestroyImmediate(m);
     }
 }
 

@@ -19,6 +19,7 @@ struct Tween::Extras {
     // The key the scene kills the owner's tweens by, when it is this manager's scene's node or
     // component; null otherwise.
     const void* ownerKey = nullptr;
+    const void* ownerIndexed = nullptr; // the key it is listed under in byOwner_, if any
     double delay = 0;
     int loops = 1, cycle = 0;
     LoopType loopType = LoopType::Restart;
@@ -152,24 +153,27 @@ Tween& Tween::SetTarget(const void* target) {
     return *this;
 }
 
+namespace {
+void Unlist(std::unordered_map<const void*, std::vector<Tween*>>& index, const void* key, Tween* t) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    std::erase(it->second, t);
+    if (it->second.empty()) index.erase(it);
+}
+} // namespace
+
 void TweenManager::Retarget(Tween& t, const void* target) {
     Tween::Extras& x = t.X();
     if (x.target == target) return;
-    if (x.target) {
-        auto it = byTarget_.find(x.target);
-        if (it != byTarget_.end()) {
-            std::erase(it->second, &t);
-            if (it->second.empty()) byTarget_.erase(it);
-        }
-    }
+    if (x.target) Unlist(byTarget_, x.target, &t);
     x.target = target;
     if (target) byTarget_[target].push_back(&t);
-    UpdateOwnerCheck(t);
+    UpdateOwner(t);
 }
 
 // The scene kills the tweens of each node and component it removes before their life ends, by
-// the node's or the component's address. A tween of this scene whose owner is also its target
-// under that address therefore never sees its owner gone, and the advance need not ask.
+// the node's or the component's address: a tween of this scene is reached by its owner's address
+// as its target or through byOwner_, never sees its owner gone, and the advance need not ask.
 void TweenManager::Relink(Tween& t, const Object* owner) {
     Tween::Extras& x = t.X();
     x.owner = owner->LifeToken();
@@ -185,18 +189,26 @@ void TweenManager::Relink(Tween& t, const Object* owner) {
         key = c;
     }
     if (scene && &const_cast<Scene*>(scene)->Tweens() == this) x.ownerKey = key;
-    UpdateOwnerCheck(t);
+    UpdateOwner(t);
 }
 
-void TweenManager::UpdateOwnerCheck(Tween& t) {
-    const Tween::Extras& x = t.X();
-    SetFlag(t.flags_, Tween::kCheckOwner, x.hasOwner && !(x.ownerKey && x.ownerKey == x.target));
+void TweenManager::UpdateOwner(Tween& t) {
+    Tween::Extras& x = t.X();
+    const bool listed = x.ownerKey && x.ownerKey != x.target && !(t.flags_ & Tween::kKilled);
+    const void* key = listed ? x.ownerKey : nullptr;
+    if (key != x.ownerIndexed) {
+        if (x.ownerIndexed) Unlist(byOwner_, x.ownerIndexed, &t);
+        if (key) byOwner_[key].push_back(&t);
+        x.ownerIndexed = key;
+    }
+    SetFlag(t.flags_, Tween::kCheckOwner, x.hasOwner && !x.ownerKey);
 }
 
 void TweenManager::MarkKilled(Tween& t) {
     if (t.flags_ & Tween::kKilled) return;
-    Retarget(t, nullptr);
     t.flags_ |= Tween::kKilled;
+    Retarget(t, nullptr);
+    UpdateOwner(t);
     byId_.erase(t.X().id);
     ++killed_;
 }
@@ -350,14 +362,24 @@ int TweenManager::Kill(const void* target, bool complete) {
 void TweenManager::KillTargets(const std::vector<const void*>& targets) {
     std::vector<Tween*> killed;
     for (const void* target : targets) {
-        auto it = byTarget_.find(target);
-        if (it == byTarget_.end()) continue;
-        const std::vector<Tween*> list = std::move(it->second);
-        byTarget_.erase(it);
-        for (Tween* t : list) {
-            t->X().target = nullptr;
-            MarkKilled(*t);
-            killed.push_back(t);
+        if (auto it = byTarget_.find(target); it != byTarget_.end()) {
+            const std::vector<Tween*> list = std::move(it->second);
+            byTarget_.erase(it);
+            for (Tween* t : list) {
+                t->X().target = nullptr;
+                MarkKilled(*t);
+                killed.push_back(t);
+            }
+        }
+        // The tweens it owns with another target.
+        if (auto it = byOwner_.find(target); it != byOwner_.end()) {
+            const std::vector<Tween*> list = std::move(it->second);
+            byOwner_.erase(it);
+            for (Tween* t : list) {
+                t->X().ownerIndexed = nullptr;
+                MarkKilled(*t);
+                killed.push_back(t);
+            }
         }
     }
     Release(killed);
@@ -398,6 +420,7 @@ void TweenManager::KillAll() {
         for (Tween* t : *list) t->flags_ |= Tween::kKilled;
     byId_.clear();
     byTarget_.clear();
+    byOwner_.clear();
     killed_ = active_.size() + pending_.size();
     Sweep();
 }

@@ -124,7 +124,7 @@ private:
     void MarkKilled(Tween& t); // drops it from the indexes; the lists let go of it later
     void Retarget(Tween& t, const void* target);
     void Relink(Tween& t, const Object* owner);
-    static void UpdateOwnerCheck(Tween& t);
+    void UpdateOwner(Tween& t); // byOwner_ and the owner check, after a change of owner or target
     void Release(const std::vector<Tween*>& killed);
     int SetPaused(const void* target, bool paused);
     void Complete(Tween& t);
@@ -143,6 +143,8 @@ private:
     // the same among ten or ten thousand others.
     std::unordered_map<uint64_t, Tween*> byId_;
     std::unordered_map<const void*, std::vector<Tween*>> byTarget_;
+    // Live tweens whose owner is a node or component of this scene other than their target.
+    std::unordered_map<const void*, std::vector<Tween*>> byOwner_;
     size_t killed_ = 0; // killed tweens the lists still hold
     uint64_t nextId_ = 1;
     // Walks over the lists in progress (Advance, Kill): callbacks they run may kill tweens or
