@@ -41,10 +41,9 @@ enum class Ease : uint8_t {
 // The rest of EaseValue: the curves with powers, roots or trigonometry, for t already in [0, 1].
 float EaseCurve(Ease ease, float t);
 
-// t in [0, 1]. The polynomial curves are computed where they are called: a tween's advance then
-// costs no call for the commonest eases.
-inline float EaseValue(Ease e, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+// For t already in [0, 1]. The polynomial curves are computed where they are called: a tween's
+// advance then costs no call for the commonest eases.
+inline float EaseValueInRange(Ease e, float t) {
     switch (e) {
     case Ease::Linear: return t;
     case Ease::InQuad: return t * t;
@@ -55,5 +54,7 @@ inline float EaseValue(Ease e, float t) {
     default: return EaseCurve(e, t);
     }
 }
+
+inline float EaseValue(Ease e, float t) { return EaseValueInRange(e, std::clamp(t, 0.0f, 1.0f)); } // t in [0, 1]
 
 } // namespace qv

@@ -59,7 +59,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     Extras& x = X();
     x.loops = loops;
     x.loopType = type;
-    SetFlag(flags_, kBackwards, type == LoopType::Yoyo && x.cycle % 2 == 1);
+    backwards_ = type == LoopType::Yoyo && x.cycle % 2 == 1;
     return *this;
 }
 
@@ -303,10 +303,9 @@ void TweenManager::Step(Tween& t, double step) {
         t.elapsed_ = std::max(0.0, t.elapsed_ - t.duration_);
         ++x.cycle;
     }
-    const bool backwards = x.loopType == LoopType::Yoyo && (x.cycle % 2 == 1);
-    SetFlag(t.flags_, Tween::kBackwards, backwards);
+    t.backwards_ = x.loopType == LoopType::Yoyo && (x.cycle % 2 == 1);
     const float frac = finished ? 1.0f : float(t.elapsed_ / t.duration_);
-    Apply(t, EaseValue(t.ease_, backwards ? 1 - frac : frac));
+    Apply(t, EaseValue(t.ease_, t.backwards_ ? 1 - frac : frac));
     if (finished) Complete(t);
 }
 
@@ -320,15 +319,15 @@ void TweenManager::Advance(float dt) {
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *active_[i];
         // The commonest case, a running field tween in the middle of a cycle, in place; the
-        // rest as Step has it. Both compute the same values the same way. (A started tween that
-        // is not killed has a duration: with none it completed when it started.)
-        if ((t.flags_ & ~Tween::kBackwards) == (Tween::kStarted | Tween::kField)) {
+        // rest as Step has it. Both compute the same values the same way, the fraction here
+        // already in [0, 1]. (A started tween that is not killed has a duration: with none it
+        // completed when it started.)
+        if (t.flags_ == (Tween::kStarted | Tween::kField)) {
             const double elapsed = t.elapsed_ + step;
-            if (elapsed < t.duration_ - kTimeEpsilon) {
+            if (elapsed < t.duration_ - kTimeEpsilon && elapsed >= 0) {
                 t.elapsed_ = elapsed;
-                const bool backwards = (t.flags_ & Tween::kBackwards) != 0;
                 const float frac = float(elapsed / t.duration_);
-                const float e = EaseValue(t.ease_, backwards ? 1 - frac : frac);
+                const float e = EaseValueInRange(t.ease_, t.backwards_ ? 1 - frac : frac);
                 *t.field_ = t.fieldStart_ + (t.fieldEnd_ - t.fieldStart_) * e;
                 continue;
             }

@@ -49,8 +49,7 @@ private:
         kKilled = 4,
         kCheckOwner = 8, // the advance asks whether the owner still lives
         kDelayed = 16,
-        kBackwards = 32, // in a back-and-forth cycle's way back
-        kField = 64,     // tweens field_, not through callbacks
+        kField = 32, // tweens field_, not through callbacks
     };
     struct Extras; // what the advance does not read every frame: in the manager, beside the tween
     Extras& X() const;
@@ -65,6 +64,7 @@ private:
     float fieldStart_ = 0, fieldEnd_ = 0;
     Ease ease_ = Ease::OutQuad;
     uint8_t flags_ = 0;
+    bool backwards_ = false; // in a back-and-forth cycle's way back
 };
 
 // A handle that reads as absent once the tween has ended.
