@@ -71,16 +71,27 @@ struct LookSettings {
 };
 LookSettings LookOf(RenderQuality q);
 
-// The sun's shadow map for this frame: the depth texture and how world points map into it.
-struct ShadowState {
+// One depth map from the sun and what it holds: its light's view, then each caster's mesh and
+// pose (and joints). When a frame's casters and view are the same, the map is kept.
+struct ShadowLayer {
     GLuint fbo = 0, depth = 0;
+    std::vector<std::uint32_t> meshes;
+    std::vector<glm::mat4> poses;
+};
+// The sun's shadow map for this frame: the depth texture and how world points map into it.
+// Casters that have kept their pose a while are drawn into a map of their own, kept while they
+// stay; the ones that move are drawn each frame over a copy of it. In play only the moving
+// targets are drawn again, not the houses and trees around them.
+struct ShadowState {
+    static constexpr long long kSettleFrames = 30; // frames a caster keeps its pose before it counts as still
+    GLuint depth = 0; // the map this frame's passes read: still's, or live's when something moves
     int size = 0;
     bool active = false;    // drawn this frame
     glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
-    // What the map holds: its light's view, then each caster's mesh and pose (and joints). When a
-    // frame's casters and view are the same, the map is kept instead of drawn again.
-    std::vector<std::uint32_t> meshes;
-    std::vector<glm::mat4> poses;
+    ShadowLayer still, live;
+    // Each caster's mesh and pose (hashed) and the frame it was first seen so.
+    std::unordered_map<std::uint64_t, long long> since;
+    long long frame = 0;
 };
 // The window's scene when it is multisampled or drawn smaller than the window, resolved (and
 // stretched) into the window before the UI draws.
@@ -168,6 +179,9 @@ struct RenderDevice::Impl {
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
     // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
     void DrawShadowMap(const CameraPass& main, const LookSettings& look);
+    // Draws these items of `main` into the bound depth map (RenderLook.cpp).
+    void DrawCasters(const CameraPass& main, const glm::mat4& lightViewProj, const std::vector<std::size_t>& rigid,
+                     std::vector<std::size_t> skinned);
     // Binds the mesh program variant of this shading mode (0 lit, 1 unlit, 2 particle) at the
     // quality's look, built on first use, with the uniforms of `pass` (the pass being drawn).
     const MeshProgram& UseMesh(int mode, bool skinned);
