@@ -362,13 +362,15 @@ void Scene::RunFirstSteps(size_t created) {
     std::vector<Entry> heap;
     std::vector<Ref<Component>> wait, started;
     size_t passed = 0;
+    // The list is cleared after each take, so its entries are moved, not copied (a copy of a Ref
+    // is two atomic counts, and a world map starts thousands of components at once).
     auto take = [&] {
         for (auto& r : toStart_) {
             Component* c = r.get();
             if (!c || c->started_ || !c->live_) continue; // listed again when it becomes live
-            if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(r);
+            if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(std::move(r));
             else {
-                heap.emplace_back(c->sceneIndex_, r);
+                heap.emplace_back(c->sceneIndex_, std::move(r));
                 std::push_heap(heap.begin(), heap.end(), later);
             }
         }
@@ -384,7 +386,7 @@ void Scene::RunFirstSteps(size_t created) {
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
             c->Start();
-            started.push_back(e.second);
+            started.push_back(std::move(e.second));
         }
         take();
     }
