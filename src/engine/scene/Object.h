@@ -8,30 +8,20 @@ namespace qv {
 
 class Object {
 public:
-    Object() = default;
+    Object() : life_(std::make_shared<char>(0)) {}
     // A copy is a new object with its own lifetime.
-    Object(const Object&) {}
+    Object(const Object&) : life_(std::make_shared<char>(0)) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() = default;
 
-    // Made when first asked for (on the game's thread, like every Ref): most objects are never
-    // referred to, a world map's thousands of parts among them, and each token is an allocation.
-    std::weak_ptr<char> LifeToken() const {
-        if (!life_ && !ended_) life_ = std::make_shared<char>(0);
-        return life_;
-    }
-    bool IsAlive() const { return !ended_; }
+    std::weak_ptr<char> LifeToken() const { return life_; }
+    bool IsAlive() const { return life_ != nullptr; }
 
 protected:
-    // Every Ref to this object reads absent from now on.
-    void EndLife() {
-        life_.reset();
-        ended_ = true;
-    }
+    void EndLife() { life_.reset(); } // every Ref to this object reads absent from now on
 
 private:
-    mutable std::shared_ptr<char> life_;
-    bool ended_ = false;
+    std::shared_ptr<char> life_;
 };
 
 // Type-erased view of one Ref, used by field visitors (prefab loading, template copies). Made
