@@ -575,6 +575,7 @@ int RunAutoplay(const Options& given) {
         line("game logic and physics (GameHost::Frame CPU)", windowTimes.logicMs);
         line("input (the window's events, CPU)", windowTimes.inputMs);
         line("drawing and presenting (wall)", windowTimes.drawMs);
+        line("building shaders ahead, in frames without the world (wall)", windowTimes.aheadMs);
         std::fflush(stdout);
     }
     // Missions passed in a profile that was never stored are not passed.

@@ -323,14 +323,50 @@ Bitmap HalfSize(const Bitmap& src) {
     return dst;
 }
 
-void Upload(GLuint tex, const Bitmap& img, Filter filter) {
+int PowerOfTwoAbove(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// `img` in the corner of a texture whose sides are powers of two, its last row and column
+// repeated to the far sides: sampled up to the image's own edge (or past it) that gives what
+// clamping to the edge gives. A software rasteriser generates new code for each texture whose
+// sides differ in being powers of two, so the interface's sprites share one program this way.
+Bitmap PaddedToPowersOfTwo(const Bitmap& img) {
+    Bitmap out;
+    out.width = PowerOfTwoAbove(img.width);
+    out.height = PowerOfTwoAbove(img.height);
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            std::copy_n(img.Pixel(std::min(x, img.width - 1), std::min(y, img.height - 1)), 4, out.Pixel(x, y));
+    return out;
+}
+
+// Returns the image's share of the texture (1, 1 unless it was padded).
+glm::vec2 Upload(GLuint tex, const Bitmap& img, Filter filter) {
     const bool smooth = filter == Filter::Mipmapped;
     // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
     Bitmap level = img;
     FlipRows(level);
+    glm::vec2 share(1.0f);
+    if (filter == Filter::Linear) { // interface sprites (mipmapped ones keep their size: the chain would change)
+        static const GLint most = [] {
+            GLint n = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+            return n;
+        }();
+        if (PowerOfTwoAbove(img.width) <= most && PowerOfTwoAbove(img.height) <= most &&
+            (PowerOfTwoAbove(img.width) != img.width || PowerOfTwoAbove(img.height) != img.height)) {
+            level = PaddedToPowersOfTwo(level);
+            share = {float(img.width) / float(level.width), float(img.height) / float(level.height)};
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     smooth                     ? GL_LINEAR_MIPMAP_LINEAR
                     : filter == Filter::Linear ? GL_LINEAR
@@ -352,6 +388,7 @@ void Upload(GLuint tex, const Bitmap& img, Filter filter) {
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.0f));
         }
     }
+    return share;
 }
 } // namespace
 
@@ -376,7 +413,7 @@ TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
     }
     GlTexture t;
     glGenTextures(1, &t.tex);
-    Upload(t.tex, image, Filter(filter));
+    t.uvScale = Upload(t.tex, image, Filter(filter));
     t.w = image.width;
     t.h = image.height;
     const std::uint32_t id = nextId++;
@@ -388,7 +425,7 @@ TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
 void RenderDevice::UpdateTexture(TextureHandle h, const Bitmap& image) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || image.Empty()) return;
-    Upload(it->second.tex, image, Filter::Mipmapped);
+    it->second.uvScale = Upload(it->second.tex, image, Filter::Mipmapped);
     it->second.w = image.width;
     it->second.h = image.height;
     ++impl_->stats.textureUploads;

@@ -1,3 +1,4 @@
+#include <cstdio>
 // What the quality presets add to a frame: the sun's shadow map, skinned meshes, and the
 // multisampled scene of the window.
 #include <algorithm>
@@ -110,15 +111,14 @@ glm::mat4 FitToView(const CameraPass& pass, glm::vec3 lightDir, float reach, int
 
 } // namespace
 
-void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSettings& look) {
+bool RenderDevice::Impl::ShadowMapOf(int size) {
     ShadowState& s = shadowMap;
-    s.active = false;
-    if (look.shadowSize <= 0) return;
-    if (s.size != look.shadowSize) {
+    if (s.size < 0) return false;
+    if (s.size != size) {
         if (!s.depth) glGenTextures(1, &s.depth);
         glBindTexture(GL_TEXTURE_2D, s.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, look.shadowSize, look.shadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -133,16 +133,22 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            LogError("renderer: no shadow map of " + std::to_string(look.shadowSize) + " texels (status " +
+            LogError("renderer: no shadow map of " + std::to_string(size) + " texels (status " +
                      std::to_string(status) + "); shadows are off");
             s.size = -1; // do not retry every frame
-            return;
+            return false;
         }
-        s.size = look.shadowSize;
+        s.size = size;
         s.meshes.clear();
         s.poses.clear();
     }
-    if (s.size != look.shadowSize) return;
+    return true;
+}
+
+void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSettings& look) {
+    ShadowState& s = shadowMap;
+    s.active = false;
+    if (look.shadowSize <= 0 || !ShadowMapOf(look.shadowSize)) return;
 
     const glm::vec3 dir = glm::normalize(main.light.direction);
     const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
@@ -226,15 +232,7 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
         ++stats.drawCalls;
         first = end;
     }
-    if (!skinned.empty() && !shadowSkinned.prog) {
-        std::string err;
-        shadowSkinned.prog =
-            CompileProgram(VariantSource(shaders::kShadowVs, 1, 0, 0, 0).c_str(), shaders::kShadowFs, &err);
-        if (!shadowSkinned.prog) LogError("renderer: skinned shadow casters: " + err);
-        shadowSkinned.viewProj = glGetUniformLocation(shadowSkinned.prog, "uViewProj");
-        shadowSkinned.joints = glGetUniformLocation(shadowSkinned.prog, "uJoints");
-    }
-    if (!shadowSkinned.prog) skinned.clear();
+    if (!skinned.empty() && !SkinnedShadow().prog) skinned.clear();
     if (!skinned.empty()) {
         glUseProgram(shadowSkinned.prog);
         glUniformMatrix4fv(shadowSkinned.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -275,27 +273,42 @@ MeshProgram MeshProgramOf(GLuint prog) {
             loc("uJoints")};
 }
 
+const ShadowProgram& RenderDevice::Impl::SkinnedShadow() {
+    if (shadowSkinnedTried) return shadowSkinned;
+    shadowSkinnedTried = true; // one try: a caster that does not build is left out, logged once
+    std::string err;
+    shadowSkinned.prog =
+        CompileProgram(VariantSource(shaders::kShadowVs, 1, 0, 0, 0).c_str(), shaders::kShadowFs, &err);
+    ++stats.programsBuilt;
+    if (!shadowSkinned.prog) LogError("renderer: skinned shadow casters: " + err);
+    shadowSkinned.viewProj = glGetUniformLocation(shadowSkinned.prog, "uViewProj");
+    shadowSkinned.joints = glGetUniformLocation(shadowSkinned.prog, "uJoints");
+    return shadowSkinned;
+}
+
+const MeshProgram& RenderDevice::Impl::MeshVariant(int mode, bool skinned, int linear, int taps) {
+    // The variant the device was made with (see kMeshVs).
+    if (!skinned && mode == 0 && linear == 1 && taps == 1) return mesh;
+    const int key = VariantKey(skinned, mode, linear, taps);
+    auto it = meshVariants.find(key);
+    if (it == meshVariants.end()) {
+        std::string err;
+        std::string vs = VariantSource(shaders::kMeshVs, int(skinned), mode, linear, taps);
+        if (failVariant && failVariant(key)) vs += "this does not compile\n";
+        const std::string fs = VariantSource(shaders::kMeshFs, int(skinned), mode, linear, taps);
+        const GLuint prog = CompileProgram(vs.c_str(), fs.c_str(), &err);
+        ++stats.programsBuilt;
+        // A variant that does not build draws with the built-in one rather than not at all.
+        if (!prog) LogError("renderer: mesh program variant " + std::to_string(key) + ": " + err);
+        it = meshVariants.emplace(key, prog ? MeshProgramOf(prog) : mesh).first;
+    }
+    return it->second;
+}
+
 const MeshProgram& RenderDevice::Impl::UseMesh(int mode, bool skinned) {
     const LookSettings look = LookOf(quality);
     const int taps = shadowMap.active && look.shadowTaps > 0 ? look.shadowTaps : 0;
-    const int linear = look.linear ? 1 : 0;
-    // The variant the device was made with (see kMeshVs).
-    const bool builtIn = !skinned && mode == 0 && linear == 1 && taps == 1;
-    const int key = int(skinned) | mode << 1 | linear << 3 | taps << 4;
-    const MeshProgram* p = &mesh;
-    if (!builtIn) {
-        auto it = meshVariants.find(key);
-        if (it == meshVariants.end()) {
-            std::string err;
-            const GLuint prog =
-                CompileProgram(VariantSource(shaders::kMeshVs, int(skinned), mode, linear, taps).c_str(),
-                               VariantSource(shaders::kMeshFs, int(skinned), mode, linear, taps).c_str(), &err);
-            // A variant that does not build draws with the built-in one rather than not at all.
-            if (!prog) LogError("renderer: mesh program variant " + std::to_string(key) + ": " + err);
-            it = meshVariants.emplace(key, prog ? MeshProgramOf(prog) : mesh).first;
-        }
-        p = &it->second;
-    }
+    const MeshProgram* p = &MeshVariant(mode, skinned, look.linear ? 1 : 0, taps);
     if (p->prog != boundMesh) {
         glUseProgram(p->prog);
         boundMesh = p->prog;
@@ -407,6 +420,7 @@ void RenderDevice::Impl::ResolveScene(int w, int h) {
 }
 
 void RenderDevice::Impl::DestroyLook() {
+    DestroyAhead();
     if (shadowMap.fbo) glDeleteFramebuffers(1, &shadowMap.fbo);
     if (shadowMap.depth) glDeleteTextures(1, &shadowMap.depth);
     if (sceneTarget.fbo) glDeleteFramebuffers(1, &sceneTarget.fbo);
