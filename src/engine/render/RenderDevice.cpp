@@ -465,15 +465,18 @@ GLuint RenderDevice::Impl::ResolveTexture(TextureHandle h) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            // Coverage lives in the red channel; sample it as white with that alpha.
-            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
         if (gp.version != ap.version) {
+            // White with the glyphs' coverage as alpha: the same format and sampling as the
+            // interface's sprites, so a software rasteriser draws text and sprites with one
+            // generated program instead of building a second for the first frame.
+            std::vector<std::uint8_t> rgba(ap.pixels.size() * 4, 255);
+            for (std::size_t i = 0; i < ap.pixels.size(); ++i) rgba[i * 4 + 3] = ap.pixels[i];
             glBindTexture(GL_TEXTURE_2D, gp.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::kSize, AtlasPage::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         ap.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, AtlasPage::kSize, AtlasPage::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.data());
             gp.version = ap.version;
             ++stats.textureUploads;
         }
