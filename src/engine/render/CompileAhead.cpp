@@ -25,7 +25,8 @@ std::vector<AheadItem> AheadItems(const LookSettings& look) {
         out.push_back({K::Mesh, t, blend, skinned, mode, tp, texture});
     };
     // What every stage draws: lit and unlit meshes, opaque and blended, particles, the sky, lines.
-    out.push_back({K::Ui, K::Window, true}); // an untextured quad, as soon as the title is tapped
+    out.push_back({K::Ui, K::Window, true});                 // an untextured quad, as soon as the title is tapped
+    out.push_back({K::Ui, K::Window, true, false, 0, 0, 3}); // a camera's picture in the interface
     if (shadows) out.push_back({K::Shadow, K::ShadowMap});
     for (K::Target t : targets) {
         for (int mode : {0, 1})
@@ -35,7 +36,10 @@ std::vector<AheadItem> AheadItems(const LookSettings& look) {
         out.push_back({K::Sky, t});
         for (bool blend : {false, true}) out.push_back({K::Lines, t, blend});
     }
-    // Textured models, then skinned ones, then all of it without the shadow map.
+    // Screens showing a camera's picture, textured models, then skinned ones, then all of it
+    // without the shadow map.
+    for (K::Target t : {K::Window, K::Scene})
+        for (bool blend : {false, true}) mesh(t, 1, blend, taps, false, 3);
     for (K::Target t : targets)
         for (int texture : {1, 2})
             for (int mode : {0, 1})
@@ -55,26 +59,19 @@ std::vector<AheadItem> AheadItems(const LookSettings& look) {
 }
 
 namespace {
-// A 1 x 1 target made as the scene's (renderbuffers, `samples` > 0 multisampled) or, with a
-// `texture` given, as a render target's (its colour in that texture): RGBA8, depth 24, stencil 8.
-// 0 when the driver refuses.
-GLuint TinyTarget(GLuint* rbs, int samples, GLuint texture = 0) {
+// A 1 x 1 target made as the scene's (see SceneFramebuffer): RGBA8, depth 24 and stencil 8, in
+// renderbuffers, multisampled when `samples` > 0. 0 when the driver refuses.
+GLuint TinyTarget(GLuint* rbs, int samples) {
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
-    glGenRenderbuffers(texture ? 1 : 2, rbs);
+    glGenRenderbuffers(2, rbs);
     glBindRenderbuffer(GL_RENDERBUFFER, rbs[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 1, 1);
+    glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, 1, 1);
-    if (texture) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    } else {
-        glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 1, 1);
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (texture) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    else glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[1]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (ok) return fbo;
@@ -135,9 +132,8 @@ bool RenderDevice::Impl::CompileNextAhead() {
         if (!ahead.sceneFbo) ahead.sceneFbo = TinyTarget(ahead.rbs, samples > 1 ? samples : 0);
         fbo = ahead.sceneFbo;
     } else if (it.target == AheadItem::RenderTarget) {
-        if (!ahead.color) glGenTextures(1, &ahead.color);
-        if (!ahead.targetFbo) ahead.targetFbo = TinyTarget(ahead.rbs + 2, 0, ahead.color);
-        fbo = ahead.targetFbo;
+        const auto t = targets.find(ahead.target.id);
+        fbo = t == targets.end() ? 0 : t->second.fbo;
     } else if (it.target == AheadItem::ShadowMap) {
         fbo = ShadowMapOf(look.shadowSize) ? shadowMap.fbo : 0;
     }
@@ -146,7 +142,9 @@ bool RenderDevice::Impl::CompileNextAhead() {
         return ahead.next < ahead.items.size();
     }
     GLuint texture = white;
-    if (it.texture > 0) {
+    if (it.texture == 3) {
+        texture = ResolveTexture(targets.count(ahead.target.id) ? targets[ahead.target.id].color : TextureHandle{});
+    } else if (it.texture > 0) {
         TextureHandle& t = ahead.mip[it.texture - 1];
         if (!t) t = MakeTexture(Grey(it.texture == 1 ? 2 : 3), 2);
         texture = ResolveTexture(t);
@@ -255,10 +253,8 @@ bool RenderDevice::Impl::CompileNextAhead() {
 }
 
 void RenderDevice::Impl::DestroyAhead() {
-    for (GLuint fbo : {ahead.sceneFbo, ahead.targetFbo})
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-    glDeleteRenderbuffers(3, ahead.rbs);
-    if (ahead.color) glDeleteTextures(1, &ahead.color);
+    if (ahead.sceneFbo) glDeleteFramebuffers(1, &ahead.sceneFbo);
+    glDeleteRenderbuffers(2, ahead.rbs); // the render target goes with the others
     if (ahead.vao) {
         const GLuint vaos[] = {ahead.vao, ahead.skinVao};
         glDeleteVertexArrays(2, vaos);
@@ -266,7 +262,11 @@ void RenderDevice::Impl::DestroyAhead() {
     }
 }
 
-bool RenderDevice::CompileAhead() { return impl_->CompileNextAhead(); }
+bool RenderDevice::CompileAhead() {
+    // A render target made as the game's are, so its draws meet the same generated code.
+    if (!impl_->ahead.target) impl_->ahead.target = CreateRenderTarget(1, 1);
+    return impl_->CompileNextAhead();
+}
 
 void RenderDevice::FailMeshVariantsForTesting(std::function<bool(int)> fails) { impl_->failVariant = std::move(fails); }
 

@@ -70,7 +70,8 @@ struct AheadItem {
     enum Target { Window, Scene, RenderTarget, ShadowMap } target = Window;
     bool blend = false, skinned = false;
     int mode = 0, taps = 0; // the mesh variant's shading mode and shadow taps (see kMeshVs)
-    int texture = 0;        // unit 0: 0 white, 1 a mipmapped power-of-two texture, 2 another size
+    // Unit 0: 0 white, 1 a mipmapped power-of-two texture, 2 another size, 3 a render target's.
+    int texture = 0;
 };
 
 // What each quality preset turns on (see LookOf).
@@ -178,7 +179,8 @@ struct RenderDevice::Impl {
         int quality = -1;
         std::vector<AheadItem> items;
         std::size_t next = 0;
-        GLuint sceneFbo = 0, targetFbo = 0, rbs[3] = {}, color = 0, vao = 0, skinVao = 0, bufs[3] = {};
+        GLuint sceneFbo = 0, rbs[2] = {}, vao = 0, skinVao = 0, bufs[3] = {};
+        RenderTargetHandle target;
         TextureHandle mip[2];
     } ahead;
     ShadowState shadowMap;
