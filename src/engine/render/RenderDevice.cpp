@@ -338,9 +338,16 @@ Bitmap PaddedToPowersOfTwo(const Bitmap& img) {
     out.width = PowerOfTwoAbove(img.width);
     out.height = PowerOfTwoAbove(img.height);
     out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x)
-            std::copy_n(img.Pixel(std::min(x, img.width - 1), std::min(y, img.height - 1)), 4, out.Pixel(x, y));
+    const std::size_t row = std::size_t(img.width) * 4, outRow = std::size_t(out.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* o = out.rgba.data() + std::size_t(y) * outRow;
+        if (y >= img.height) { // rows past the image repeat its last one, padding included
+            std::copy_n(o - outRow, outRow, o);
+            continue;
+        }
+        std::copy_n(img.rgba.data() + std::size_t(y) * row, row, o);
+        for (std::size_t x = row; x < outRow; x += 4) std::copy_n(o + row - 4, 4, o + x);
+    }
     return out;
 }
 
