@@ -12,6 +12,7 @@
 #include "components/MeshFilter.h"
 #include "components/Renderer.h"
 #include "platform/Platform.h"
+#include "render/RenderDeviceImpl.h"
 #include "render/SceneRenderer.h"
 #include "scene/Scene.h"
 #include "ui/Canvas.h"
@@ -82,6 +83,37 @@ TEST_F(Look, AShadowKeptWhileNothingMovesFollowsItsCasterOnceItDoes) {
     cam.items[1].world = glm::translate(glm::mat4(1.0f), glm::vec3(-2.0f, 1.5f, 5.0f));
     img = Draw(cam, RenderQuality::Medium);
     EXPECT_LT(AtWorld(img, cam, second).x, AtWorld(img, cam, first).x - 25) << "moved, it follows";
+}
+
+TEST_F(Look, StillAndMovingCastersBothShadeWhileOneMovesAndAGoneOneLeavesNoShadow) {
+    // Two boxes; once both have stood long enough to be kept as still, the right one moves every
+    // frame (drawn over a copy of the still one's map), then steps over, then the left one goes.
+    qv::CameraPass cam = Camera();
+    cam.view = qv::ViewMatrix({0, 4, -3}, qv::EulerToQuat({30, 0, 0}));
+    cam.light.direction = glm::normalize(glm::vec3(0.6f, -1.0f, 0.0f));
+    cam.items.push_back(Item(PrimitiveDesc::Plane(40, 40), {0, 0, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    cam.items.push_back(Item(PrimitiveDesc::Box(), {-2, 1.5f, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    cam.items.push_back(Item(PrimitiveDesc::Box(), {1, 1.5f, 5}, {0.9f, 0.9f, 0.9f, 1}));
+    const glm::vec3 underLeft{-1.1f, 0, 5}, underRight{2.2f, 0, 5}, underStepped{0.4f, 0, 5}, sunlit{-0.5f, 0, 3.5f};
+    auto shaded = [&](const qv::Bitmap& img, glm::vec3 at) {
+        return AtWorld(img, cam, at).x < AtWorld(img, cam, sunlit).x - 25;
+    };
+    for (long long i = 0; i <= qv::ShadowState::kSettleFrames; ++i) Draw(cam, RenderQuality::Medium);
+    qv::Bitmap img;
+    for (int k = 1; k <= 3; ++k) {
+        cam.items[2].world = glm::translate(glm::mat4(1.0f), glm::vec3(1.0f + 0.02f * float(k), 1.5f, 5.0f));
+        img = Draw(cam, RenderQuality::Medium);
+    }
+    EXPECT_TRUE(shaded(img, underLeft)) << "the still box keeps its shadow while the other moves";
+    EXPECT_TRUE(shaded(img, underRight)) << "the moving box casts too";
+    cam.items[2].world = glm::translate(glm::mat4(1.0f), glm::vec3(-0.5f, 1.5f, 5.0f));
+    img = Draw(cam, RenderQuality::Medium);
+    EXPECT_TRUE(shaded(img, underStepped)) << "the moving box's shadow follows it";
+    EXPECT_FALSE(shaded(img, underRight)) << "and leaves where it was";
+    cam.items.erase(cam.items.begin() + 1);
+    img = Draw(cam, RenderQuality::Medium);
+    EXPECT_FALSE(shaded(img, underLeft)) << "a still caster that goes takes its shadow along";
+    EXPECT_TRUE(shaded(img, underStepped));
 }
 
 TEST_F(Look, ToneMapKeepsBrightSnowBelowWhiteAndInOrder) {

@@ -389,6 +389,74 @@ TEST_F(Tweens, ColourTweensAllChannelsFadeOnlyAlpha) {
     EXPECT_NEAR(f.a, 0.5f, 1e-5f);
 }
 
+// A tween's owner may die by another road than its target: a tween moved to another key, one
+// owned by a component (its target or not), one on a scene other than its node's. None may
+// write to its freed owner (the sanitized build catches that) or go on moving what stays.
+TEST_F(Tweens, EveryOwnerEndsItsTweensWhereverTheyAreKept) {
+    enum class Way { Retargeted, ComponentOwned, ComponentOwnedNodeTarget, OtherScene };
+    for (Way way : {Way::Retargeted, Way::ComponentOwned, Way::ComponentOwnedNodeTarget, Way::OtherScene}) {
+        SCOPED_TRACE(int(way));
+        Node* m = scene.CreateNode("M");
+        std::unique_ptr<Scene> other;
+        if (way == Way::OtherScene) other = std::make_unique<Scene>(); // now current: the tween goes there
+        TweenManager& tweens = other ? other->Tweens() : scene.Tweens();
+        int key = 0;
+        Tween& t = DOLocalMoveX(m, 1, 1).SetEase(Ease::Linear).SetLoops(-1).OnComplete(Note("ended"));
+        const bool byComponent = way == Way::ComponentOwned || way == Way::ComponentOwnedNodeTarget;
+        Component* owner = byComponent ? Rec(m, "r") : nullptr;
+        if (way == Way::Retargeted) t.SetTarget(&key);
+        if (way == Way::ComponentOwned) t.SetTarget(owner);
+        if (owner) t.SetLink(owner);
+        const TweenHandle h(t);
+        const auto frame = [&] { other ? other->Frame(0.25f) : Frames(1, 0.25f); };
+        frame();
+        if (byComponent) {
+            Destroy(owner);
+            Frames(1, 0.25f); // removed at the end of this frame
+            const float x = m->localPosition.x;
+            Frames(2, 0.25f);
+            EXPECT_EQ(m->localPosition.x, x) << "the node stays; its owner's tween stopped";
+        } else {
+            DestroyImmediate(m);
+            frame();
+        }
+        EXPECT_FALSE(h.IsActive());
+        EXPECT_EQ(tweens.Count(), 0u);
+        EXPECT_FALSE(tweens.IsTweening(&key));
+        EXPECT_FALSE(tweens.IsTweening(m));
+        EXPECT_TRUE(done.empty());
+        if (byComponent) DestroyImmediate(m);
+    }
+}
+
+// Tweens that end give their room to new ones: a live tween's reference and handle keep reaching
+// it, and an ended tween's handle never reaches the tween made in its place.
+TEST_F(Tweens, EndedTweensMakeRoomWithoutDisturbingTheLiveOnes) {
+    Tween& slow = DOLocalMoveX(n, 10, 100).SetEase(Ease::Linear);
+    const TweenHandle slowHandle(slow);
+    std::vector<TweenHandle> ended;
+    int completions = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<TweenHandle> now;
+        for (int i = 0; i < 700; ++i) {
+            Node* m = scene.CreateNode("M");
+            now.push_back(DOLocalMoveY(m, 1, 0.25f).OnComplete([&] { ++completions; }));
+            if (i % 2) DOKill(m);
+        }
+        Frames(1, 0.25f);
+        for (const TweenHandle& h : ended) EXPECT_FALSE(h.IsActive());
+        ended.insert(ended.end(), now.begin(), now.end());
+    }
+    EXPECT_EQ(completions, 3 * 350);
+    for (const TweenHandle& h : ended) EXPECT_FALSE(h.IsActive());
+    ASSERT_TRUE(slowHandle.IsActive());
+    EXPECT_EQ(slowHandle.get(), &slow);
+    EXPECT_EQ(slow.Target(), n);
+    EXPECT_NEAR(slow.Elapsed(), 0.75f, 1e-5f);
+    EXPECT_NEAR(n->localPosition.x, 0.075f, 1e-5f);
+    EXPECT_EQ(scene.Tweens().Count(), 1u);
+}
+
 TEST(TweenWithoutScene, IsReportedAndNeverRuns) {
     ASSERT_EQ(TweenManager::Current(), nullptr);
     LogCapture cap;

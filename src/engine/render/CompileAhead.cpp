@@ -27,7 +27,10 @@ std::vector<AheadItem> AheadItems(const LookSettings& look) {
     // What every stage draws: lit and unlit meshes, opaque and blended, particles, the sky, lines.
     out.push_back({K::Ui, K::Window, true});                 // an untextured quad, as soon as the title is tapped
     out.push_back({K::Ui, K::Window, true, false, 0, 0, 3}); // a camera's picture in the interface
-    if (shadows) out.push_back({K::Shadow, K::ShadowMap});
+    if (shadows) {
+        out.push_back({K::Shadow, K::ShadowMap});
+        out.push_back({K::ShadowCopy, K::ShadowMap});
+    }
     for (K::Target t : targets) {
         for (int mode : {0, 1})
             for (bool blend : {false, true}) mesh(t, mode, blend, taps);
@@ -135,7 +138,7 @@ bool RenderDevice::Impl::CompileNextAhead() {
         const auto t = targets.find(ahead.target.id);
         fbo = t == targets.end() ? 0 : t->second.fbo;
     } else if (it.target == AheadItem::ShadowMap) {
-        fbo = ShadowMapOf(look.shadowSize) ? shadowMap.fbo : 0;
+        fbo = ShadowMapOf(look.shadowSize) ? shadowMap.still.fbo : 0;
     }
     if (!fbo && it.target != AheadItem::Window) {
         stats = kept;
@@ -180,7 +183,7 @@ bool RenderDevice::Impl::CompileNextAhead() {
         glUniform1i(p.shadowMap, 1);
         if (it.taps > 0 && ShadowMapOf(look.shadowSize)) {
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, shadowMap.depth);
+            glBindTexture(GL_TEXTURE_2D, shadowMap.still.depth);
             glActiveTexture(GL_TEXTURE0);
         }
         glEnable(GL_CULL_FACE);
@@ -191,6 +194,13 @@ bool RenderDevice::Impl::CompileNextAhead() {
         glFrontFace(GL_CCW);
         break;
     }
+    case AheadItem::ShadowCopy: // the still casters' depth under the moving ones (see DrawShadowMap)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, shadowMap.still.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap.live.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, 1, 1, 0, 0, 1, 1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        shadowMap.live.meshes.clear(); // what it holds is no longer what it says
+        break;
     case AheadItem::Shadow: {
         const ShadowProgram& p = it.skinned ? SkinnedShadow() : shadow;
         if (!p.prog) break;

@@ -64,7 +64,7 @@ struct ShadowProgram { // depth from the sun
 // One program and GL state the game draws with, drawn once ahead of need (CompileAhead.cpp): a
 // software rasteriser generates its machine code per program and state at the first draw with them.
 struct AheadItem {
-    enum Kind { Mesh, Sky, Lines, Ui, Shadow } kind = Mesh;
+    enum Kind { Mesh, Sky, Lines, Ui, Shadow, ShadowCopy } kind = Mesh;
     // The window, the scene's own target (renderbuffers; multisampled at High), a render target
     // (a texture to draw into), the shadow map: each has its own formats.
     enum Target { Window, Scene, RenderTarget, ShadowMap } target = Window;
@@ -93,16 +93,27 @@ inline int VariantKey(bool skinned, int mode, int linear, int taps) {
     return int(skinned) | mode << 1 | linear << 3 | taps << 4;
 }
 
-// The sun's shadow map for this frame: the depth texture and how world points map into it.
-struct ShadowState {
+// One depth map from the sun and what it holds: its light's view, then each caster's mesh and
+// pose (and joints). When a frame's casters and view are the same, the map is kept.
+struct ShadowLayer {
     GLuint fbo = 0, depth = 0;
+    std::vector<std::uint32_t> meshes;
+    std::vector<glm::mat4> poses;
+};
+// The sun's shadow map for this frame: the depth texture and how world points map into it.
+// Casters that have kept their pose a while are drawn into a map of their own, kept while they
+// stay; the ones that move are drawn each frame over a copy of it. In play only the moving
+// targets are drawn again, not the houses and trees around them.
+struct ShadowState {
+    static constexpr long long kSettleFrames = 30; // frames a caster keeps its pose before it counts as still
+    GLuint depth = 0; // the map this frame's passes read: still's, or live's when something moves
     int size = 0;
     bool active = false;    // drawn this frame
     glm::mat4 matrix{1.0f}; // world -> [0, 1]^3
-    // What the map holds: its light's view, then each caster's mesh and pose (and joints). When a
-    // frame's casters and view are the same, the map is kept instead of drawn again.
-    std::vector<std::uint32_t> meshes;
-    std::vector<glm::mat4> poses;
+    ShadowLayer still, live;
+    // Each caster's mesh and pose (hashed) and the frame it was first seen so.
+    std::unordered_map<std::uint64_t, long long> since;
+    long long frame = 0;
 };
 // The window's scene when it is multisampled or drawn smaller than the window, resolved (and
 // stretched) into the window before the UI draws.
@@ -201,6 +212,9 @@ struct RenderDevice::Impl {
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
     // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
     void DrawShadowMap(const CameraPass& main, const LookSettings& look);
+    // Draws these items of `main` into the bound depth map (RenderLook.cpp).
+    void DrawCasters(const CameraPass& main, const glm::mat4& lightViewProj, const std::vector<std::size_t>& rigid,
+                     std::vector<std::size_t> skinned);
     // Binds the mesh program variant of this shading mode (0 lit, 1 unlit, 2 particle) at the
     // quality's look, built on first use, with the uniforms of `pass` (the pass being drawn).
     const MeshProgram& UseMesh(int mode, bool skinned);

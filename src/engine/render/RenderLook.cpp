@@ -1,4 +1,3 @@
-#include <cstdio>
 // What the quality presets add to a frame: the sun's shadow map, skinned meshes, and the
 // multisampled scene of the window.
 #include <algorithm>
@@ -111,36 +110,73 @@ glm::mat4 FitToView(const CameraPass& pass, glm::vec3 lightDir, float reach, int
 
 } // namespace
 
+namespace {
+
+// A depth texture of `size` texels a side that compares (for sampler2DShadow) and its framebuffer.
+bool MakeDepthLayer(ShadowLayer& l, int size) {
+    if (!l.depth) glGenTextures(1, &l.depth);
+    glBindTexture(GL_TEXTURE_2D, l.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!l.fbo) glGenFramebuffers(1, &l.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, l.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, l.depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    l.meshes.clear();
+    l.poses.clear();
+    return status == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// What a layer would hold with these casters under this light's view.
+void Contents(const CameraPass& main, const glm::mat4& lightViewProj, const std::vector<std::size_t>& items,
+              std::vector<std::uint32_t>& meshes, std::vector<glm::mat4>& poses) {
+    meshes.clear();
+    poses.assign(1, lightViewProj);
+    for (std::size_t i : items) {
+        const DrawItem& it = main.items[i];
+        meshes.push_back(it.mesh.id);
+        poses.push_back(it.world);
+        if (it.joints) poses.insert(poses.end(), it.joints->begin(), it.joints->end());
+    }
+}
+
+std::uint64_t PoseKey(const DrawItem& it) {
+    std::uint64_t h = 1469598103934665603ull ^ it.mesh.id;
+    const auto* p = reinterpret_cast<const unsigned char*>(&it.world);
+    for (std::size_t i = 0; i < sizeof it.world; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+void BeginDepthLayer(GLuint fbo, int size, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+} // namespace
+
 bool RenderDevice::Impl::ShadowMapOf(int size) {
     ShadowState& s = shadowMap;
     if (s.size < 0) return false;
     if (s.size != size) {
-        if (!s.depth) glGenTextures(1, &s.depth);
-        glBindTexture(GL_TEXTURE_2D, s.depth);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        if (!s.fbo) glGenFramebuffers(1, &s.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.depth, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (status != GL_FRAMEBUFFER_COMPLETE) {
-            LogError("renderer: no shadow map of " + std::to_string(size) + " texels (status " +
-                     std::to_string(status) + "); shadows are off");
+        const bool made = MakeDepthLayer(s.still, size) && MakeDepthLayer(s.live, size);
+        s.since.clear();
+        if (!made) {
+            LogError("renderer: no shadow map of " + std::to_string(size) + " texels; shadows are off");
             s.size = -1; // do not retry every frame
             return false;
         }
         s.size = size;
-        s.meshes.clear();
-        s.poses.clear();
     }
     return true;
 }
@@ -166,42 +202,67 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
             if (std::abs(p[k]) > 1.0f + r * unit[k]) return false;
         return true;
     };
-    std::vector<std::size_t> rigid, skinned;
+    // Still: a rigid caster seen with the same mesh and pose for kSettleFrames. Skinned ones move
+    // with their joints, so they count as moving.
+    ++s.frame;
+    std::unordered_map<std::uint64_t, long long> since;
+    std::vector<std::size_t> still, moving, skinned;
     for (std::size_t i = 0; i < main.items.size(); ++i) {
         const DrawItem& it = main.items[i];
         const auto m = meshes.find(it.mesh.id);
         if (m == meshes.end() || !CastsShadow(it)) continue;
-        if (it.joints) skinned.push_back(i);
-        else if (inLight(it, m->second)) rigid.push_back(i);
+        if (it.joints) {
+            skinned.push_back(i);
+            continue;
+        }
+        if (!inLight(it, m->second)) continue;
+        const std::uint64_t key = PoseKey(it);
+        const auto was = s.since.find(key);
+        const long long first = was == s.since.end() ? s.frame : was->second;
+        since.emplace(key, first);
+        (s.frame - first >= ShadowState::kSettleFrames ? still : moving).push_back(i);
     }
-    std::stable_sort(rigid.begin(), rigid.end(),
-                     [&](std::size_t a, std::size_t b) { return main.items[a].mesh.id < main.items[b].mesh.id; });
+    s.since = std::move(since);
+    auto byMesh = [&](std::size_t a, std::size_t b) { return main.items[a].mesh.id < main.items[b].mesh.id; };
+    std::stable_sort(still.begin(), still.end(), byMesh);
+    std::stable_sort(moving.begin(), moving.end(), byMesh);
     const glm::mat4 toTexture =
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    s.matrix = toTexture * lightViewProj;
+    s.active = true;
 
     std::vector<std::uint32_t> casters;
-    std::vector<glm::mat4> poses{lightViewProj};
-    casters.reserve(rigid.size() + skinned.size());
-    poses.reserve(rigid.size() + skinned.size() + 1);
-    for (const auto* list : {&rigid, &skinned})
-        for (std::size_t i : *list) {
-            const DrawItem& it = main.items[i];
-            casters.push_back(it.mesh.id);
-            poses.push_back(it.world);
-            if (it.joints) poses.insert(poses.end(), it.joints->begin(), it.joints->end());
-        }
-    if (casters == s.meshes && poses == s.poses) {
-        s.active = true; // nothing that casts moved: the map drawn before still holds
-        return;
+    std::vector<glm::mat4> poses;
+    Contents(main, lightViewProj, still, casters, poses);
+    const bool stillKept = casters == s.still.meshes && poses == s.still.poses;
+    if (!stillKept) {
+        s.still.meshes = std::move(casters);
+        s.still.poses = std::move(poses);
+        s.live.meshes.clear(); // its copy of the still casters is out of date
+        BeginDepthLayer(s.still.fbo, s.size, true);
+        DrawCasters(main, lightViewProj, still, {});
     }
-    s.meshes = std::move(casters);
-    s.poses = std::move(poses);
+    s.depth = s.still.depth;
+    if (moving.empty() && skinned.empty()) return;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(0, 0, s.size, s.size);
+    moving.insert(moving.end(), skinned.begin(), skinned.end());
+    Contents(main, lightViewProj, moving, casters, poses);
+    s.depth = s.live.depth;
+    if (stillKept && casters == s.live.meshes && poses == s.live.poses) return; // nothing moved since
+    s.live.meshes = std::move(casters);
+    s.live.poses = std::move(poses);
+    moving.resize(moving.size() - skinned.size());
+    // The still casters' depth, copied, under the moving ones.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.still.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.live.fbo);
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, s.size, s.size, 0, 0, s.size, s.size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    BeginDepthLayer(s.live.fbo, s.size, false);
+    DrawCasters(main, lightViewProj, moving, std::move(skinned));
+}
+
+void RenderDevice::Impl::DrawCasters(const CameraPass& main, const glm::mat4& lightViewProj,
+                                     const std::vector<std::size_t>& rigid, std::vector<std::size_t> skinned) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -220,6 +281,7 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(MeshInstance)), instances.data(),
                      GL_STREAM_DRAW);
     }
+    // Rigid casters come sorted by mesh: one instanced call per mesh.
     for (std::size_t first = 0; first < rigid.size();) {
         std::size_t end = first + 1;
         const std::uint32_t id = main.items[rigid[first]].mesh.id;
@@ -250,9 +312,6 @@ void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSetting
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    s.matrix = toTexture * lightViewProj;
-    s.active = true;
 }
 
 MeshProgram MeshProgramOf(GLuint prog) {
@@ -421,8 +480,10 @@ void RenderDevice::Impl::ResolveScene(int w, int h) {
 
 void RenderDevice::Impl::DestroyLook() {
     DestroyAhead();
-    if (shadowMap.fbo) glDeleteFramebuffers(1, &shadowMap.fbo);
-    if (shadowMap.depth) glDeleteTextures(1, &shadowMap.depth);
+    for (const ShadowLayer* l : {&shadowMap.still, &shadowMap.live}) {
+        if (l->fbo) glDeleteFramebuffers(1, &l->fbo);
+        if (l->depth) glDeleteTextures(1, &l->depth);
+    }
     if (sceneTarget.fbo) glDeleteFramebuffers(1, &sceneTarget.fbo);
     const GLuint rbs[] = {sceneTarget.color, sceneTarget.depth};
     if (sceneTarget.color) glDeleteRenderbuffers(2, rbs);

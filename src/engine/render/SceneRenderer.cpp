@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -86,6 +87,7 @@ struct SceneRenderer::Gathered {
     std::vector<glm::vec4> tints;                                    // per item: its material's world tint
     std::vector<std::pair<int, Polyline>> lines;                     // with their layer
     std::vector<std::pair<std::size_t, std::string>> targetTextures; // item index, target name
+    std::vector<std::pair<int, Graphic*>> graphics;                  // canvas sorting order, widget
     const Light* light = nullptr;
 };
 
@@ -102,12 +104,11 @@ float GroupAlpha(const Node* n) {
 
 // The same order as EventSystem::GraphicsInDrawOrder (what is drawn last is what a touch hits):
 // canvas sorting order, then hierarchy order.
-void CollectGraphics(Node* n, std::vector<std::pair<int, Graphic*>>& out) {
-    if (!n->activeInHierarchy()) return;
+// (Gathered during the scene walk, which visits the nodes in the same order.)
+void CollectGraphic(Node* n, std::vector<std::pair<int, Graphic*>>& out) {
     if (auto* g = n->GetComponent<Graphic>())
         if (g->enabled())
             if (auto* c = CanvasOf(n)) out.emplace_back(c->EffectiveSortingOrder(), g);
-    for (int i = 0; i < n->childCount(); ++i) CollectGraphics(n->GetChild(i), out);
 }
 
 UIQuad QuadOf(const glm::vec2 px[4]) {
@@ -361,16 +362,44 @@ void SceneRenderer::Update(Scene& scene, float dt) {
 
 // --- walking the scene ---
 
+namespace {
+
+enum class Kind : std::uint8_t { Other, Camera, Light, Line, Sprite, Mesh, SkinnedMesh };
+
+// What the renderer reads from a component, by its class, worked out once per class: most of a
+// stage's components are the game's own and draw nothing, and a chain of casts for each of them,
+// every frame, was a good part of the scene walk.
+Kind KindOf(const Component* c) {
+    thread_local std::unordered_map<const std::type_info*, Kind> kinds;
+    const std::type_info* type = &typeid(*c);
+    if (const auto it = kinds.find(type); it != kinds.end()) return it->second;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const Camera*>(c)) k = Kind::Camera;
+    else if (dynamic_cast<const Light*>(c)) k = Kind::Light;
+    else if (dynamic_cast<const LineRenderer*>(c)) k = Kind::Line;
+    else if (dynamic_cast<const SpriteRenderer*>(c)) k = Kind::Sprite;
+    else if (dynamic_cast<const SkinnedMeshRenderer*>(c)) k = Kind::SkinnedMesh;
+    else if (dynamic_cast<const MeshRenderer*>(c)) k = Kind::Mesh;
+    kinds.emplace(type, k);
+    return k;
+}
+
+} // namespace
+
 void SceneRenderer::Gather(Node* n, Gathered& g) {
     if (!n->activeInHierarchy()) return;
+    CollectGraphic(n, g.graphics);
     for (const auto& comp : n->components()) {
         Component* c = comp.get();
         if (!c->enabled()) continue;
-        if (auto* cam = dynamic_cast<Camera*>(c)) {
-            g.cameras.push_back(cam);
-        } else if (auto* light = dynamic_cast<Light*>(c)) {
-            if (!g.light) g.light = light;
-        } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
+        const Kind kind = KindOf(c);
+        if (kind == Kind::Other) continue;
+        if (kind == Kind::Camera) {
+            g.cameras.push_back(static_cast<Camera*>(c));
+        } else if (kind == Kind::Light) {
+            if (!g.light) g.light = static_cast<Light*>(c);
+        } else if (kind == Kind::Line) {
+            auto* line = static_cast<LineRenderer*>(c);
             if (line->points.size() < 2) continue;
             Polyline pl;
             pl.points.reserve(line->points.size());
@@ -379,7 +408,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             pl.width = line->width;
             pl.loop = line->loop;
             g.lines.emplace_back(n->layer, std::move(pl));
-        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
+        } else if (kind == Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(c);
             if (sr->sprite.empty()) continue;
             const TextureHandle tex = SpriteTexture(sr->sprite, true);
             if (!tex) continue;
@@ -394,8 +424,8 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             g.items.push_back(std::move(it));
             g.sources.push_back(nullptr);
             g.tints.push_back(glm::vec4(1.0f));
-        } else if (dynamic_cast<MeshRenderer*>(c) || dynamic_cast<SkinnedMeshRenderer*>(c)) {
-            auto* r = static_cast<Renderer*>(c);
+        } else {
+            auto* r = static_cast<Renderer*>(c); // a mesh or skinned mesh renderer
             const MeshFilter* f = n->GetComponent<MeshFilter>();
             if (!f) continue;
             DrawItem it;
@@ -404,14 +434,15 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             if (!it.mesh) continue;
             it.world = n->localToWorldMatrix() * shape;
             // The material colour is the world tint; the surface's own colour is "_BaseColor".
-            it.color = V(r->material.color) * V(r->material.GetColor("_BaseColor"));
+            static const std::string kBaseColor = "_BaseColor", kTintColor = "_TintColor";
+            it.color = V(r->material.color) * V(r->material.GetColor(kBaseColor));
             it.shading = r->material.shader;
-            if (r->material.HasColor("_TintColor")) it.tint = V(r->material.GetColor("_TintColor"));
+            if (r->material.HasColor(kTintColor)) it.tint = V(r->material.GetColor(kTintColor));
             if (f->mesh.texture && f->mesh.shared) {
                 it.texture = ModelTexture(f->mesh.texture);
                 it.surfaceTexture = true;
             }
-            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r);
+            if (auto* skin = kind == Kind::SkinnedMesh ? static_cast<SkinnedMeshRenderer*>(r) : nullptr;
                 skin && !skin->jointPaths.empty() && f->mesh.shared && !f->mesh.shared->joints.empty())
                 it.joints = JointMatrices(*skin, it.world);
             // What a camera draws into its target (an earlier camera this frame, by depth).
@@ -420,7 +451,7 @@ void SceneRenderer::Gather(Node* n, Gathered& g) {
             g.items.push_back(std::move(it));
             g.tints.push_back(V(r->material.color));
             // A rig bends skinned meshes, so their pose is not the node's alone.
-            g.sources.push_back(dynamic_cast<MeshRenderer*>(c) ? f : nullptr);
+            g.sources.push_back(kind == Kind::Mesh ? f : nullptr);
         }
     }
     for (int i = 0; i < n->childCount(); ++i) Gather(n->GetChild(i), g);
@@ -516,10 +547,9 @@ FrameDesc SceneRenderer::BuildFrame(Scene& scene, int width, int height) {
         particles_.AppendBillboards(p.billboards, mask);
     }
 
-    std::vector<std::pair<int, Graphic*>> graphics;
-    CollectGraphics(scene.Root(), graphics);
-    std::stable_sort(graphics.begin(), graphics.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, gr] : graphics) AddGraphic(*gr, f.ui);
+    std::stable_sort(g.graphics.begin(), g.graphics.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, gr] : g.graphics) AddGraphic(*gr, f.ui);
     return f;
 }
 

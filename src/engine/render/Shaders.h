@@ -50,12 +50,29 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec4 vTint;
 out vec2 vUv;
+#if MODE == 0 && LOOK == 1
+out vec3 vAlbedo; // the colour in linear light
+#endif
+#if SHADOW_TAPS > 0
+// The light's projection is affine: its coordinates interpolate exactly, so each vertex works
+// them out once instead of every pixel.
+uniform mat4 uShadowMatrix; // world -> shadow map texture space (xy) and depth (z)
+out vec3 vShadow;
+#endif
 void main() {
     mat4 skin = SkinOf();
     vec4 w = iWorld * (skin * vec4(aPos, 1.0));
     vWorld = w.xyz;
+#if SHADOW_TAPS > 0
+    vShadow = (uShadowMatrix * w).xyz;
+#endif
     vNormal = mat3(iN0, iN1, iN2) * (mat3(skin) * aNormal);
     vColor = aColor * iColor;
+#if MODE == 0 && LOOK == 1
+    // Colours are authored as seen on screen (sRGB); light adds up in linear space. Per vertex the
+    // power is exact where a face has one colour, and it is not paid again for every pixel.
+    vAlbedo = pow(max(vColor.rgb, vec3(0.0)), vec3(2.2));
+#endif
     vTint = iTint;
     vUv = mix(iUvRect.xy, iUvRect.zw, aUv);
     gl_Position = uViewProj * w;
@@ -83,8 +100,13 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;     // the sky at the horizon
 uniform vec2 uFog;          // start distance, density per unit past it
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix; // world -> shadow map texture space (xy) and depth (z)
 uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture units
+#if SHADOW_TAPS > 0
+in vec3 vShadow;            // the point in the shadow map (see kMeshVs)
+#endif
+#if MODE == 0 && LOOK == 1
+in vec3 vAlbedo;
+#endif
 out vec4 fragColor;
 
 // A filmic curve (fitted to the ACES reference): midtones keep their contrast, highlights roll
@@ -93,12 +115,24 @@ vec3 ToneMap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+// x^2.2 and x^(1/2.2) from square roots and products: a general pow costs a logarithm and an
+// exponential series for every pixel on a software rasteriser. Fitted to within 0.2 % for the 256
+// levels of a texel and 0.7 / 255 on screen; the two together stay within about one level of 255.
+vec3 ToLinear(vec3 x) {
+    vec3 r = sqrt(x), r4 = sqrt(r), r8 = sqrt(r4);
+    return x * x * (-0.11614086 * r + 0.85336278 * r4 + 0.24851924 * r8 + 0.01433721 * x);
+}
+vec3 ToScreen(vec3 x) {
+    vec3 r = sqrt(x), r4 = sqrt(r), r8 = sqrt(r4);
+    return 0.8627377 * r + 0.22012308 * r4 - 0.05725043 * r8 - 0.02573629 * x;
+}
+
 // 1 in full sun, 0 in full shadow. Each tap is a bilinear 2 x 2 depth comparison.
 float Sunlit(vec3 n) {
 #if SHADOW_TAPS == 0
     return 1.0;
 #else
-    vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+    vec3 s = vShadow;
     if (any(lessThan(s.xyz, vec3(0.0))) || any(greaterThan(s.xyz, vec3(1.0)))) return 1.0;
     // Surfaces turned from the sun need a little more bias to keep from shadowing themselves.
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
@@ -115,7 +149,8 @@ float Sunlit(vec3 n) {
 }
 
 void main() {
-    vec4 base = vColor * texture(uTex, vUv);
+    vec4 texel = texture(uTex, vUv);
+    vec4 base = vColor * texel;
 #if MODE == 1
     fragColor = base;
 #elif MODE == 2
@@ -126,16 +161,17 @@ void main() {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);   // a touch of sky above, ground below
     // The rim follows the surface's own colour so grazing ground does not wash out to white.
-    float rim = uRim * pow(1.0 - max(dot(n, v), 0.0), 4.0);
+    float grazing = 1.0 - max(dot(n, v), 0.0);
+    grazing *= grazing;
+    float rim = uRim * grazing * grazing; // the fourth power: a general pow is two series a pixel
 #if LOOK == 0
     vec3 lit = base.rgb * (ambient + uLightColor * diffuse + vec3(rim));
     fragColor = vec4(lit, base.a);
 #else
-    // Colours are authored as seen on screen (sRGB); light adds up in linear space.
-    vec3 albedo = pow(base.rgb, vec3(2.2));
+    vec3 albedo = vAlbedo * ToLinear(texel.rgb);
     float sun = diffuse > 0.0 ? Sunlit(n) : 1.0;
     vec3 lit = albedo * (ambient + uLightColor * (diffuse * sun) + vec3(rim));
-    vec3 shown = pow(ToneMap(lit * 1.1), vec3(1.0 / 2.2));
+    vec3 shown = ToScreen(ToneMap(lit * 1.1));
     // Fog after the tone map: far away the ground meets the sky's own horizon colour exactly.
     float d = max(length(uCamPos - vWorld) - uFog.x, 0.0);
     float fog = 1.0 - exp(-d * uFog.y);
@@ -194,7 +230,10 @@ void main() {
     vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
     float t = smoothstep(-0.05, 0.7, dir.y);
-    fragColor = mix(uBottom, uTop, t);
+    // Noise of less than one level of 8 bits turns the gradient's steps into an even grain: a
+    // wide sky otherwise shows faint rings. Interleaved gradient noise, a few operations a pixel.
+    float grain = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+    fragColor = mix(uBottom, uTop, t) + vec4(vec3((grain - 0.5) / 255.0), 0.0);
 }
 )";
 

@@ -5,15 +5,74 @@
 
 #include "context/Engine.h"
 #include "core/Log.h"
+#include "scene/Scene.h"
 
 namespace qv {
 
 // --- tween ---
+struct Tween::Extras {
+    TweenManager* manager = nullptr;
+    uint64_t id = 0;
+    const void* target = nullptr;
+    std::weak_ptr<char> owner;
+    bool hasOwner = false;
+    // The key the scene kills the owner's tweens by, when it is this manager's scene's node or
+    // component; null otherwise.
+    const void* ownerKey = nullptr;
+    const void* ownerIndexed = nullptr; // the key it is listed under in byOwner_, if any
+    double delay = 0;
+    int loops = 1, cycle = 0;
+    LoopType loopType = LoopType::Restart;
+    std::function<void()> capture;    // reads the start value
+    std::function<void(float)> apply; // sets the value for an eased fraction
+    std::function<void()> onComplete;
+};
+
+namespace {
+constexpr size_t kBlockTweens = 256;
+constexpr size_t kBlockBytes = 64 * 1024;
+} // namespace
+
+// A block is aligned to its own size, so a tween finds its extras from its own address.
+struct alignas(kBlockBytes) TweenManager::Block {
+    Tween tweens[kBlockTweens];
+    Tween::Extras extras[kBlockTweens];
+};
+static_assert(sizeof(Tween) == 32);
+
+Tween::Extras& Tween::X() const {
+    auto* b = reinterpret_cast<TweenManager::Block*>(reinterpret_cast<uintptr_t>(this) & ~uintptr_t(kBlockBytes - 1));
+    return b->extras[this - b->tweens];
+}
+
+namespace {
+void SetFlag(uint8_t& flags, uint8_t flag, bool on) { flags = on ? uint8_t(flags | flag) : uint8_t(flags & ~flag); }
+} // namespace
+
+Tween& Tween::SetDelay(float seconds) {
+    X().delay = seconds;
+    SetFlag(flags_, kDelayed, seconds > 0);
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    Extras& x = X();
+    x.loops = loops;
+    x.loopType = type;
+    backwards_ = type == LoopType::Yoyo && x.cycle % 2 == 1;
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> f) {
+    X().onComplete = std::move(f);
+    return *this;
+}
+
+uint64_t Tween::Id() const { return X().id; }
+const void* Tween::Target() const { return X().target; }
+
 Tween& Tween::SetLink(const Object* owner) {
-    if (owner) {
-        owner_ = owner->LifeToken();
-        hasOwner_ = true;
-    }
+    if (owner) X().manager->Relink(*this, owner);
     return *this;
 }
 
@@ -23,10 +82,10 @@ void TweenHandle::Kill(bool complete) const {
     if (get()) manager_->KillOne(id_, complete);
 }
 void TweenHandle::Pause() const {
-    if (auto* t = get()) t->paused_ = true;
+    if (auto* t = get()) t->flags_ |= Tween::kPaused;
 }
 void TweenHandle::Play() const {
-    if (auto* t = get()) t->paused_ = false;
+    if (auto* t = get()) t->flags_ &= uint8_t(~Tween::kPaused);
 }
 
 // --- manager ---
@@ -46,22 +105,37 @@ TweenManager::~TweenManager() {
 }
 TweenManager* TweenManager::Current() { return LiveManagers().empty() ? nullptr : LiveManagers().back(); }
 
+Tween& TweenManager::NewTween() {
+    static_assert(sizeof(Block) == kBlockBytes);
+    if (free_.empty()) {
+        blocks_.push_back(std::make_unique<Block>());
+        Block& b = *blocks_.back();
+        // Handed out from the front, so that tweens made one after another sit in order.
+        for (size_t i = kBlockTweens; i-- > 0;) free_.push_back(&b.tweens[i]);
+    }
+    Tween& t = *free_.back();
+    free_.pop_back();
+    return t;
+}
+
 Tween& TweenManager::Add(float duration, std::function<void()> capture, std::function<void(float)> apply) {
-    auto t = std::make_unique<Tween>();
-    t->manager_ = this;
-    t->id_ = nextId_++;
-    t->duration_ = std::max(0.0f, duration);
-    t->capture_ = std::move(capture);
-    t->apply_ = std::move(apply);
-    byId_.emplace(t->id_, t.get());
-    pending_.push_back(std::move(t));
-    return *pending_.back();
+    Tween& t = NewTween();
+    Tween::Extras& x = t.X();
+    x.manager = this;
+    x.id = nextId_++;
+    t.duration_ = std::max(0.0f, duration);
+    x.capture = std::move(capture);
+    x.apply = std::move(apply);
+    byId_.emplace(x.id, &t);
+    pending_.push_back(&t);
+    return t;
 }
 
 Tween& TweenManager::AddField(float duration, float* field, float end) {
     Tween& t = Add(duration, nullptr, nullptr);
     t.field_ = field;
     t.fieldEnd_ = end;
+    t.flags_ |= Tween::kField;
     return t;
 }
 
@@ -74,29 +148,68 @@ void Capture(float* field, float& start, const std::function<void()>& capture) {
 } // namespace
 
 Tween& Tween::SetTarget(const void* target) {
-    if (manager_ && !killed_) manager_->Retarget(*this, target);
-    else target_ = target;
+    if (!(flags_ & kKilled)) X().manager->Retarget(*this, target);
+    else X().target = target;
     return *this;
 }
 
+namespace {
+void Unlist(std::unordered_map<const void*, std::vector<Tween*>>& index, const void* key, Tween* t) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    std::erase(it->second, t);
+    if (it->second.empty()) index.erase(it);
+}
+} // namespace
+
 void TweenManager::Retarget(Tween& t, const void* target) {
-    if (t.target_ == target) return;
-    if (t.target_) {
-        auto it = byTarget_.find(t.target_);
-        if (it != byTarget_.end()) {
-            std::erase(it->second, &t);
-            if (it->second.empty()) byTarget_.erase(it);
-        }
-    }
-    t.target_ = target;
+    Tween::Extras& x = t.X();
+    if (x.target == target) return;
+    if (x.target) Unlist(byTarget_, x.target, &t);
+    x.target = target;
     if (target) byTarget_[target].push_back(&t);
+    UpdateOwner(t);
+}
+
+// The scene kills the tweens of each node and component it removes before their life ends, by
+// the node's or the component's address: a tween of this scene is reached by its owner's address
+// as its target or through byOwner_, never sees its owner gone, and the advance need not ask.
+void TweenManager::Relink(Tween& t, const Object* owner) {
+    Tween::Extras& x = t.X();
+    x.owner = owner->LifeToken();
+    x.hasOwner = true;
+    x.ownerKey = nullptr;
+    const Scene* scene = nullptr;
+    const void* key = nullptr;
+    if (auto* n = dynamic_cast<const Node*>(owner)) {
+        scene = n->scene();
+        key = n;
+    } else if (auto* c = dynamic_cast<const Component*>(owner)) {
+        scene = c->scene();
+        key = c;
+    }
+    if (scene && &const_cast<Scene*>(scene)->Tweens() == this) x.ownerKey = key;
+    UpdateOwner(t);
+}
+
+void TweenManager::UpdateOwner(Tween& t) {
+    Tween::Extras& x = t.X();
+    const bool listed = x.ownerKey && x.ownerKey != x.target && !(t.flags_ & Tween::kKilled);
+    const void* key = listed ? x.ownerKey : nullptr;
+    if (key != x.ownerIndexed) {
+        if (x.ownerIndexed) Unlist(byOwner_, x.ownerIndexed, &t);
+        if (key) byOwner_[key].push_back(&t);
+        x.ownerIndexed = key;
+    }
+    SetFlag(t.flags_, Tween::kCheckOwner, x.hasOwner && !x.ownerKey);
 }
 
 void TweenManager::MarkKilled(Tween& t) {
-    if (t.killed_) return;
+    if (t.flags_ & Tween::kKilled) return;
+    t.flags_ |= Tween::kKilled;
     Retarget(t, nullptr);
-    t.killed_ = true;
-    byId_.erase(t.id_);
+    UpdateOwner(t);
+    byId_.erase(t.X().id);
     ++killed_;
 }
 
@@ -105,18 +218,18 @@ void TweenManager::MarkKilled(Tween& t) {
 void TweenManager::Release(const std::vector<Tween*>& killed) {
     if (walking_ > 0) return;
     for (Tween* t : killed) {
-        if (!t->killed_) continue;
-        t->capture_ = nullptr;
-        t->apply_ = nullptr;
-        t->onComplete_ = nullptr;
+        if (!(t->flags_ & Tween::kKilled)) continue;
+        t->X().capture = nullptr;
+        t->X().apply = nullptr;
+        t->X().onComplete = nullptr;
     }
 }
 
 void TweenManager::Complete(Tween& t) {
     MarkKilled(t);
-    if (t.onComplete_) {
-        auto f = std::move(t.onComplete_);
-        t.onComplete_ = nullptr;
+    if (t.X().onComplete) {
+        auto f = std::move(t.X().onComplete);
+        t.X().onComplete = nullptr;
         f();
     }
 }
@@ -126,67 +239,100 @@ void TweenManager::FinishKill(Tween& t, bool complete) {
         MarkKilled(t);
         return;
     }
-    if (!t.started_) Capture(t.field_, t.fieldStart_, t.capture_);
-    t.started_ = true;
-    t.Apply(EaseValue(t.ease_, 1));
+    if (!(t.flags_ & Tween::kStarted)) Capture(t.field_, t.fieldStart_, t.X().capture);
+    t.flags_ |= Tween::kStarted;
+    Apply(t, EaseValue(t.ease_, 1));
     Complete(t);
 }
 
 void TweenManager::Sweep() {
     if (walking_ > 0 || killed_ == 0) return;
-    std::erase_if(active_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
-    std::erase_if(pending_, [](const std::unique_ptr<Tween>& t) { return t->killed_; });
+    const auto dead = [](const Tween* t) { return (t->flags_ & Tween::kKilled) != 0; };
+    std::vector<Tween*> gone;
+    for (auto* list : {&active_, &pending_}) {
+        for (Tween* t : *list)
+            if (dead(t)) gone.push_back(t);
+        std::erase_if(*list, dead);
+    }
     killed_ = 0;
+    // A freed slot holds nothing of its old tween, as a freed tween would not.
+    for (Tween* t : gone) {
+        t->X() = Tween::Extras{};
+        *t = Tween{};
+        free_.push_back(t);
+    }
+}
+
+void TweenManager::Apply(Tween& t, float e) {
+    if (t.field_) *t.field_ = t.fieldStart_ + (t.fieldEnd_ - t.fieldStart_) * e;
+    else if (auto& apply = t.X().apply) apply(e);
+}
+
+// Everything an advance can meet: delays, the first step, loops, completion, owners to check.
+void TweenManager::Step(Tween& t, double step) {
+    if (t.flags_ & (Tween::kKilled | Tween::kPaused)) return;
+    Tween::Extras& x = t.X();
+    if ((t.flags_ & Tween::kCheckOwner) && x.owner.expired()) {
+        MarkKilled(t);
+        return;
+    }
+    if (t.flags_ & Tween::kDelayed) {
+        x.delay -= step;
+        if (x.delay > kTimeEpsilon) return;
+        step = std::max(0.0, -x.delay);
+        x.delay = 0;
+        t.flags_ &= uint8_t(~Tween::kDelayed);
+    }
+    if (!(t.flags_ & Tween::kStarted)) {
+        t.flags_ |= Tween::kStarted;
+        Capture(t.field_, t.fieldStart_, x.capture);
+    }
+    if (t.duration_ <= 0) {
+        Apply(t, EaseValue(t.ease_, 1));
+        Complete(t);
+        return;
+    }
+    t.elapsed_ += step;
+    bool finished = false;
+    while (t.elapsed_ >= t.duration_ - kTimeEpsilon) {
+        const bool last = x.loops >= 0 && x.cycle + 1 >= std::max(1, x.loops);
+        if (last) {
+            finished = true;
+            break;
+        }
+        t.elapsed_ = std::max(0.0, t.elapsed_ - t.duration_);
+        ++x.cycle;
+    }
+    t.backwards_ = x.loopType == LoopType::Yoyo && (x.cycle % 2 == 1);
+    const float frac = finished ? 1.0f : float(t.elapsed_ / t.duration_);
+    Apply(t, EaseValue(t.ease_, t.backwards_ ? 1 - frac : frac));
+    if (finished) Complete(t);
 }
 
 void TweenManager::Advance(float dt) {
     // Tweens made before this phase join it; those made by callbacks during it wait for the next.
-    if (active_.empty()) active_.swap(pending_);
-    else {
-        for (auto& p : pending_) active_.push_back(std::move(p));
-        pending_.clear();
-    }
+    active_.insert(active_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     ++walking_;
+    const double step = dt;
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *active_[i];
-        if (t.killed_ || t.paused_) continue;
-        if (t.hasOwner_ && t.owner_.expired()) {
-            MarkKilled(t);
-            continue;
-        }
-        double step = dt;
-        if (t.delay_ > 0) {
-            t.delay_ -= step;
-            if (t.delay_ > kTimeEpsilon) continue;
-            step = std::max(0.0, -t.delay_);
-            t.delay_ = 0;
-        }
-        if (!t.started_) {
-            t.started_ = true;
-            Capture(t.field_, t.fieldStart_, t.capture_);
-        }
-        if (t.duration_ <= 0) {
-            t.Apply(EaseValue(t.ease_, 1));
-            Complete(t);
-            continue;
-        }
-        t.elapsed_ += step;
-        bool finished = false;
-        while (t.elapsed_ >= t.duration_ - kTimeEpsilon) {
-            const bool last = t.loops_ >= 0 && t.cycle_ + 1 >= std::max(1, t.loops_);
-            if (last) {
-                finished = true;
-                break;
+        // The commonest case, a running field tween in the middle of a cycle, in place; the
+        // rest as Step has it. Both compute the same values the same way, the fraction here
+        // already in [0, 1]. (A started tween that is not killed has a duration: with none it
+        // completed when it started.)
+        if (t.flags_ == (Tween::kStarted | Tween::kField)) {
+            const double elapsed = t.elapsed_ + step;
+            if (elapsed < t.duration_ - kTimeEpsilon && elapsed >= 0) {
+                t.elapsed_ = elapsed;
+                const float frac = float(elapsed / t.duration_);
+                const float e = EaseValueInRange(t.ease_, t.backwards_ ? 1 - frac : frac);
+                *t.field_ = t.fieldStart_ + (t.fieldEnd_ - t.fieldStart_) * e;
+                continue;
             }
-            t.elapsed_ = std::max(0.0, t.elapsed_ - t.duration_);
-            ++t.cycle_;
         }
-        const bool backwards = t.loopType_ == LoopType::Yoyo && (t.cycle_ % 2 == 1);
-        const float frac = finished ? 1.0f : float(t.elapsed_ / t.duration_);
-        const float e = EaseValue(t.ease_, backwards ? 1 - frac : frac);
-        t.Apply(e);
-        if (finished) Complete(t);
+        Step(t, step);
     }
     --walking_;
     Sweep();
@@ -199,11 +345,11 @@ int TweenManager::Kill(const void* target, bool complete) {
     // Only the tweens that exist now, oldest first: one that a completion starts here belongs to
     // the next phase.
     std::vector<Tween*> now = it->second;
-    std::sort(now.begin(), now.end(), [](const Tween* a, const Tween* b) { return a->id_ < b->id_; });
+    std::sort(now.begin(), now.end(), [](const Tween* a, const Tween* b) { return a->X().id < b->X().id; });
     int count = 0;
     ++walking_;
     for (Tween* t : now) {
-        if (IsDead(*t) || t->target_ != target) continue;
+        if (IsDead(*t) || t->X().target != target) continue;
         ++count;
         FinishKill(*t, complete);
     }
@@ -215,14 +361,24 @@ int TweenManager::Kill(const void* target, bool complete) {
 void TweenManager::KillTargets(const std::vector<const void*>& targets) {
     std::vector<Tween*> killed;
     for (const void* target : targets) {
-        auto it = byTarget_.find(target);
-        if (it == byTarget_.end()) continue;
-        const std::vector<Tween*> list = std::move(it->second);
-        byTarget_.erase(it);
-        for (Tween* t : list) {
-            t->target_ = nullptr;
-            MarkKilled(*t);
-            killed.push_back(t);
+        if (auto it = byTarget_.find(target); it != byTarget_.end()) {
+            const std::vector<Tween*> list = std::move(it->second);
+            byTarget_.erase(it);
+            for (Tween* t : list) {
+                t->X().target = nullptr;
+                MarkKilled(*t);
+                killed.push_back(t);
+            }
+        }
+        // The tweens it owns with another target.
+        if (auto it = byOwner_.find(target); it != byOwner_.end()) {
+            const std::vector<Tween*> list = std::move(it->second);
+            byOwner_.erase(it);
+            for (Tween* t : list) {
+                t->X().ownerIndexed = nullptr;
+                MarkKilled(*t);
+                killed.push_back(t);
+            }
         }
     }
     Release(killed);
@@ -242,7 +398,7 @@ int TweenManager::SetPaused(const void* target, bool paused) {
     if (auto it = byTarget_.find(target); target && it != byTarget_.end())
         for (Tween* t : it->second)
             if (!IsDead(*t)) {
-                t->paused_ = paused;
+                SetFlag(t->flags_, Tween::kPaused, paused);
                 ++count;
             }
     return count;
@@ -260,9 +416,10 @@ bool TweenManager::IsTweening(const void* target) const {
 
 void TweenManager::KillAll() {
     for (auto* list : {&active_, &pending_})
-        for (auto& t : *list) t->killed_ = true;
+        for (Tween* t : *list) t->flags_ |= Tween::kKilled;
     byId_.clear();
     byTarget_.clear();
+    byOwner_.clear();
     killed_ = active_.size() + pending_.size();
     Sweep();
 }
@@ -279,7 +436,9 @@ size_t TweenManager::Count() const {
     return n;
 }
 
-bool TweenManager::IsDead(const Tween& t) { return t.killed_ || (t.hasOwner_ && t.owner_.expired()); }
+bool TweenManager::IsDead(const Tween& t) {
+    return (t.flags_ & Tween::kKilled) || ((t.flags_ & Tween::kCheckOwner) && t.X().owner.expired());
+}
 
 // A tween made with no scene would silently never run: it goes to a manager nobody advances,
 // and the mistake is logged.

@@ -16,7 +16,7 @@
 
 namespace qv {
 
-enum class LoopType { Restart, Yoyo };
+enum class LoopType : uint8_t { Restart, Yoyo };
 enum class RotateMode { Fast, FastBeyond360 }; // shortest way; full angle (Euler values interpolated)
 
 class TweenManager;
@@ -27,56 +27,44 @@ public:
         ease_ = e;
         return *this;
     }
-    Tween& SetDelay(float seconds) {
-        delay_ = seconds;
-        return *this;
-    }
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
-        loops_ = loops;
-        loopType_ = type;
-        return *this;
-    } // -1: forever
-    Tween& OnComplete(std::function<void()> f) {
-        onComplete_ = std::move(f);
-        return *this;
-    }
+    Tween& SetDelay(float seconds);
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart); // -1: forever
+    Tween& OnComplete(std::function<void()> f);
     // Pause/resume/kill by target reach this tween through the given key.
     Tween& SetTarget(const void* target);
     // The tween dies silently with this object.
     Tween& SetLink(const Object* owner);
-    uint64_t Id() const { return id_; }
-    const void* Target() const { return target_; }
+    uint64_t Id() const;
+    const void* Target() const;
     float Duration() const { return duration_; }
     float Elapsed() const { return float(elapsed_); }
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const { return (flags_ & kPaused) != 0; }
 
 private:
     friend class TweenManager;
     friend class TweenHandle;
-    void Apply(float e) {
-        if (field_) *field_ = fieldStart_ + (fieldEnd_ - fieldStart_) * e;
-        else if (apply_) apply_(e);
-    }
-    TweenManager* manager_ = nullptr;
-    uint64_t id_ = 0;
-    const void* target_ = nullptr;
-    std::weak_ptr<char> owner_;
-    bool hasOwner_ = false;
-    float duration_ = 0;
-    // Seconds are summed in double: 60 float frames of 1/60 s add up to less than 1 s, which
-    // would make a 1 s tween end a frame late.
-    double elapsed_ = 0, delay_ = 0;
-    int loops_ = 1, cycle_ = 0;
-    LoopType loopType_ = LoopType::Restart;
-    Ease ease_ = Ease::OutQuad;
-    bool started_ = false, paused_ = false, killed_ = false;
-    std::function<void()> capture_;    // reads the start value
-    std::function<void(float)> apply_; // sets the value for an eased fraction
+    enum Flag : uint8_t {
+        kStarted = 1,
+        kPaused = 2,
+        kKilled = 4,
+        kCheckOwner = 8, // the advance asks whether the owner still lives
+        kDelayed = 16,
+        kField = 32, // tweens field_, not through callbacks
+    };
+    struct Extras; // what the advance does not read every frame: in the manager, beside the tween
+    Extras& X() const;
+    // Only what the advance reads every frame, two tweens to a cache line.
     // A plain float field (a node's local axis) is tweened without the callbacks: the commonest
     // tween costs no calls through them.
     float* field_ = nullptr;
+    // Seconds are summed in double: 60 float frames of 1/60 s add up to less than 1 s, which
+    // would make a 1 s tween end a frame late.
+    double elapsed_ = 0;
+    float duration_ = 0;
     float fieldStart_ = 0, fieldEnd_ = 0;
-    std::function<void()> onComplete_;
+    Ease ease_ = Ease::OutQuad;
+    uint8_t flags_ = 0;
+    bool backwards_ = false; // in a back-and-forth cycle's way back
 };
 
 // A handle that reads as absent once the tween has ended.
@@ -132,18 +120,31 @@ private:
     explicit TweenManager(Detached); // a manager that never becomes current
     friend class Tween;
     static bool IsDead(const Tween& t);
+    Tween& NewTween();
     void MarkKilled(Tween& t); // drops it from the indexes; the lists let go of it later
     void Retarget(Tween& t, const void* target);
+    void Relink(Tween& t, const Object* owner);
+    void UpdateOwner(Tween& t); // byOwner_ and the owner check, after a change of owner or target
     void Release(const std::vector<Tween*>& killed);
     int SetPaused(const void* target, bool paused);
     void Complete(Tween& t);
     void FinishKill(Tween& t, bool complete);
+    static void Apply(Tween& t, float e);
+    void Step(Tween& t, double dt);
     void Sweep(); // drops killed tweens unless a walk over the lists is in progress
-    std::vector<std::unique_ptr<Tween>> active_, pending_;
+    // Tweens live in blocks that never move, so a Tween& stays valid while others come and go,
+    // and the advance walks tweens that sit side by side in memory instead of one allocation each.
+    struct Block;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Tween*> free_;
+    // In creation order: the order tweens advance and complete in.
+    std::vector<Tween*> active_, pending_;
     // Live (not killed) tweens by id and by target, so that reaching one target's tweens costs
     // the same among ten or ten thousand others.
     std::unordered_map<uint64_t, Tween*> byId_;
     std::unordered_map<const void*, std::vector<Tween*>> byTarget_;
+    // Live tweens whose owner is a node or component of this scene other than their target.
+    std::unordered_map<const void*, std::vector<Tween*>> byOwner_;
     size_t killed_ = 0; // killed tweens the lists still hold
     uint64_t nextId_ = 1;
     // Walks over the lists in progress (Advance, Kill): callbacks they run may kill tweens or
