@@ -2,12 +2,11 @@
 // rasteriser generates the machine code of each program for each GL state it meets (blending,
 // the target's formats, the textures' formats and filters, even whether their sides are powers of
 // two) at the first draw in that state, and only for the context drawing: tens of milliseconds
-// each with a cold shader cache, and part of it only once a triangle reaches the pixels. One draw
-// of a triangle over a 1 x 1 viewport in that state does the same work, so the window loop spends
-// frames that draw no world on them (the pixel it leaves in the window is cleared by the next frame).
-#include <glm/gtc/matrix_transform.hpp>
+// each with a cold shader cache. One draw of a triangle over a 1 x 1 viewport in that state does
+// the same work, so the window loop spends frames that draw no world on them (the pixel it leaves
+// in the window is cleared by the next frame).
+#include <algorithm>
 
-#include "core/Log.h"
 #include "render/RenderDeviceImpl.h"
 
 namespace qv {
