@@ -581,12 +581,15 @@ int RunAutoplay(const Options& given) {
     }
     if (o.window && !windowTimes.logicMs.empty()) {
         auto line = [](const char* what, const std::vector<double>& ms) {
-            std::printf("autoplay: in the window, %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms\n", what,
-                        Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+            std::printf("autoplay: in the window, %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms (frame "
+                        "%td)\n",
+                        what, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0),
+                        std::max_element(ms.begin(), ms.end()) - ms.begin());
         };
         line("game logic and physics (GameHost::Frame CPU)", windowTimes.logicMs);
         line("input (the window's events, CPU)", windowTimes.inputMs);
         line("drawing and presenting (wall)", windowTimes.drawMs);
+        line("building shaders ahead, in frames without the world (wall)", windowTimes.aheadMs);
         std::fflush(stdout);
     }
     // Missions passed in a profile that was never stored are not passed.
