@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <algorithm>
 #include <unordered_map>
 
 #include "components/Collider.h"
@@ -199,6 +200,8 @@ struct PhysicsSystem::Impl {
     std::vector<NodeFrame> frames; // reused by each walk
     std::vector<BodyEntry*> bodyAt;
     size_t shapesSeen = 0, bodiesSeen = 0; // entries the last walk saw
+    std::vector<std::pair<uint32_t, const Collider*>> goneShapes; // reused by Sweep
+    std::vector<std::pair<uint32_t, const Rigidbody*>> goneBodies;
 
     Impl(Scene& s, PhysicsWorld& w) : scene(s), world(w) {}
 
@@ -497,32 +500,40 @@ void PhysicsSystem::Impl::SyncShape(const StopShape& stop, const NodeFrame& f, B
 void PhysicsSystem::Impl::Sweep() {
     // Every entry seen by the walk: nothing went or turned inactive.
     if (shapesSeen == shapes.size() && bodiesSeen == bodies.size()) return;
+    // The maps are keyed by address, so their order changes with where the heap put things. What
+    // goes is handed to the world in slot order instead: the order slots are freed in decides which
+    // slot the next shape or body reuses, and with it the order the world meets them in.
+    goneShapes.clear();
+    goneBodies.clear();
+    for (auto& [key, entry] : shapes) {
+        if (entry->seen != stamp) goneShapes.emplace_back(entry->id.index, key);
+    }
+    for (auto& [key, entry] : bodies) {
+        if (entry->seen != stamp) goneBodies.emplace_back(entry->id.index, key);
+    }
+    // Shapes that never got a slot share UINT32_MAX; the world does nothing for them, so their
+    // order among themselves does not matter.
+    std::sort(goneShapes.begin(), goneShapes.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::sort(goneBodies.begin(), goneBodies.end(), [](auto& a, auto& b) { return a.first < b.first; });
     // Shapes first: a body removed later would otherwise turn its dead shapes static first.
-    for (auto it = shapes.begin(); it != shapes.end();) {
+    for (auto& [index, key] : goneShapes) {
+        auto it = shapes.find(key);
         ShapeEntry& e = *it->second;
-        if (e.seen == stamp) {
-            ++it;
-            continue;
-        }
         if (!e.col.get()) {
             world.RemoveShape(e.id);
-            it = shapes.erase(it);
+            shapes.erase(it);
             continue;
         }
         // Alive, but its node is inactive (or left the scene's tree): switched off until seen again.
         if (e.enabled && e.id.valid()) world.SetShapeEnabled(e.id, false);
         e.enabled = false;
-        ++it;
     }
-    for (auto it = bodies.begin(); it != bodies.end();) {
-        if (it->second->seen == stamp) {
-            ++it;
-            continue;
-        }
+    for (auto& [index, key] : goneBodies) {
         // Destroyed or inactive: the body goes; an inactive one comes back as new when its
         // node does, and its shapes move onto it then.
+        auto it = bodies.find(key);
         world.RemoveBody(it->second->id);
-        it = bodies.erase(it);
+        bodies.erase(it);
     }
 }
 
