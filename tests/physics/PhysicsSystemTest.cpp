@@ -276,3 +276,48 @@ TEST_F(PhysicsSystemTest, ColliderOfAFreedBodyBecomesStaticAndMissingMeshIsRepor
 }
 
 } // namespace
+
+// What the world does must not follow where the heap put the components: the same frames with
+// the allocator's blocks laid out differently free the same slots in the same order, so the boards
+// that take them are met in the same order.
+TEST(PhysicsSystemOrder, ReusedSlotsDoNotDependOnWhereTheHeapPutThings) {
+    auto play = [](size_t spacing) {
+        qv::Time::Reset();
+        std::vector<std::string> log;
+        std::vector<std::unique_ptr<char[]>> spacers;
+        Scene scene;
+        PhysicsSystem::Install(scene);
+        std::vector<Node*> old;
+        for (int i = 0; i < 24; ++i) {
+            Node* n = scene.CreateNode("Old" + std::to_string(i));
+            n->localPosition = {float(i) * 5, 50, 0};
+            n->AddComponent<BoxCollider>();
+            old.push_back(n);
+            spacers.push_back(std::make_unique<char[]>(spacing * size_t(1 + i % 5)));
+        }
+        scene.Begin();
+        for (int f = 0; f < 3; ++f) scene.Frame(1.0f / 60);
+        for (Node* n : old) DestroyImmediate(n);
+        for (int f = 0; f < 3; ++f) scene.Frame(1.0f / 60); // the sweep hands their slots back
+        // Stacked in one place, the arrow meets all the new boards in one step, in slot order.
+        for (int i = 0; i < 24; ++i) {
+            Node* n = scene.CreateNode("New" + std::to_string(i));
+            n->localPosition = {0, 0, 2};
+            n->AddComponent<BoxCollider>()->size = {2, 2, 0.05f};
+        }
+        Node* arrow = scene.CreateNode("Arrow");
+        arrow->AddComponent<Rigidbody>()->isKinematic = true;
+        arrow->AddComponent<SphereCollider>()->radius = 0.05f;
+        auto* p = arrow->AddComponent<Probe>();
+        p->log = &log;
+        for (int f = 0; f < 10; ++f) {
+            arrow->localPosition.z += 0.5f;
+            scene.Frame(1.0f / 60);
+        }
+        qv::Time::Reset();
+        return log;
+    };
+    const auto first = play(16);
+    ASSERT_EQ(first.size(), 24u);
+    for (size_t spacing : {48, 200, 1000, 4096}) EXPECT_EQ(play(spacing), first) << "spacing " << spacing;
+}
