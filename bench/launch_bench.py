@@ -9,6 +9,8 @@
   window      quelvar --autoplay --window --frames 2 off-screen (Mesa's software GL): the game's own
               "first frame N ms after launch" (goal: 300 ms), median of 5
   window-120  the same over 120 frames: the longest of them, median of 5 (a late hitch shows here)
+  uncached    "window" with Mesa's shader cache off (MESA_SHADER_CACHE_DISABLE=1): every shader is
+              compiled as on a player's first launch (goal: 300 ms too)
 Wall time is what a player waits for, so it is measured, and set beside true's to cancel a busy
 host's share; the runs alternate (and with a second build, the builds alternate too) so load
 changes touch every case alike. Results: launch_bench.md.
@@ -45,12 +47,14 @@ def cases(label):
         "headless": ([game, "--headless", "--frames", "1"] + d, None),
         "window": ([game, "--autoplay", "--window", "--frames", "2"] + d, r"first frame ([0-9.]+) ms"),
         "window-120": ([game, "--autoplay", "--window", "--frames", "120"] + d, r"longest ([0-9.]+) ms"),
+        "uncached": ([game, "--autoplay", "--window", "--frames", "2"] + d, r"first frame ([0-9.]+) ms"),
     }
 
 
-def run(cmd, pattern):
+def run(cmd, pattern, name=""):
     t0 = time.perf_counter()
-    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env, check=True, text=True)
+    e = dict(env, MESA_SHADER_CACHE_DISABLE="1") if name == "uncached" else env
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=e, check=True, text=True)
     wall = (time.perf_counter() - t0) * 1e3
     if pattern is None:
         return wall
@@ -67,9 +71,9 @@ for i in range(args.runs):
     times.setdefault(("", "true"), []).append(run(["/bin/true"], None))
     for label in builds:
         for name, (cmd, pattern) in cases(label).items():
-            if name.startswith("window") and i >= args.window_runs:
+            if pattern is not None and i >= args.window_runs:
                 continue
-            times.setdefault((label, name), []).append(run(cmd, pattern))
+            times.setdefault((label, name), []).append(run(cmd, pattern, name))
 subprocess.run(["rm", "-rf", *data.values()], check=True)
 base = statistics.median(times[("", "true")])
 print(f"{'true':20s} median {base:8.2f} ms   ({args.runs} runs)")
@@ -77,5 +81,5 @@ for (label, name), t in times.items():
     if name == "true":
         continue
     med = statistics.median(t)
-    extra = "" if name.startswith("window") else f"   minus true {med - base:8.2f} ms"
+    extra = "" if name.startswith("window") or name == "uncached" else f"   minus true {med - base:8.2f} ms"
     print(f"{label + ' ' + name:20s} median {med:8.2f} ms{extra}   ({len(t)} runs)")

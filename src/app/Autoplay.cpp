@@ -567,14 +567,29 @@ int RunAutoplay(const Options& given) {
                   Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0),
                   longest - frameMs.begin(), frameMs.size(), over2, firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
+    if (over2 > 0) {
+        // Which frames, so that a slow one can be profiled on its own (the first twenty).
+        std::string slow = "autoplay: frames over 2 ms:";
+        int listed = 0;
+        for (size_t i = 0; i < frameMs.size() && listed < 20; ++i)
+            if (frameMs[i] > 2.0) {
+                char one[48];
+                std::snprintf(one, sizeof one, "%s %zu (%.1f ms)", listed++ ? "," : "", i, frameMs[i]);
+                slow += one;
+            }
+        std::cout << slow << std::endl;
+    }
     if (o.window && !windowTimes.logicMs.empty()) {
         auto line = [](const char* what, const std::vector<double>& ms) {
-            std::printf("autoplay: in the window, %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms\n", what,
-                        Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0));
+            std::printf("autoplay: in the window, %s median %.3f ms, 99th percentile %.3f ms, longest %.3f ms (frame "
+                        "%td)\n",
+                        what, Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0),
+                        std::max_element(ms.begin(), ms.end()) - ms.begin());
         };
         line("game logic and physics (GameHost::Frame CPU)", windowTimes.logicMs);
         line("input (the window's events, CPU)", windowTimes.inputMs);
         line("drawing and presenting (wall)", windowTimes.drawMs);
+        line("building shaders ahead, in frames without the world (wall)", windowTimes.aheadMs);
         std::fflush(stdout);
     }
     // Missions passed in a profile that was never stored are not passed.

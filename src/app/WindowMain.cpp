@@ -172,10 +172,16 @@ int RunWindow(const Options& given, const FrameSource& source, WindowFrameTimes*
         scene.Update(host.scene(), Time::deltaTime());
         scene.Render(host.scene(), w, h);
         window->Swap();
+        const auto ahead0 = Clock::now();
+        // A frame that drew no world (the title, menus, the map) has time to spare: the renderer
+        // builds one more of the things a stage draws with, so no frame of play waits for one. The
+        // first frame is left alone, to show the window at once.
+        if (frame > 0 && device->Stats().cameraPasses == 0) device->CompileAhead();
         if (times) {
             times->inputMs.push_back(input1 - input0); // the script's own time (the autoplay's pilot) left out
             times->logicMs.push_back(logic1 - logic0);
-            times->drawMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - draw0).count());
+            times->drawMs.push_back(std::chrono::duration<double, std::milli>(ahead0 - draw0).count());
+            times->aheadMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - ahead0).count());
         }
 
         // Vsync paces the loop; where the driver has none, sleep to the game's frame rate.

@@ -15,9 +15,9 @@ inline constexpr int kNoWindowExit = 3;
 
 // Each window frame's parts, for the autoplay's report: the game's logic and physics (GameHost::Frame)
 // and the window's input as this thread's CPU time, since the drawing runs on the driver's threads
-// too; drawing and presenting as wall time.
+// too; drawing and presenting, and building ahead in frames with time to spare, as wall time.
 struct WindowFrameTimes {
-    std::vector<double> inputMs, logicMs, drawMs;
+    std::vector<double> inputMs, logicMs, drawMs, aheadMs;
 };
 
 // This thread's CPU time in milliseconds: a frame's own cost, whatever else the machine runs.

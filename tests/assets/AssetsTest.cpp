@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -103,8 +104,10 @@ TEST(Assets, TemplatesBuiltAheadInSlicesMatchThoseBuiltAtOnce) {
     struct Case {
         std::string dir, name;
     };
-    for (const Case& c :
-         {Case{kFixture, "Target_3"}, Case{kFixture, "Rig"}, Case{kFixture, "Broken"}, Case{content, "WorldMap_1"}}) {
+    // Shipped targets and shatter sets name models (a whole one, parts of one), which a build
+    // ahead reads on its worker.
+    for (const Case& c : {Case{kFixture, "Target_3"}, Case{kFixture, "Rig"}, Case{kFixture, "Broken"},
+                          Case{content, "WorldMap_1"}, Case{content, "Target_23"}, Case{content, "ChipsFor5"}}) {
         SCOPED_TRACE(c.name);
         auto built = [&](int mode) {
             Assets assets(c.dir);
@@ -123,9 +126,26 @@ TEST(Assets, TemplatesBuiltAheadInSlicesMatchThoseBuiltAtOnce) {
             for (const ContentProblem& p : assets.Problems()) problems += p.Text() + "\n";
             return std::pair{t ? WritePrefab(t, o).dump() : "none", problems};
         };
+        const auto ahead = built(1); // first, so that its worker is the one to read the models
         const auto atOnce = built(0);
-        EXPECT_EQ(built(1), atOnce);
+        EXPECT_EQ(ahead, atOnce);
         EXPECT_EQ(built(2), atOnce);
+    }
+}
+
+// What a frame builds must not depend on how fast the worker reads: the first two steps build
+// nothing even when the file is long parsed, and the third takes the parse, waiting if need be.
+TEST(Assets, ABuildAheadTakesItsParseAtTheThirdStepWhateverTheWorkersPace) {
+    LogCapture log;
+    for (const bool slowCaller : {false, true}) {
+        Assets assets(kFixture);
+        Scene scene;
+        EXPECT_FALSE(assets.BuildTemplate("Target_3", 1 << 20, &scene));
+        if (slowCaller) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(assets.BuildTemplate("Target_3", 1 << 20, &scene));
+        EXPECT_EQ(scene.AssetRoot()->childCount(), 0) << "nothing built yet";
+        EXPECT_TRUE(assets.BuildTemplate("Target_3", 1 << 20, &scene));
+        EXPECT_EQ(scene.AssetRoot()->childCount(), 1);
     }
 }
 

@@ -460,6 +460,41 @@ TEST_F(Physics, ShapesWithoutABodyAreMetWhereTheirNodeMovedThem) {
         EXPECT_EQ(stays.count({&zone, &ball}) != 0, std::fabs(c.endX) < 0.55f);
     }
 }
+// Copies of one target share the tree of their triangles: each still collides where and as
+// large as it is, a copy removed takes nothing from the others, and other triangles are not
+// taken for the same ones. One tree comes from a worker that built it ahead.
+TEST_F(Physics, CopiesOfOneMeshCollideEachWhereAndAsLargeAsItIs) {
+    Node first{"First"}, big{"Big"}, wide{"Wide"};
+    PhysicsWorld::BuildTreesAhead({Cylinder(1.5f, 0.1f)});
+    ShapeDesc disc = Cylinder(1, 0.1f);
+    disc.user = &first;
+    const ShapeId removed = Static(disc, {0, 0, 10});
+    disc.user = &big;
+    Static(disc, {6, 0, 10}, glm::vec3(2, 2, 1));
+    ShapeDesc other = Cylinder(1.5f, 0.1f);
+    other.user = &wide;
+    Static(other, {-6, 0, 10});
+    Step();
+    world.RemoveShape(removed);
+    struct Case {
+        float x;
+        Node* hits; // null: flies by
+    };
+    for (const Case& c : {Case{0, nullptr}, Case{7.7f, &big}, Case{8.3f, nullptr}, Case{-7.3f, &wide},
+                          Case{-7.7f, nullptr}}) {
+        SCOPED_TRACE("at x " + std::to_string(c.x));
+        log.clear();
+        const BodyId arrow = Arrow({c.x, 0, 0});
+        for (int step = 1; step <= 8; ++step) {
+            world.SetBodyPose(arrow, {c.x, 0, 2.5f * float(step)}, kIdentity);
+            Step();
+        }
+        EXPECT_EQ(Count("begin Arrow " + (c.hits ? c.hits->name : std::string("-"))), c.hits ? 1u : 0u);
+        EXPECT_EQ(log.empty(), c.hits == nullptr);
+        world.RemoveBody(arrow);
+    }
+}
+
 // --- dynamic bodies ------------------------------------------------------------------------
 
 TEST_F(Physics, DynamicBodiesFallWithGravityAndDrag) {

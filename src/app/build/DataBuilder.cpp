@@ -19,6 +19,7 @@
 #include "Tools/NumberText.h"
 #include "assets/Assets.h"
 #include "core/Log.h"
+#include "physics/PhysicsSystem.h"
 
 namespace qv::app {
 namespace {
@@ -143,6 +144,14 @@ void LoadAssetListsOnUse(DataManager& dm, Scene& scene) {
         Assets* current = Assets::Current();
         if (!current || ListOf(*current, name) != list || !current->TemplatePath(name)) return nullptr;
         return current->Template(name, &scene);
+    };
+    dm.BuildListedAhead = [&scene](DataManager::Listed list, const std::string& name, long budget) {
+        Assets* current = Assets::Current();
+        if (!current || ListOf(*current, name) != list || !current->TemplatePath(name)) return true;
+        if (!current->BuildTemplate(name, budget, &scene)) return false;
+        // The copies' collision trees too, so the stage's first step does not build them.
+        if (Node* t = current->Template(name, &scene)) PhysicsSystem::BuildTreesAhead(*t);
+        return true;
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -186,22 +187,57 @@ std::shared_ptr<const Model> Assets::GetModel(const std::string& name, std::stri
         return nullptr;
     }
     // Kept for the whole process: the renderer knows a model's parts by their address, which must
-    // not come back for other triangles.
+    // not come back for other triangles. Templates built ahead read their models on a worker, so
+    // the cache is shared; the file is read outside the lock, and the first model kept wins.
     struct Entry {
         std::uintmax_t size;
         fs::file_time_type time;
         std::shared_ptr<const Model> model;
     };
+    static std::mutex mutex;
     static std::map<std::string, Entry> cache;
     std::error_code ec;
     const auto size = fs::file_size(*path, ec);
     const auto time = fs::last_write_time(*path, ec);
-    auto it = cache.find(path->string());
-    if (it != cache.end() && it->second.size == size && it->second.time == time) return it->second.model;
+    auto fresh = [&](const Entry& e) { return e.size == size && e.time == time; };
+    {
+        const std::lock_guard lock(mutex);
+        auto it = cache.find(path->string());
+        if (it != cache.end() && fresh(it->second)) return it->second.model;
+    }
     auto model = LoadModel(*path, error);
-    if (model) cache[path->string()] = Entry{size, time, model};
-    return model;
+    if (!model) return model;
+    const std::lock_guard lock(mutex);
+    Entry& kept = cache[path->string()];
+    if (!kept.model || !fresh(kept)) kept = Entry{size, time, model};
+    return kept.model;
 }
+
+namespace {
+// The models a prefab document names: a node's "model", and a MeshFilter's "model" part
+// ("Shards#Wedge" names Shards).
+void NamedModels(const Json& node, std::vector<std::string>& out) {
+    if (!node.is_object()) return;
+    auto add = [&out](const Json& v, bool part) {
+        if (!v.is_string()) return;
+        const std::string& text = v.get_ref<const std::string&>();
+        const auto hash = text.find('#');
+        if (part && hash == std::string::npos) return;
+        std::string name = text.substr(0, hash);
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    };
+    if (auto m = node.find("model"); m != node.end()) add(*m, false);
+    if (auto cs = node.find("components"); cs != node.end() && cs->is_array())
+        for (const Json& c : *cs) {
+            if (!c.is_object()) continue;
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string() || type->get_ref<const std::string&>() != "MeshFilter") continue;
+            if (auto m = c.find("model"); m != c.end()) add(*m, true);
+        }
+    if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+        for (const Json& c : *ch) NamedModels(c, out);
+}
+} // namespace
 
 Assets::SceneCache& Assets::CacheFor(Scene& scene) {
     // Forget scenes that have died.
@@ -219,6 +255,16 @@ PrefabLoadOptions Assets::TemplateOptions(const std::string& name, Scene* scene,
         std::string error;
         if (auto m = GetModel(model, error)) BuildModel(*scene, m, under);
         return error;
+    };
+    // A template built ahead has its models read on its reading thread, so that its build only
+    // copies them; a model that fails there fails again, with its message, when the build needs it.
+    o.prepareModels = [this](const Json& doc) {
+        std::vector<std::string> models;
+        NamedModels(doc, models);
+        for (const std::string& m : models) {
+            std::string ignored;
+            if (ModelPath(m)) GetModel(m, ignored);
+        }
     };
     // Cached before its references resolve, so templates may refer to themselves or each other.
     o.onBuilt = [this, scene, name](Node* root) { CacheFor(*scene).templates[name] = root; };

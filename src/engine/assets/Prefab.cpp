@@ -315,6 +315,7 @@ struct ParsedFile {
     ParsedFile() {} // NOLINT(modernize-use-equals-default): the defaulted one is noexcept, and Json() is not
     Json doc;
     std::string problem;
+    bool namesModels = false; // the text has a "model" key somewhere
 };
 
 // Held by pointer, so that the large document is never moved.
@@ -327,9 +328,11 @@ std::unique_ptr<ParsedFile> ReadPrefab(const std::filesystem::path& file) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
     std::string error;
-    if (!ParseJson(ss.str(), "", out->doc, error, /*allowComments=*/true))
+    if (!ParseJson(text, "", out->doc, error, /*allowComments=*/true))
         out->problem = error.substr(2); // the problem names the file itself
+    out->namesModels = text.find("\"model\"") != std::string::npos;
     return out;
 }
 
@@ -439,16 +442,24 @@ struct PrefabBuild::Impl {
     Node* root = nullptr;
     std::future<void> freeing;
     bool done = false;
+    int steps = 0;
+    static constexpr int kReadSteps = 3; // the worker has the first two steps (frames) to itself
 
     Impl(Scene& s, std::filesystem::path f, std::vector<ContentProblem>& p, PrefabLoadOptions o)
         : scene(s), file(std::move(f)), problems(p), options(std::move(o)) {
-        reading = std::async(std::launch::async, [path = file] { return ReadPrefab(path); });
+        reading = std::async(std::launch::async, [path = file, prepare = options.prepareModels] {
+            auto parsed = ReadPrefab(path);
+            if (prepare && parsed->problem.empty() && parsed->namesModels) prepare(parsed->doc);
+            return parsed;
+        });
     }
 
     bool Step(long budget, bool wait) {
         if (done) return true;
         if (!loader) {
-            if (!wait && reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            // The parse is taken at a fixed step, waiting for it if the worker is still busy, so
+            // what each frame builds never depends on how fast the worker was.
+            if (!wait && ++steps < kReadSteps) return false;
             parsed = reading.get();
             loader.emplace(scene, file.string(), problems, options);
             if (!parsed->problem.empty()) Unreadable(file, parsed->problem, problems);

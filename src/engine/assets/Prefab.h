@@ -47,6 +47,10 @@ struct PrefabLoadOptions {
     std::function<std::string(const std::string& name, Node* under)> buildModel;
     // The root's name when the file gives none (the catalogue passes the file stem).
     std::string defaultName;
+    // A PrefabBuild calls this on its reading thread with the parsed document of a text that has
+    // a "model" key, before the build begins, to read the models it names. It must not touch the
+    // scene; the build is the same without it.
+    std::function<void(const Json& doc)> prepareModels;
 };
 
 // Builds the tree under the scene's inactive asset holder (so no hook sees it half-made), then
@@ -69,7 +73,8 @@ Node* LoadPrefabJson(Scene& scene, const Json& doc, const std::string& fileLabel
 
 // A file built a slice at a time, for a tree too large to build inside one frame: the file is
 // read and parsed on a worker thread, and each Step builds about `budget` more nodes and
-// components on the caller's thread (none while the parse is still running). The tree, its
+// components on the caller's thread. The first two Steps leave the worker to its parse; the
+// third takes it, waiting for it if need be, so which Step builds what is fixed. The tree, its
 // values and its problems are those LoadPrefabFile gives; it stays under the asset holder.
 class PrefabBuild {
 public:

@@ -15,6 +15,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,6 +31,8 @@ constexpr size_t kMaxEventPoints = 4;
 // Tags in btCollisionObject::userIndex; userIndex2 holds the slot.
 enum ObjectTag : int { kTagShape = 1, kTagDynamicBody = 2 };
 
+std::string MeshProblem(const ShapeDesc& d); // why a mesh cannot be built; empty when it can
+
 struct PhysicsMeshData {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
@@ -41,7 +44,7 @@ struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
     ShapeDesc desc; // mesh data moved out into mesh
-    std::unique_ptr<PhysicsMeshData> mesh;
+    std::shared_ptr<PhysicsMeshData> mesh; // with its tree, shared by shapes of the same triangles
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};
     btTransform world; // the node's world pose (no scale)
@@ -129,6 +132,7 @@ struct PhysicsWorld::Impl {
 
     // --- shapes (PhysicsShapes.cpp) ---
     bool BuildShape(ShapeRec& s, uint32_t slot);   // (re)builds s.shape (and sweepHull) for s.scale
+    void TreeFor(ShapeRec& s);                     // s.mesh with its tree: a kept one, else built (PhysicsShapes.cpp)
     void CreateObject(ShapeRec& s, uint32_t slot); // the own object, for shapes that have one
     void AddToWorld(ShapeRec& s);
     void RemoveFromWorld(ShapeRec& s);

@@ -4,7 +4,12 @@
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <unordered_map>
 
 namespace qv {
 
@@ -66,28 +71,14 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
         break;
     }
     case ShapeDesc::Mesh: {
-        PhysicsMeshData& m = *s.mesh;
         if (IsDynamicChild(s)) {
-            built = BuildHull(m, scale);
+            built = BuildHull(*s.mesh, scale);
             break;
         }
-        if (!m.bvh) {
-            btIndexedMesh part;
-            part.m_numTriangles = int(m.indices.size() / 3);
-            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
-            part.m_triangleIndexStride = 3 * int(sizeof(uint32_t));
-            part.m_numVertices = int(m.vertices.size());
-            part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
-            part.m_vertexStride = int(sizeof(glm::vec3));
-            part.m_indexType = PHY_INTEGER;
-            part.m_vertexType = PHY_FLOAT;
-            m.array = std::make_unique<btTriangleIndexVertexArray>();
-            m.array->addIndexedMesh(part, PHY_INTEGER);
-            m.bvh = std::make_unique<btBvhTriangleMeshShape>(m.array.get(), true, true);
-        }
-        built = std::make_unique<btScaledBvhTriangleMeshShape>(m.bvh.get(), ToBt(SafeScale(scale)));
+        if (!s.mesh->bvh) TreeFor(s);
+        built = std::make_unique<btScaledBvhTriangleMeshShape>(s.mesh->bvh.get(), ToBt(SafeScale(scale)));
         // A triangle mesh cannot be swept; a kinematic mesh sweeps as its hull.
-        if (IsKinematicShape(s) && !d.isTrigger) s.sweepHull = BuildHull(m, scale);
+        if (IsKinematicShape(s) && !d.isTrigger) s.sweepHull = BuildHull(*s.mesh, scale);
         break;
     }
     }
@@ -96,6 +87,109 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
     s.builtScale = scale;
     s.dirty = false;
     return true;
+}
+
+namespace {
+
+uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull; // FNV-1a
+    return h;
+}
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+uint64_t HashOf(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
+    const uint64_t h = HashBytes(0xcbf29ce484222325ull, vertices.data(), vertices.size() * sizeof(glm::vec3));
+    return HashBytes(h, indices.data(), indices.size() * sizeof(uint32_t));
+}
+
+void BuildTree(PhysicsMeshData& m) {
+    btIndexedMesh part;
+    part.m_numTriangles = int(m.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m.indices.data());
+    part.m_triangleIndexStride = 3 * int(sizeof(uint32_t));
+    part.m_numVertices = int(m.vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m.vertices.data());
+    part.m_vertexStride = int(sizeof(glm::vec3));
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    m.array = std::make_unique<btTriangleIndexVertexArray>();
+    m.array->addIndexedMesh(part, PHY_INTEGER);
+    m.bvh = std::make_unique<btBvhTriangleMeshShape>(m.array.get(), true, true);
+}
+
+// Static and kinematic triangle meshes with their trees, by a hash of their triangles, for the
+// process: the copies of one target, in this stage or the next, share one tree instead of each
+// building it (the tree is unscaled; each shape's scale wraps it, and no world changes it). A
+// tree built ahead is here as its worker's future, taken when a shape needs it. Up to kMaxTrees.
+struct TreeStore {
+    static constexpr size_t kMaxTrees = 256;
+    std::mutex mutex;
+    std::unordered_multimap<uint64_t, std::shared_future<std::shared_ptr<PhysicsMeshData>>> trees;
+    std::vector<std::future<void>> workers; // waited for when the process ends
+};
+TreeStore& Trees() {
+    static TreeStore store;
+    return store;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::TreeFor(ShapeRec& s) {
+    PhysicsMeshData& mine = *s.mesh;
+    const uint64_t h = HashOf(mine.vertices, mine.indices);
+    TreeStore& store = Trees();
+    std::vector<std::shared_future<std::shared_ptr<PhysicsMeshData>>> candidates;
+    {
+        const std::lock_guard lock(store.mutex);
+        for (auto [it, end] = store.trees.equal_range(h); it != end; ++it) candidates.push_back(it->second);
+    }
+    // Bit for bit the same triangles give the same tree, so which shape or worker built it does
+    // not matter; one still being built is waited for.
+    for (auto& c : candidates)
+        if (const auto& kept = c.get();
+            SameBytes(kept->vertices, mine.vertices) && SameBytes(kept->indices, mine.indices)) {
+            s.mesh = kept;
+            return;
+        }
+    BuildTree(mine);
+    const std::lock_guard lock(store.mutex);
+    if (store.trees.size() >= TreeStore::kMaxTrees) return;
+    std::promise<std::shared_ptr<PhysicsMeshData>> done;
+    done.set_value(s.mesh);
+    store.trees.emplace(h, done.get_future().share());
+}
+
+void PhysicsWorld::BuildTreesAhead(std::vector<ShapeDesc> meshes) {
+    TreeStore& store = Trees();
+    std::vector<std::pair<std::shared_ptr<PhysicsMeshData>, std::promise<std::shared_ptr<PhysicsMeshData>>>> work;
+    {
+        const std::lock_guard lock(store.mutex);
+        for (ShapeDesc& d : meshes) {
+            if (d.kind != ShapeDesc::Mesh || !MeshProblem(d).empty()) continue;
+            const uint64_t h = HashOf(d.vertices, d.indices);
+            // A hash already kept is left alone (even another mesh's, which its step then builds).
+            if (store.trees.count(h) || store.trees.size() >= TreeStore::kMaxTrees) continue;
+            auto m = std::make_shared<PhysicsMeshData>();
+            m->vertices = std::move(d.vertices);
+            m->indices = std::move(d.indices);
+            work.emplace_back(std::move(m), std::promise<std::shared_ptr<PhysicsMeshData>>());
+            store.trees.emplace(h, work.back().second.get_future().share());
+        }
+    }
+    if (work.empty()) return;
+    // One promise a tree, so a step that needs one waits for that one only.
+    auto worker = std::async(std::launch::async, [work = std::move(work)]() mutable {
+        for (auto& [m, promise] : work) {
+            BuildTree(*m);
+            promise.set_value(m);
+        }
+    });
+    const std::lock_guard lock(store.mutex);
+    std::erase_if(store.workers, [](auto& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    store.workers.push_back(std::move(worker));
 }
 
 btTransform PhysicsWorld::Impl::BodyNodePose(const BodyRec& b) const {

@@ -324,6 +324,47 @@ BodyEntry* PhysicsSystem::Impl::SyncBody(std::unique_ptr<BodyEntry>& slot, Rigid
     return slot->id.valid() ? slot.get() : nullptr;
 }
 
+namespace {
+// The triangles a mesh collider's shape is built from, as the step describes them.
+void MeshTriangles(const Mesh& m, ShapeDesc& d) {
+    if (auto prim = PrimitiveOf(m.kind)) {
+        physics_detail::PrimitiveParams p;
+        p.kind = *prim;
+        p.size = m.size;
+        p.radius = m.radius;
+        p.innerRadius = m.innerRadius;
+        p.height = m.height;
+        p.segments = m.segments;
+        physics_detail::PrimitiveTriangles(p, d.vertices, d.indices);
+    } else {
+        d.vertices = m.vertices;
+        d.indices.reserve(m.indices.size());
+        for (int i : m.indices) d.indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
+    }
+}
+
+void CollectTrees(const Node& n, bool moving, std::vector<ShapeDesc>& out) {
+    for (const auto& c : n.components())
+        if (PartOf(*c) == Part::Body) moving = !static_cast<const Rigidbody&>(*c).isKinematic;
+    if (!moving)
+        for (const auto& c : n.components())
+            if (PartOf(*c) == Part::Mesh)
+                if (const MeshFilter* f = MeshFilterOf(n)) {
+                    ShapeDesc d;
+                    d.kind = ShapeDesc::Mesh;
+                    MeshTriangles(f->mesh, d);
+                    out.push_back(std::move(d));
+                }
+    for (int i = 0; i < n.childCount(); ++i) CollectTrees(*n.GetChild(i), moving, out);
+}
+} // namespace
+
+void PhysicsSystem::BuildTreesAhead(const Node& root) {
+    std::vector<ShapeDesc> meshes;
+    CollectTrees(root, false, meshes);
+    if (!meshes.empty()) PhysicsWorld::BuildTreesAhead(std::move(meshes));
+}
+
 // The key alone each step (cheap); with desc, also what to build the shape from.
 bool PhysicsSystem::Impl::Describe(Collider& col, Part part, const MeshFilter* filter, ShapeKey& key, ShapeDesc* desc) {
     key.isTrigger = col.isTrigger;
@@ -381,21 +422,7 @@ bool PhysicsSystem::Impl::Describe(Collider& col, Part part, const MeshFilter* f
                        "\" has no MeshFilter; it collides with nothing");
             return false;
         }
-        const Mesh& m = key.filter->mesh;
-        if (auto prim = PrimitiveOf(m.kind)) {
-            physics_detail::PrimitiveParams p;
-            p.kind = *prim;
-            p.size = m.size;
-            p.radius = m.radius;
-            p.innerRadius = m.innerRadius;
-            p.height = m.height;
-            p.segments = m.segments;
-            physics_detail::PrimitiveTriangles(p, desc->vertices, desc->indices);
-        } else {
-            desc->vertices = m.vertices;
-            desc->indices.reserve(m.indices.size());
-            for (int i : m.indices) desc->indices.push_back(i < 0 ? UINT32_MAX : uint32_t(i));
-        }
+        MeshTriangles(key.filter->mesh, *desc);
     }
     return true;
 }

@@ -25,6 +25,7 @@
 
 namespace qv {
 
+class Node;
 class Scene;
 
 class PhysicsSystem {
@@ -44,6 +45,11 @@ public:
     void Step(float dt);
     // Phase 1 alone, for tests and tools that look at the world between steps.
     void Sync();
+
+    // The collision trees of the mesh colliders under root that will collide as triangles (not
+    // under a moving rigid body), built on a worker: for a template about to be copied into the
+    // scene, so that the copies' first step finds them built (PhysicsWorld::BuildTreesAhead).
+    static void BuildTreesAhead(const Node& root);
 
     PhysicsWorld& World() { return world_; }
     size_t ShapeCount() const; // shapes in the world, switched off ones included

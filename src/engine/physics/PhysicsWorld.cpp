@@ -31,6 +31,8 @@ bool Same(const btTransform& a, const btTransform& b) {
 
 std::string Label(const ShapeDesc& d) { return d.name.empty() ? std::string("(unnamed)") : "\"" + d.name + "\""; }
 
+} // namespace
+
 // A mesh we can build, or the reason why not.
 std::string MeshProblem(const ShapeDesc& d) {
     if (d.vertices.empty()) return "has no vertices";
@@ -44,8 +46,6 @@ std::string MeshProblem(const ShapeDesc& d) {
         if (!Finite(d.vertices[i])) return "vertex " + std::to_string(i) + " is not a finite number";
     return {};
 }
-
-} // namespace
 
 // --- records -------------------------------------------------------------------------------
 
@@ -191,7 +191,7 @@ ShapeId PhysicsWorld::AddShape(const ShapeDesc& desc, const glm::vec3& position,
         s.desc.layer = 0;
     }
     if (desc.kind == ShapeDesc::Mesh) {
-        s.mesh = std::make_unique<PhysicsMeshData>();
+        s.mesh = std::make_shared<PhysicsMeshData>();
         s.mesh->vertices = std::move(s.desc.vertices);
         s.mesh->indices = std::move(s.desc.indices);
         s.desc.vertices.clear();

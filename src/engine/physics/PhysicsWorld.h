@@ -135,6 +135,12 @@ public:
     bool IsAlive(ShapeId id) const;
     bool IsAlive(BodyId id) const;
 
+    // Builds the collision trees of these triangle meshes on a worker, for shapes yet to be added
+    // (the copies of a template about to be placed); a shape that needs one still being built
+    // waits for it. The trees are the ones a shape would build, and are kept for the process
+    // with those the shapes build, so the copies of one mesh build it once.
+    static void BuildTreesAhead(std::vector<ShapeDesc> meshes);
+
     struct Impl;
 
 private:

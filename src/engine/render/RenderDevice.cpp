@@ -323,14 +323,57 @@ Bitmap HalfSize(const Bitmap& src) {
     return dst;
 }
 
-void Upload(GLuint tex, const Bitmap& img, Filter filter) {
+int PowerOfTwoAbove(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+// `img` in the corner of a texture whose sides are powers of two, its last row and column
+// repeated to the far sides: sampled up to the image's own edge (or past it) that gives what
+// clamping to the edge gives. A software rasteriser generates new code for each texture whose
+// sides differ in being powers of two, so the interface's sprites share one program this way.
+Bitmap PaddedToPowersOfTwo(const Bitmap& img) {
+    Bitmap out;
+    out.width = PowerOfTwoAbove(img.width);
+    out.height = PowerOfTwoAbove(img.height);
+    out.rgba.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
+    const std::size_t row = std::size_t(img.width) * 4, outRow = std::size_t(out.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* o = out.rgba.data() + std::size_t(y) * outRow;
+        if (y >= img.height) { // rows past the image repeat its last one, padding included
+            std::copy_n(o - outRow, outRow, o);
+            continue;
+        }
+        std::copy_n(img.rgba.data() + std::size_t(y) * row, row, o);
+        for (std::size_t x = row; x < outRow; x += 4) std::copy_n(o + row - 4, 4, o + x);
+    }
+    return out;
+}
+
+// Returns the image's share of the texture (1, 1 unless it was padded).
+glm::vec2 Upload(GLuint tex, const Bitmap& img, Filter filter) {
     const bool smooth = filter == Filter::Mipmapped;
     // GL rows run bottom-up; images top-down. Uploading flipped makes v = 0 the bottom everywhere.
     Bitmap level = img;
     FlipRows(level);
+    glm::vec2 share(1.0f);
+    if (filter == Filter::Linear) { // interface sprites (mipmapped ones keep their size: the chain would change)
+        static const GLint most = [] {
+            GLint n = 0;
+            glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+            return n;
+        }();
+        if (PowerOfTwoAbove(img.width) <= most && PowerOfTwoAbove(img.height) <= most &&
+            (PowerOfTwoAbove(img.width) != img.width || PowerOfTwoAbove(img.height) != img.height)) {
+            level = PaddedToPowersOfTwo(level);
+            share = {float(img.width) / float(level.width), float(img.height) / float(level.height)};
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 level.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     smooth                     ? GL_LINEAR_MIPMAP_LINEAR
                     : filter == Filter::Linear ? GL_LINEAR
@@ -352,6 +395,7 @@ void Upload(GLuint tex, const Bitmap& img, Filter filter) {
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(most, 8.0f));
         }
     }
+    return share;
 }
 } // namespace
 
@@ -376,7 +420,7 @@ TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
     }
     GlTexture t;
     glGenTextures(1, &t.tex);
-    Upload(t.tex, image, Filter(filter));
+    t.uvScale = Upload(t.tex, image, Filter(filter));
     t.w = image.width;
     t.h = image.height;
     const std::uint32_t id = nextId++;
@@ -388,7 +432,7 @@ TextureHandle RenderDevice::Impl::MakeTexture(const Bitmap& image, int filter) {
 void RenderDevice::UpdateTexture(TextureHandle h, const Bitmap& image) {
     auto it = impl_->textures.find(h.id);
     if (it == impl_->textures.end() || image.Empty()) return;
-    Upload(it->second.tex, image, Filter::Mipmapped);
+    it->second.uvScale = Upload(it->second.tex, image, Filter::Mipmapped);
     it->second.w = image.width;
     it->second.h = image.height;
     ++impl_->stats.textureUploads;
@@ -428,15 +472,18 @@ GLuint RenderDevice::Impl::ResolveTexture(TextureHandle h) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            // Coverage lives in the red channel; sample it as white with that alpha.
-            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-            glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         }
         if (gp.version != ap.version) {
+            // White with the glyphs' coverage as alpha: the same format and sampling as the
+            // interface's sprites, so a software rasteriser draws text and sprites with one
+            // generated program instead of building a second for the first frame.
+            std::vector<std::uint8_t> rgba(ap.pixels.size() * 4, 255);
+            for (std::size_t i = 0; i < ap.pixels.size(); ++i) rgba[i * 4 + 3] = ap.pixels[i];
             glBindTexture(GL_TEXTURE_2D, gp.tex);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasPage::kSize, AtlasPage::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         ap.pixels.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, AtlasPage::kSize, AtlasPage::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.data());
             gp.version = ap.version;
             ++stats.textureUploads;
         }

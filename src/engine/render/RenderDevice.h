@@ -10,6 +10,7 @@
 //   r->Render(f); window->Swap();
 //
 // Handles stay valid until destroyed here or the renderer goes; the renderer owns every GL object.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ public:
     // --- textures ---
     // Cached by path and kind; {} and an error line on failure. Interface sprites (drawn upright, at
     // about their own size) skip the mipmaps: no chain to build at start-up, one sample a pixel.
+    // They are for UI quads, which map their uv into the image when it is padded (see Upload).
     TextureHandle LoadTexture(const std::string& pngPath, bool mipmapped = true);
     TextureHandle CreateTexture(const Bitmap& image, bool smooth = true);
     void UpdateTexture(TextureHandle tex, const Bitmap& image);
@@ -85,6 +87,16 @@ public:
     // far with the sky after them, so hidden pixels are not shaded, and small blended meshes in a
     // row share a draw call. Off draws every item on its own, in batch order, the sky first.
     void SetSubmissionWork(bool on);
+
+    // Builds one more of the programs and driver states the game may draw with (the next in line,
+    // the common ones first), so that a frame of play does not wait for a compile the first time
+    // it shows something; for frames with time to spare (no world drawn). False once all are built.
+    // On a software rasteriser one costs tens of milliseconds the first time ever, under a
+    // millisecond once the driver's cache holds it.
+    bool CompileAhead();
+    // Tests: the mesh variants (by VariantKey) for which `fails` is true get a vertex source that
+    // does not compile. Set it before they are built.
+    void FailMeshVariantsForTesting(std::function<bool(int key)> fails);
 
     const RenderStats& Stats() const; // of the last Render
     void Finish();                    // waits until the GPU has drawn everything submitted (benchmarks, timing)

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to the renderer: the GL objects behind the handles, shared by the renderer's files.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ struct GlMesh {
 struct GlTexture {
     GLuint tex = 0;
     int w = 0, h = 0;
+    // The image's share of its texture: interface sprites are padded to powers of two (see Upload).
+    glm::vec2 uvScale{1.0f};
 };
 struct GlTarget {
     GLuint fbo = 0, depth = 0;
@@ -58,6 +61,19 @@ struct ShadowProgram { // depth from the sun
     GLint viewProj = -1, joints = -1;
 };
 
+// One program and GL state the game draws with, drawn once ahead of need (CompileAhead.cpp): a
+// software rasteriser generates its machine code per program and state at the first draw with them.
+struct AheadItem {
+    enum Kind { Mesh, Sky, Lines, Ui, Shadow, ShadowCopy } kind = Mesh;
+    // The window, the scene's own target (renderbuffers; multisampled at High), a render target
+    // (a texture to draw into), the shadow map: each has its own formats.
+    enum Target { Window, Scene, RenderTarget, ShadowMap } target = Window;
+    bool blend = false, skinned = false;
+    int mode = 0, taps = 0; // the mesh variant's shading mode and shadow taps (see kMeshVs)
+    // Unit 0: 0 white, 1 a mipmapped power-of-two texture, 2 another size, 3 a render target's.
+    int texture = 0;
+};
+
 // What each quality preset turns on (see LookOf).
 struct LookSettings {
     bool linear = false;   // linear light, tone map and fog
@@ -70,6 +86,12 @@ struct LookSettings {
     int scenePixels = 0;
 };
 LookSettings LookOf(RenderQuality q);
+// Every program and state the renderer may draw with at this look, the common ones first.
+std::vector<AheadItem> AheadItems(const LookSettings& look);
+// The mesh variant cache's key (see kMeshVs).
+inline int VariantKey(bool skinned, int mode, int linear, int taps) {
+    return int(skinned) | mode << 1 | linear << 3 | taps << 4;
+}
 
 // One depth map from the sun and what it holds: its light's view, then each caster's mesh and
 // pose (and joints). When a frame's casters and view are the same, the map is kept.
@@ -161,6 +183,17 @@ struct RenderDevice::Impl {
     SkyProgram sky;
     UiProgram ui;
     ShadowProgram shadow, shadowSkinned; // the skinned one built on first use
+    bool shadowSkinnedTried = false;
+    std::function<bool(int)> failVariant; // see RenderDevice::FailMeshVariantsForTesting
+    // What is left to build ahead at `aheadQuality`, and the 1 x 1 targets and meshes drawn with.
+    struct Ahead {
+        int quality = -1;
+        std::vector<AheadItem> items;
+        std::size_t next = 0;
+        GLuint sceneFbo = 0, rbs[2] = {}, vao = 0, skinVao = 0, bufs[3] = {};
+        RenderTargetHandle target;
+        TextureHandle mip[2];
+    } ahead;
     ShadowState shadowMap;
     SceneTarget sceneTarget;
     GLuint emptyVao = 0; // for the full-screen sky triangle
@@ -186,6 +219,16 @@ struct RenderDevice::Impl {
     // Binds the mesh program variant of this shading mode (0 lit, 1 unlit, 2 particle) at the
     // quality's look, built on first use, with the uniforms of `pass` (the pass being drawn).
     const MeshProgram& UseMesh(int mode, bool skinned);
+    // The built variant, built now when it is not yet; a variant that does not build is the
+    // built-in one, with its error logged once.
+    const MeshProgram& MeshVariant(int mode, bool skinned, int linear, int taps);
+    // The skinned shadow caster, built the first time it is asked for; prog 0 when it does not build.
+    const ShadowProgram& SkinnedShadow();
+    // Makes the shadow map `size` texels wide unless it is; false (shadows off) when the driver refuses.
+    bool ShadowMapOf(int size);
+    // Draws the next item of AheadItems at the current quality; false when none is left.
+    bool CompileNextAhead();
+    void DestroyAhead();
     // Items with joint matrices, one draw each (their joints are per-draw uniforms); the instance
     // layout is the pass's.
     void DrawSkinned(const CameraPass& pass, const std::vector<std::size_t>& items);

@@ -165,21 +165,26 @@ void BeginDepthLayer(GLuint fbo, int size, bool clear) {
 
 } // namespace
 
+bool RenderDevice::Impl::ShadowMapOf(int size) {
+    ShadowState& s = shadowMap;
+    if (s.size < 0) return false;
+    if (s.size != size) {
+        const bool made = MakeDepthLayer(s.still, size) && MakeDepthLayer(s.live, size);
+        s.since.clear();
+        if (!made) {
+            LogError("renderer: no shadow map of " + std::to_string(size) + " texels; shadows are off");
+            s.size = -1; // do not retry every frame
+            return false;
+        }
+        s.size = size;
+    }
+    return true;
+}
+
 void RenderDevice::Impl::DrawShadowMap(const CameraPass& main, const LookSettings& look) {
     ShadowState& s = shadowMap;
     s.active = false;
-    if (look.shadowSize <= 0) return;
-    if (s.size != look.shadowSize) {
-        const bool made = MakeDepthLayer(s.still, look.shadowSize) && MakeDepthLayer(s.live, look.shadowSize);
-        s.since.clear();
-        if (!made) {
-            LogError("renderer: no shadow map of " + std::to_string(look.shadowSize) + " texels; shadows are off");
-            s.size = -1; // do not retry every frame
-            return;
-        }
-        s.size = look.shadowSize;
-    }
-    if (s.size != look.shadowSize) return;
+    if (look.shadowSize <= 0 || !ShadowMapOf(look.shadowSize)) return;
 
     const glm::vec3 dir = glm::normalize(main.light.direction);
     const glm::mat4 lightViewProj = FitToView(main, dir, look.shadowReach, s.size);
@@ -289,15 +294,7 @@ void RenderDevice::Impl::DrawCasters(const CameraPass& main, const glm::mat4& li
         ++stats.drawCalls;
         first = end;
     }
-    if (!skinned.empty() && !shadowSkinned.prog) {
-        std::string err;
-        shadowSkinned.prog =
-            CompileProgram(VariantSource(shaders::kShadowVs, 1, 0, 0, 0).c_str(), shaders::kShadowFs, &err);
-        if (!shadowSkinned.prog) LogError("renderer: skinned shadow casters: " + err);
-        shadowSkinned.viewProj = glGetUniformLocation(shadowSkinned.prog, "uViewProj");
-        shadowSkinned.joints = glGetUniformLocation(shadowSkinned.prog, "uJoints");
-    }
-    if (!shadowSkinned.prog) skinned.clear();
+    if (!skinned.empty() && !SkinnedShadow().prog) skinned.clear();
     if (!skinned.empty()) {
         glUseProgram(shadowSkinned.prog);
         glUniformMatrix4fv(shadowSkinned.viewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -335,27 +332,42 @@ MeshProgram MeshProgramOf(GLuint prog) {
             loc("uJoints")};
 }
 
+const ShadowProgram& RenderDevice::Impl::SkinnedShadow() {
+    if (shadowSkinnedTried) return shadowSkinned;
+    shadowSkinnedTried = true; // one try: a caster that does not build is left out, logged once
+    std::string err;
+    shadowSkinned.prog =
+        CompileProgram(VariantSource(shaders::kShadowVs, 1, 0, 0, 0).c_str(), shaders::kShadowFs, &err);
+    ++stats.programsBuilt;
+    if (!shadowSkinned.prog) LogError("renderer: skinned shadow casters: " + err);
+    shadowSkinned.viewProj = glGetUniformLocation(shadowSkinned.prog, "uViewProj");
+    shadowSkinned.joints = glGetUniformLocation(shadowSkinned.prog, "uJoints");
+    return shadowSkinned;
+}
+
+const MeshProgram& RenderDevice::Impl::MeshVariant(int mode, bool skinned, int linear, int taps) {
+    // The variant the device was made with (see kMeshVs).
+    if (!skinned && mode == 0 && linear == 1 && taps == 1) return mesh;
+    const int key = VariantKey(skinned, mode, linear, taps);
+    auto it = meshVariants.find(key);
+    if (it == meshVariants.end()) {
+        std::string err;
+        std::string vs = VariantSource(shaders::kMeshVs, int(skinned), mode, linear, taps);
+        if (failVariant && failVariant(key)) vs += "this does not compile\n";
+        const std::string fs = VariantSource(shaders::kMeshFs, int(skinned), mode, linear, taps);
+        const GLuint prog = CompileProgram(vs.c_str(), fs.c_str(), &err);
+        ++stats.programsBuilt;
+        // A variant that does not build draws with the built-in one rather than not at all.
+        if (!prog) LogError("renderer: mesh program variant " + std::to_string(key) + ": " + err);
+        it = meshVariants.emplace(key, prog ? MeshProgramOf(prog) : mesh).first;
+    }
+    return it->second;
+}
+
 const MeshProgram& RenderDevice::Impl::UseMesh(int mode, bool skinned) {
     const LookSettings look = LookOf(quality);
     const int taps = shadowMap.active && look.shadowTaps > 0 ? look.shadowTaps : 0;
-    const int linear = look.linear ? 1 : 0;
-    // The variant the device was made with (see kMeshVs).
-    const bool builtIn = !skinned && mode == 0 && linear == 1 && taps == 1;
-    const int key = int(skinned) | mode << 1 | linear << 3 | taps << 4;
-    const MeshProgram* p = &mesh;
-    if (!builtIn) {
-        auto it = meshVariants.find(key);
-        if (it == meshVariants.end()) {
-            std::string err;
-            const GLuint prog =
-                CompileProgram(VariantSource(shaders::kMeshVs, int(skinned), mode, linear, taps).c_str(),
-                               VariantSource(shaders::kMeshFs, int(skinned), mode, linear, taps).c_str(), &err);
-            // A variant that does not build draws with the built-in one rather than not at all.
-            if (!prog) LogError("renderer: mesh program variant " + std::to_string(key) + ": " + err);
-            it = meshVariants.emplace(key, prog ? MeshProgramOf(prog) : mesh).first;
-        }
-        p = &it->second;
-    }
+    const MeshProgram* p = &MeshVariant(mode, skinned, look.linear ? 1 : 0, taps);
     if (p->prog != boundMesh) {
         glUseProgram(p->prog);
         boundMesh = p->prog;
@@ -470,6 +482,7 @@ void RenderDevice::Impl::ResolveScene(int w, int h) {
 }
 
 void RenderDevice::Impl::DestroyLook() {
+    DestroyAhead();
     for (const ShadowLayer* l : {&shadowMap.still, &shadowMap.live}) {
         if (l->fbo) glDeleteFramebuffers(1, &l->fbo);
         if (l->depth) glDeleteTextures(1, &l->depth);

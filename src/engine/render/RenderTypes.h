@@ -129,6 +129,7 @@ struct RenderStats {
     int triangles = 0;
     int uiQuads = 0;
     int textureUploads = 0;
+    int programsBuilt = 0; // shader programs compiled and linked while drawing (see CompileAhead)
 };
 
 // Items whose layer is in the culling mask, in their given order.

@@ -48,6 +48,7 @@ void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int
         GLuint tex;
         Box bounds;
         std::vector<std::size_t> quads;
+        glm::vec2 uvScale{1.0f}; // the sprite's share of its padded texture
     };
     std::vector<Batch> batches;
     std::vector<Box> boxes(quads.size());
@@ -72,7 +73,11 @@ void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int
                 std::any_of(bt.quads.begin(), bt.quads.end(), [&](std::size_t j) { return boxes[j].Overlaps(box); }))
                 break;
         }
-        if (!into) into = &batches.emplace_back(Batch{tex, box, {}});
+        if (!into) {
+            const auto t = Font::IsPageHandle(q.texture) ? textures.end() : textures.find(q.texture.id);
+            into =
+                &batches.emplace_back(Batch{tex, box, {}, t == textures.end() ? glm::vec2(1.0f) : t->second.uvScale});
+        }
         into->bounds.lo = glm::min(into->bounds.lo, box.lo);
         into->bounds.hi = glm::max(into->bounds.hi, box.hi);
         into->quads.push_back(i);
@@ -84,7 +89,8 @@ void RenderDevice::Impl::DrawUi(const std::vector<UIQuad>& quads, int width, int
     for (const Batch& bt : batches)
         for (std::size_t i : bt.quads) {
             const UIQuad& q = quads[i];
-            const glm::vec2 uvs[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+            const glm::vec4 uv = q.uv * glm::vec4(bt.uvScale, bt.uvScale);
+            const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
             for (int c = 0; c < 4; ++c) verts.push_back({q.corners[c], uvs[c], q.color});
         }
     if (!verts.empty())

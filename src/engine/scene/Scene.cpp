@@ -19,10 +19,12 @@ namespace {
 std::vector<Scene*>& LiveScenes() { return Engine::Current().scenes; }
 
 // Re-points references of a copied component at the copy's counterparts.
+// Sorts the pairs by original when the first reference is met: a copy without references (most
+// of a world map's thousands of objects have none) never pays for the sort.
 class RemapVisitor final : public FieldVisitor {
 public:
     using Pairs = std::vector<std::pair<const Object*, Object*>>;
-    explicit RemapVisitor(const Pairs& sorted) : map_(sorted) {}
+    explicit RemapVisitor(Pairs& pairs) : map_(pairs) {}
     void Visit(const char*, FieldRef f) override {
         if (auto* r = std::get_if<RefBase*>(&f)) Remap(**r);
         else if (auto* l = std::get_if<RefListBase*>(&f))
@@ -33,10 +35,15 @@ private:
     void Remap(RefBase& r) {
         const Object* from = r.GetObject();
         if (!from) return;
+        if (!sorted_) {
+            std::sort(map_.begin(), map_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+            sorted_ = true;
+        }
         auto it = std::lower_bound(map_.begin(), map_.end(), from, [](auto& p, const Object* o) { return p.first < o; });
         if (it != map_.end() && it->first == from) r.SetObject(it->second);
     }
-    const Pairs& map_;
+    Pairs& map_;
+    bool sorted_ = false;
 };
 } // namespace
 
@@ -218,7 +225,6 @@ Node* Scene::Instantiate(const Node* original, Node* parent) {
     std::vector<std::pair<const Object*, Object*>> pairs;
     std::vector<Component*> copies; // in the order the tree was copied
     Node* copy = CopyTree(original, assets_.get(), pairs, copies);
-    std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return a.first < b.first; });
     RemapVisitor remap(pairs);
     for (Component* c : copies) c->Fields(remap);
     copy->SetParent(parent ? parent : root_.get(), false);
@@ -356,13 +362,15 @@ void Scene::RunFirstSteps(size_t created) {
     std::vector<Entry> heap;
     std::vector<Ref<Component>> wait, started;
     size_t passed = 0;
+    // The list is cleared after each take, so its entries are moved, not copied (a copy of a Ref
+    // is two atomic counts, and a world map starts thousands of components at once).
     auto take = [&] {
         for (auto& r : toStart_) {
             Component* c = r.get();
             if (!c || c->started_ || !c->live_) continue; // listed again when it becomes live
-            if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(r);
+            if (c->sceneIndex_ < passed || c->sceneIndex_ >= created) wait.push_back(std::move(r));
             else {
-                heap.emplace_back(c->sceneIndex_, r);
+                heap.emplace_back(c->sceneIndex_, std::move(r));
                 std::push_heap(heap.begin(), heap.end(), later);
             }
         }
@@ -378,7 +386,7 @@ void Scene::RunFirstSteps(size_t created) {
         if (c && c->live_ && !c->started_) {
             c->started_ = true;
             c->Start();
-            started.push_back(e.second);
+            started.push_back(std::move(e.second));
         }
         take();
     }

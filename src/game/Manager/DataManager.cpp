@@ -91,6 +91,65 @@ void DataManager::Start() {
     node()->AddComponent<SaveManager>();
 }
 
+// --- templates built ahead ---
+
+std::vector<std::pair<DataManager::Listed, std::string>> DataManager::AheadOf(int stageID) const {
+    std::vector<std::pair<Listed, std::string>> out;
+    auto add = [&out](Listed list, std::string name) {
+        for (const auto& [l, n] : out)
+            if (l == list && n == name) return;
+        out.emplace_back(list, std::move(name));
+    };
+    for (int32_t id : {ChosenBow(), ChosenArrow(), ChosenAim()})
+        if (auto it = Dic_EquipmentData.find(id); it != Dic_EquipmentData.end())
+            add(Listed::Bow, it->second.equipmentMeshName);
+    for (int stage : {stageID, stageID + 1}) {
+        const auto text = Dic_StageData.find(std::to_string(stage));
+        if (text == Dic_StageData.end()) continue;
+        // The layout is what follows the ten number fields; an entry that does not read is left
+        // to the stage start, which reports it.
+        std::string_view rest = text->second;
+        for (int comma = 0; comma < 10 && !rest.empty(); ++comma) {
+            const size_t at = rest.find(',');
+            rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+        }
+        const size_t firstEnd = std::min(rest.find(','), rest.size());
+        const std::string layout =
+            qv::RemoveAll(rest.substr(0, firstEnd), StageText::kKeys[10]) + std::string(rest.substr(firstEnd));
+        std::vector<std::string> targets;
+        for (std::string_view entry : qv::Split(layout, ','))
+            if (auto e = TargetLayoutText::ReadEntry(entry)) targets.push_back(e->TemplateName);
+        for (const std::string& t : targets) add(Listed::Target, t);
+        for (const std::string& t : targets) add(Listed::Chips, ReplaceAll(t, "Target_", "ChipsFor"));
+    }
+    return out;
+}
+
+void DataManager::Update() { BuildAhead(); }
+
+void DataManager::BuildAhead() {
+    // Not in the first frame: a run of one frame (how a launch is timed) waits for no reader.
+    if (!BuildListedAhead || ++updates_ < 2) return;
+    // The stage chosen or under way, else the first the campaign has not passed.
+    const _GameManager* gm = _GameManager::_inst;
+    const int stage = gm && gm->NowStageData.StageID > 0 ? gm->NowStageData.StageID
+                      : SaveManager::_inst ? int(SaveManager::_inst->playerData.ChallengeMissionData.size()) + 1
+                                           : 1;
+    if (stage != aheadStage_) {
+        aheadStage_ = stage;
+        ahead_ = AheadOf(stage);
+        aheadNext_ = 0;
+    }
+    // About a quarter of a millisecond a frame. A template already there answers at once, so a
+    // few are looked at; one being read or built ends the frame's share.
+    constexpr long kSlice = 100;
+    for (int looked = 0; looked < 4 && aheadNext_ < ahead_.size(); ++looked) {
+        const auto& [list, name] = ahead_[aheadNext_];
+        if (!BuildListedAhead(list, name, kSlice)) return;
+        ++aheadNext_;
+    }
+}
+
 // --- stage records ---
 
 std::optional<StageData> DataManager::ReadDataPrefab(const std::string& DataName) {

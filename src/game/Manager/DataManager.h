@@ -44,12 +44,22 @@ public:
     // name (nullptr when there is none) and keeps what it gets in the list: a launch then reads
     // only the templates a run uses, when it first uses them.
     std::function<qv::Node*(Listed, const std::string&)> LoadListed;
+    // Builds a slice of that list's template ahead of its first use, about `budget` nodes' and
+    // components' worth; true once nothing is left to build (the lookup then answers at once).
+    std::function<bool(Listed, const std::string&, long budget)> BuildListedAhead;
 
     void Awake() override;
     void OnDestroy() override;
     // Reads the active holders below this node into both catalogues, removes the active
     // descendants, then attaches the SaveManager here (which loads the profile at once).
     void Start() override;
+    // A slice of the templates the coming stage names, built ahead (see AheadOf).
+    void Update() override;
+
+    // The templates worth having before a stage starts, in the order they are first needed: the
+    // player's bow, arrow and scope, the targets the stage's layout names, their shatter sets,
+    // then the same for the stage after it (the campaign walks them in order).
+    std::vector<std::pair<Listed, std::string>> AheadOf(int stageID) const;
 
     // stage records
     // A fresh record parsed from the text under DataName (exact name); none, with the error line
@@ -89,4 +99,9 @@ private:
     int32_t ChosenBow() const;
     int32_t ChosenArrow() const;
     int32_t ChosenAim() const;
+    void BuildAhead();
+    int aheadStage_ = -1;                               // the stage ahead_ was made for
+    std::vector<std::pair<Listed, std::string>> ahead_; // AheadOf(aheadStage_)
+    size_t aheadNext_ = 0;                              // entries before it are built
+    long long updates_ = 0;
 };

@@ -134,14 +134,15 @@ void WorldManager::SwitchOrLearn(qv::Renderer& r) {
 namespace {
 
 // The renderers of the active nodes under n (n included), in hierarchy order, by kind: one walk
-// instead of one per kind, as the tint runs on every frame of a fade.
+// instead of one per kind, as the tint runs on every frame of a fade, and type tests that
+// remember their answers (a world map has thousands of components).
 void CollectRenderers(const qv::Node* n, std::vector<qv::MeshRenderer*>& meshes,
                       std::vector<qv::SpriteRenderer*>& sprites, std::vector<qv::SkinnedMeshRenderer*>& skinned) {
     if (!n->activeInHierarchy()) return;
     for (const auto& c : n->components()) {
-        if (auto* m = dynamic_cast<qv::MeshRenderer*>(c.get())) meshes.push_back(m);
-        else if (auto* s = dynamic_cast<qv::SpriteRenderer*>(c.get())) sprites.push_back(s);
-        else if (auto* k = dynamic_cast<qv::SkinnedMeshRenderer*>(c.get())) skinned.push_back(k);
+        if (auto* m = qv::Node::As<qv::MeshRenderer>(c.get())) meshes.push_back(m);
+        else if (auto* s = qv::Node::As<qv::SpriteRenderer>(c.get())) sprites.push_back(s);
+        else if (auto* k = qv::Node::As<qv::SkinnedMeshRenderer>(c.get())) skinned.push_back(k);
     }
     for (int i = 0; i < n->childCount(); ++i) CollectRenderers(n->GetChild(i), meshes, sprites, skinned);
 }
@@ -195,7 +196,8 @@ void WorldManager::ChangeWorldColor() {
 }
 
 void WorldManager::BuildAhead() {
-    if (!BuildWorldMapAhead) return;
+    // Not in the first frame: a run of one frame (how a launch is timed) waits for no reader.
+    if (!BuildWorldMapAhead || ++updates_ < 2) return;
     aheadOver_.resize(WorldMapList.size());
     auto wanted = [this](int m) {
         return m >= 1 && size_t(m) <= WorldMapList.size() && !WorldMapList[size_t(m - 1)] && !aheadOver_[size_t(m - 1)];
@@ -206,8 +208,11 @@ void WorldManager::BuildAhead() {
     if (!wanted(m)) m = NowWorldMapID + 1;
     if (!wanted(m)) return;
     // About a quarter of a millisecond a frame: the largest map is ready within two seconds.
+    // Before the first stage (the title, whose frames do nothing else) four times that, so the
+    // first map is ready by the time a quick tap starts it.
     constexpr long kSlice = 100;
-    if (!BuildWorldMapAhead(m, kSlice)) return;
+    const long slice = gm && !gm->OnceGameStart ? 4 * kSlice : kSlice;
+    if (!BuildWorldMapAhead(m, slice)) return;
     aheadOver_[size_t(m - 1)] = true;
     WorldMapTemplate(m);
 }

@@ -69,5 +69,6 @@ private:
     const qv::Node* WorldMapTemplate(int mapID);
     void BuildAhead();
     std::vector<bool> aheadOver_;        // maps whose build ahead is over (built, or they have none)
+    long long updates_ = 0;
     std::optional<std::string> DeffuseX; // the tintable shading, once met
 };

@@ -155,6 +155,49 @@ TEST_F(DataCatalogue, ListsFilledOnFirstUseAnswerAsTheFullListsAndReadOnlyWhatIs
     EXPECT_EQ(lazy->TargetPrefabList.size(), dm->TargetPrefabList.size()) << "each kept once";
 }
 
+// Before a stage: the player's equipment, the targets the stage names and their shatter sets,
+// then the next stage's. They are built a slice a frame into the templates, not the lists, so
+// the lookups at the stage start read nothing and fill the lists as they always did.
+TEST_F(DataCatalogue, TemplatesTheComingStagesNameAreBuiltAheadAndTheLookupsReadNothingMore) {
+    qv::Scene lazyScene;
+    auto* lazy = lazyScene.CreateNode("DataManager")->AddComponent<DataManager>();
+    qv::app::LoadAssetListsOnUse(*lazy, lazyScene);
+    for (auto [id, mesh] : {std::pair{1, "Bow_1"}, {1001, "Arrow_1"}, {2001, "Scope_1"}})
+        lazy->Dic_EquipmentData[id].equipmentMeshName = mesh;
+    const std::string second = "StageID_2,StageType_1,StageMap_1,ArrowNumber_5,Star1_20,Star2_35,Star3_45,"
+                               "WindForce_2,WindDirection_1,TimeLimit_30,TargetContect_Target_9_0_1.5_30_1_1_1_10_0_[],"
+                               "not an entry,Target_2_-3_1.5_40_1_1_1_10_0_[]";
+    lazy->Dic_StageData = {{"1", kWorkedExample}, {"2", second}};
+    using L = DataManager::Listed;
+    EXPECT_EQ(lazy->AheadOf(1), (std::vector<std::pair<L, std::string>>{{L::Bow, "Bow_1"},
+                                                                        {L::Bow, "Arrow_1"},
+                                                                        {L::Bow, "Scope_1"},
+                                                                        {L::Target, "Target_1"},
+                                                                        {L::Target, "Target_2"},
+                                                                        {L::Chips, "ChipsFor1"},
+                                                                        {L::Chips, "ChipsFor2"},
+                                                                        {L::Target, "Target_9"},
+                                                                        {L::Chips, "ChipsFor9"}}));
+    EXPECT_EQ(lazy->AheadOf(7), (std::vector<std::pair<L, std::string>>{
+                                    {L::Bow, "Bow_1"}, {L::Bow, "Arrow_1"}, {L::Bow, "Scope_1"}}))
+        << "no such stage";
+
+    // No stage chosen and no profile: the first stage is the one coming.
+    // From the second frame on (a launch's one frame starts no reader), one at a time, each read
+    // on a worker over two frames and built on the third.
+    for (int frame = 0; frame < 4; ++frame) lazy->Update();
+    EXPECT_EQ(lazyScene.AssetRoot()->childCount(), 1);
+    for (int frame = 0; frame < 60; ++frame) lazy->Update();
+    const int built = lazyScene.AssetRoot()->childCount();
+    EXPECT_EQ(built, 9);
+    EXPECT_TRUE(lazy->TargetPrefabList.empty() && lazy->BowPrefabList.empty());
+    for (const char* t : {"Target_1", "Target_2", "Target_9"}) EXPECT_NE(lazy->GetTargetPrefabByName(t), nullptr);
+    EXPECT_NE(lazy->GetBowPrefabByName("Scope_1"), nullptr);
+    EXPECT_NE(lazy->GetChipsByTargetName("Target_1"), nullptr);
+    EXPECT_EQ(lazyScene.AssetRoot()->childCount(), built) << "all were there";
+    EXPECT_EQ(lazy->TargetPrefabList.size(), 3u);
+}
+
 TEST_F(DataCatalogue, StatisticsFollowTheCurrentChoicesOfTheSaveStore) {
     StandardEquipment();
     scene->Begin();
