@@ -185,6 +185,12 @@ TEST_F(Look, ALargeWindowsWorldIsStretchedUnderHeldPassesAtFullSize) {
     f.height = h;
     f.cameras.push_back(pass(0, {1.0f, 1.0f}, {0, 0}));
     f.cameras.push_back(pass(1, {0.004f, 1.0f}, {1.0f, 0}));
+    // A frame before whose held pass covered the window nearer than the bar: its depth must not
+    // hide the bar.
+    f.cameras.push_back(pass(1, {20.0f, 20.0f}, {0, 0}));
+    f.cameras.back().items[0].world[3].z = -3.0f;
+    device->Render(f);
+    f.cameras.pop_back();
     device->Render(f);
     const qv::Bitmap img = device->ReadPixels();
     const glm::vec4 clip = f.cameras[0].proj * f.cameras[0].view * glm::vec4(0.5f, 0.5f, 0, 1);

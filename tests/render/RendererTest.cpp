@@ -234,6 +234,27 @@ TEST_F(RenderDevice, OffscreenTargetFeedsARawImage) {
     renderer_->DestroyRenderTarget(rt);
 }
 
+TEST_F(RenderDevice, TheWindowShowsTheFrameColourWhereNoCameraDrawsAfterATargetsPass) {
+    // A pass into a target comes first; the window's one camera draws into its left half only.
+    // Frame after frame, the right half is the frame's colour of that frame, not an older one's.
+    const qv::RenderTargetHandle rt = renderer_->CreateRenderTarget(32, 32);
+    ASSERT_TRUE(rt);
+    qv::CameraPass lens = Camera({0, 1, -5}, -1);
+    lens.target = rt;
+    qv::CameraPass half = Camera();
+    half.viewport = {0.0f, 0.0f, 0.5f, 1.0f};
+    for (const glm::vec4 colour : {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)}) {
+        qv::FrameDesc f = Frame();
+        f.clearColor = colour;
+        f.cameras = {half, lens};
+        renderer_->Render(f);
+        const qv::Bitmap win = renderer_->ReadPixels();
+        EXPECT_EQ(At(win, kW * 3 / 4, kH / 2), glm::ivec4(colour * 255.0f)) << "outside the camera's viewport";
+        EXPECT_TRUE(IsSky(At(win, kW / 4, kH - 5))) << "the camera's sky";
+    }
+    renderer_->DestroyRenderTarget(rt);
+}
+
 TEST_F(RenderDevice, BadInputIsRefusedByName) {
     qv::LogCapture cap;
     qv::MeshData bad = qv::BuildPrimitive(PrimitiveDesc::Quad());

@@ -607,20 +607,28 @@ void RenderDevice::Render(const FrameDesc& frame) {
     const GLuint scene = windowScene ? m.SceneFramebuffer(frame.width, frame.height, look) : 0;
     const int sceneW = scene ? m.sceneTarget.w : frame.width, sceneH = scene ? m.sceneTarget.h : frame.height;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, scene);
-    glViewport(0, 0, sceneW, sceneH);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // The window's scene is cleared when it is first bound, after the passes into other targets:
+    // a clear bound away from is a flush of its own (the rasteriser wakes to clear the whole
+    // target) and the target's pixels are read back in when it is bound again.
+    bool sceneCleared = false;
+    auto clearScene = [&](GLuint fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, sceneW, sceneH);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, frame.clearColor.w);
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        sceneCleared = true;
+    };
 
     // A scene drawn smaller than the window is stretched into it before the first pass that lays
     // itself over the world (the held bow and hand, drawn after it without the sky): those stay
     // at full size, so thin parts such as the scope's cross hairs keep their width.
     const bool stretched = scene && (sceneW != frame.width || sceneH != frame.height);
     bool resolved = !scene;
+    bool windowDepthClean = false; // the window's depth as cleared, nothing drawn into it since
     std::vector<std::uint32_t> targetsSeen;
     for (std::size_t idx : order) {
         const CameraPass& pass = frame.cameras[idx];
@@ -638,16 +646,20 @@ void RenderDevice::Render(const FrameDesc& frame) {
         if (!pass.target && !first && !pass.clearToSky && stretched && !resolved) {
             m.ResolveScene(frame.width, frame.height);
             resolved = true;
+            windowDepthClean = true;
             fbo = 0;
         }
         if (!pass.target && resolved) {
             w = frame.width;
             h = frame.height;
         }
+        if (!pass.target && !sceneCleared) clearScene(fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        m.DrawPass(pass, w, h, first);
+        m.DrawPass(pass, w, h, first, !pass.target && windowDepthClean);
+        if (!pass.target) windowDepthClean = false;
         ++m.stats.cameraPasses;
     }
+    if (!sceneCleared) clearScene(scene);
 
     // The UI stays sharp: drawn after, single-sampled, at the window's size.
     if (!resolved) m.ResolveScene(frame.width, frame.height);

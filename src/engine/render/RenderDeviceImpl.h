@@ -208,7 +208,8 @@ struct RenderDevice::Impl {
     // Returns 0 (white) for unknown handles so a stale handle draws plain rather than crashing.
     GLuint ResolveTexture(TextureHandle h);
     TextureHandle MakeTexture(const Bitmap& image, int filter); // 0 nearest, 1 linear, 2 mipmapped
-    void DrawPass(const CameraPass& pass, int targetW, int targetH, bool firstIntoTarget);
+    // depthClean: the target's depth and stencil are as cleared, so a pass laid over need not clear them.
+    void DrawPass(const CameraPass& pass, int targetW, int targetH, bool firstIntoTarget, bool depthClean = false);
     void DrawUi(const std::vector<UIQuad>& quads, int width, int height);
     // The sun's depth from the opaque lit items of the frame's main pass (RenderLook.cpp).
     void DrawShadowMap(const CameraPass& main, const LookSettings& look);
@@ -234,6 +235,8 @@ struct RenderDevice::Impl {
     // The window's scene goes into `sceneTarget` when the preset multisamples or draws it smaller
     // than the window (its size is then sceneTarget.w x .h); 0 when it goes straight to the window.
     GLuint SceneFramebuffer(int width, int height, const LookSettings& look);
+    // Also clears the window's depth and stencil, before the stretch: cleared there, at the start of
+    // the window's drawing, the rasteriser folds it in rather than clearing every tile over again.
     void ResolveScene(int width, int height);
     void DestroyLook();
 };

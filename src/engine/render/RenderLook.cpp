@@ -472,6 +472,9 @@ void RenderDevice::Impl::ResolveScene(int w, int h) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const bool stretched = sceneTarget.w != w || sceneTarget.h != h;
     glBlitFramebuffer(0, 0, sceneTarget.w, sceneTarget.h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
                       stretched ? GL_LINEAR : GL_NEAREST);

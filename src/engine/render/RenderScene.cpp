@@ -56,7 +56,7 @@ bool Blended(const DrawItem& it, Mode mode) {
 
 } // namespace
 
-void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool first) {
+void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool first, bool depthClean) {
     const int vx = int(std::lround(pass.viewport.x * float(tw))), vy = int(std::lround(pass.viewport.y * float(th)));
     const int vw = std::max(1, int(std::lround(pass.viewport.z * float(tw))));
     const int vh = std::max(1, int(std::lround(pass.viewport.w * float(th))));
@@ -105,7 +105,7 @@ void RenderDevice::Impl::DrawPass(const CameraPass& pass, int tw, int th, bool f
     } else if (first) {
         glClearColor(pass.clearColor.x, pass.clearColor.y, pass.clearColor.z, pass.clearColor.w);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else {
+    } else if (!depthClean) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     glEnable(GL_DEPTH_TEST);
