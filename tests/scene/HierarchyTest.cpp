@@ -1,4 +1,6 @@
 // Lookup by name and path, component searches, sibling order and template copies.
+#include <algorithm>
+
 #include "scene/SceneFixture.h"
 
 using namespace qv;
@@ -122,6 +124,42 @@ TEST_F(Hierarchy, SiblingIndexOrdersChildren) {
     EXPECT_EQ(p->GetChild(0), c);
     EXPECT_EQ(b->GetSiblingIndex(), 1);
     EXPECT_EQ(a->GetSiblingIndex(), 2);
+}
+
+TEST_F(Hierarchy, RemovingChildrenKeepsTheRestInOrderAndFreesOnlyThem) {
+    // Which of five siblings go, in the order they go: from the front, the back, the middle.
+    const std::vector<std::vector<int>> cases = {{0, 1, 2}, {4, 3}, {2}, {1, 3, 0, 4, 2}};
+    for (const auto& gone : cases) {
+        Node* p = scene.CreateNode("P");
+        std::vector<Ref<Node>> kids, grandkids;
+        for (int i = 0; i < 5; ++i) {
+            kids.emplace_back(scene.CreateNode(std::to_string(i), p));
+            grandkids.emplace_back(scene.CreateNode("g", kids.back()));
+        }
+        for (int i : gone) DestroyImmediate(kids[size_t(i)].get());
+        std::string left, expect;
+        for (int i = 0; i < p->childCount(); ++i) left += p->GetChild(i)->name;
+        for (int i = 0; i < 5; ++i) {
+            const bool went = std::find(gone.begin(), gone.end(), i) != gone.end();
+            if (!went) expect += std::to_string(i);
+            EXPECT_EQ(kids[size_t(i)] == nullptr, went) << i;
+            EXPECT_EQ(grandkids[size_t(i)] == nullptr, went) << i;
+        }
+        EXPECT_EQ(left, expect);
+        DestroyImmediate(p);
+    }
+}
+
+TEST_F(Hierarchy, SetAsLastSiblingOfTheLastChangesNothing) {
+    Node* p = scene.CreateNode("P");
+    Node* a = scene.CreateNode("a", p);
+    Node* b = scene.CreateNode("b", p);
+    const uint64_t shape = scene.StructureVersion();
+    b->SetAsLastSibling();
+    EXPECT_EQ(scene.StructureVersion(), shape);
+    a->SetAsLastSibling();
+    EXPECT_EQ(p->GetChild(1), a);
+    EXPECT_NE(scene.StructureVersion(), shape);
 }
 
 TEST_F(Hierarchy, LayerIsPerNode) {

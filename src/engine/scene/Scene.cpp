@@ -262,9 +262,10 @@ void Scene::RemoveNow(Node* n) {
     };
     // Hooks for the whole subtree while everything still exists. A hook may add nodes or
     // components to the dying subtree: walk again until every one of them has had its hooks.
+    std::vector<Ref<Node>> order;
     for (bool again = true; again;) {
         again = false;
-        const auto order = subtree();
+        order = subtree();
         for (auto& r : order)
             if (Node* x = r.get()) x->removing_ = true;
         for (auto& r : order) {
@@ -283,10 +284,11 @@ void Scene::RemoveNow(Node* n) {
             }
         }
     }
-    // Then the subtree is freed in one go. Tweens and timers keyed on anything in it die with it,
-    // so none can run on a freed object or answer to a later object at the same address.
-    const auto order = subtree();
+    // Then the subtree is freed in one go, as the last walk found it (it ran no hook). Tweens and
+    // timers keyed on anything in it die with it, so none can run on a freed object or answer to
+    // a later object at the same address.
     std::vector<const void*> gone;
+    gone.reserve(order.size() * 3);
     for (auto& r : order) {
         Node* x = r.get();
         gone.push_back(x);
