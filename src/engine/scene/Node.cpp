@@ -1,7 +1,6 @@
 #include "scene/Node.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/Log.h"
 #include "scene/Scene.h"
@@ -23,14 +22,7 @@ void Node::DetachFromParent(std::unique_ptr<Node>& out) {
     auto& sib = parent_->children_;
     auto it = std::find_if(sib.begin(), sib.end(), [this](auto& p) { return p.get() == this; });
     out = std::move(*it);
-    // The later siblings move down one slot bytewise: a unique_ptr is only its pointer, and a
-    // move of each (clearing and testing the old one) made emptying a list of hundreds from the
-    // front cost the square of its length. The last slot's copy is released, not freed.
-    static_assert(sizeof(std::unique_ptr<Node>) == sizeof(Node*));
-    std::memmove(static_cast<void*>(&*it), static_cast<const void*>(&*it + 1),
-                 size_t(sib.end() - it - 1) * sizeof(std::unique_ptr<Node>));
-    (void)sib.back().release();
-    sib.pop_back();
+    sib.erase(it);
     parent_ = nullptr;
     if (scene_) scene_->StructureChanged();
 }
