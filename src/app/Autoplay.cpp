@@ -567,7 +567,8 @@ int RunAutoplay(const Options& given) {
                   Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), Percentile(frameMs, 1.0),
                   longest - frameMs.begin(), frameMs.size(), over2, firstFrameMs, usage.ru_maxrss / 1024);
     std::cout << buf << std::endl;
-    if (over2 > 0) {
+    // A window's frames all hold the wait for the display, so only a headless run names them.
+    if (over2 > 0 && !o.window) {
         // Which frames, so that a slow one can be profiled on its own (the first twenty).
         std::string slow = "autoplay: frames over 2 ms:";
         int listed = 0;
