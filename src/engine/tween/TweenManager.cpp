@@ -360,26 +360,22 @@ int TweenManager::Kill(const void* target, bool complete) {
 
 void TweenManager::KillTargets(const std::vector<const void*>& targets) {
     std::vector<Tween*> killed;
+    // A key's whole list leaves its index at once instead of being unlisted tween by tween.
+    auto takeAll = [&](std::unordered_map<const void*, std::vector<Tween*>>& index, const void* key,
+                       const void* Tween::Extras::*listedUnder) {
+        auto it = index.find(key);
+        if (it == index.end()) return;
+        const std::vector<Tween*> list = std::move(it->second);
+        index.erase(it);
+        for (Tween* t : list) {
+            t->X().*listedUnder = nullptr;
+            MarkKilled(*t);
+            killed.push_back(t);
+        }
+    };
     for (const void* target : targets) {
-        if (auto it = byTarget_.find(target); it != byTarget_.end()) {
-            const std::vector<Tween*> list = std::move(it->second);
-            byTarget_.erase(it);
-            for (Tween* t : list) {
-                t->X().target = nullptr;
-                MarkKilled(*t);
-                killed.push_back(t);
-            }
-        }
-        // The tweens it owns with another target.
-        if (auto it = byOwner_.find(target); it != byOwner_.end()) {
-            const std::vector<Tween*> list = std::move(it->second);
-            byOwner_.erase(it);
-            for (Tween* t : list) {
-                t->X().ownerIndexed = nullptr;
-                MarkKilled(*t);
-                killed.push_back(t);
-            }
-        }
+        takeAll(byTarget_, target, &Tween::Extras::target);
+        takeAll(byOwner_, target, &Tween::Extras::ownerIndexed); // the tweens it owns with another target
     }
     Release(killed);
 }
