@@ -61,22 +61,12 @@ std::vector<AheadItem> AheadItems(const LookSettings& look) {
 }
 
 namespace {
-// A 1 x 1 target made as the scene's (see SceneFramebuffer): RGBA8, depth 24 and stencil 8, in
-// renderbuffers, multisampled when `samples` > 0. 0 when the driver refuses.
+// A 1 x 1 target made as the scene's (see SceneFramebuffer). 0 when the driver refuses.
 GLuint TinyTarget(GLuint* rbs, int samples) {
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glGenRenderbuffers(2, rbs);
-    glBindRenderbuffer(GL_RENDERBUFFER, rbs[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 1, 1);
-    glBindRenderbuffer(GL_RENDERBUFFER, rbs[1]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, 1, 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rbs[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rbs[1]);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (ok) return fbo;
+    if (RenderDevice::Impl::StoreSceneTarget(fbo, rbs[0], rbs[1], samples, 1, 1) == GL_FRAMEBUFFER_COMPLETE) return fbo;
     glDeleteFramebuffers(1, &fbo);
     return 0;
 }

@@ -235,6 +235,9 @@ struct RenderDevice::Impl {
     // The window's scene goes into `sceneTarget` when the preset multisamples or draws it smaller
     // than the window (its size is then sceneTarget.w x .h); 0 when it goes straight to the window.
     GLuint SceneFramebuffer(int width, int height, const LookSettings& look);
+    // Gives fbo the scene's storage (RGBA8, depth 24 and stencil 8, multisampled when samples >
+    // 0) in the two renderbuffers; the framebuffer's status.
+    static GLenum StoreSceneTarget(GLuint fbo, GLuint color, GLuint depth, int samples, int w, int h);
     // Also clears the window's depth and stencil, before the stretch: cleared there, at the start of
     // the window's drawing, the rasteriser folds it in rather than clearing every tile over again.
     void ResolveScene(int width, int height);

@@ -423,6 +423,19 @@ void RenderDevice::Impl::DrawSkinned(const CameraPass& pass, const std::vector<s
     glDepthMask(GL_TRUE);
 }
 
+GLenum RenderDevice::Impl::StoreSceneTarget(GLuint fbo, GLuint color, GLuint depth, int samples, int w, int h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return status;
+}
+
 GLuint RenderDevice::Impl::SceneFramebuffer(int w, int h, const LookSettings& look) {
     if (w <= 0 || h <= 0) return 0;
     SceneTarget& t = sceneTarget;
@@ -446,15 +459,7 @@ GLuint RenderDevice::Impl::SceneFramebuffer(int w, int h, const LookSettings& lo
         glGenRenderbuffers(1, &t.color);
         glGenRenderbuffers(1, &t.depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sw, sh);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, sw, sh);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLenum status = StoreSceneTarget(t.fbo, t.color, t.depth, samples, sw, sh);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         LogError("renderer: no " + std::to_string(sw) + " x " + std::to_string(sh) + ", " + std::to_string(samples) +
                  "-sample scene target (status " + std::to_string(status) + "); drawing into the window");
