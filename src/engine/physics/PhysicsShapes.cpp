@@ -11,6 +11,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/Hash.h"
+
 namespace qv {
 
 namespace {
@@ -91,18 +93,13 @@ bool PhysicsWorld::Impl::BuildShape(ShapeRec& s, uint32_t slot) {
 
 namespace {
 
-uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull; // FNV-1a
-    return h;
-}
 template <class T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 uint64_t HashOf(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
-    const uint64_t h = HashBytes(0xcbf29ce484222325ull, vertices.data(), vertices.size() * sizeof(glm::vec3));
-    return HashBytes(h, indices.data(), indices.size() * sizeof(uint32_t));
+    const uint64_t h = Fnv1a(kFnvOffset, vertices.data(), vertices.size() * sizeof(glm::vec3));
+    return Fnv1a(h, indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 void BuildTree(PhysicsMeshData& m) {

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "core/Hash.h"
 #include "core/Log.h"
 #include "render/RenderDeviceImpl.h"
 #include "render/Shaders.h"
@@ -149,10 +150,7 @@ void Contents(const CameraPass& main, const glm::mat4& lightViewProj, const std:
 }
 
 std::uint64_t PoseKey(const DrawItem& it) {
-    std::uint64_t h = 1469598103934665603ull ^ it.mesh.id;
-    const auto* p = reinterpret_cast<const unsigned char*>(&it.world);
-    for (std::size_t i = 0; i < sizeof it.world; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
+    return Fnv1a(kFnvOffset ^ it.mesh.id, &it.world, sizeof it.world);
 }
 
 void BeginDepthLayer(GLuint fbo, int size, bool clear) {

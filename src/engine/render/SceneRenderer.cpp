@@ -22,6 +22,7 @@
 #include "components/MeshFilter.h"
 #include "components/Renderer.h"
 #include "components/SpriteRenderer.h"
+#include "core/Hash.h"
 #include "core/Log.h"
 #include "render/CameraMath.h"
 #include "render/MeshOfFilter.h"
@@ -40,21 +41,15 @@ constexpr float kSpritePixelsPerUnit = 100.0f;
 
 glm::vec4 V(const Color& c) { return c.ToVec4(); }
 
-std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
-}
-
 std::uint64_t HashMesh(const Mesh& m) {
-    std::uint64_t h = 1469598103934665603ull;
+    std::uint64_t h = kFnvOffset;
     // A model's part is immutable and shared: its address names it.
-    if (m.shared) return Fnv(h, &m.shared, sizeof(void*)) ^ 0x9e3779b97f4a7c15ull;
-    h = Fnv(h, m.vertices.data(), m.vertices.size() * sizeof(Vec3));
-    h = Fnv(h, m.indices.data(), m.indices.size() * sizeof(int));
-    h = Fnv(h, m.normals.data(), m.normals.size() * sizeof(Vec3));
+    if (m.shared) return Fnv1a(h, &m.shared, sizeof(void*)) ^ 0x9e3779b97f4a7c15ull;
+    h = Fnv1a(h, m.vertices.data(), m.vertices.size() * sizeof(Vec3));
+    h = Fnv1a(h, m.indices.data(), m.indices.size() * sizeof(int));
+    h = Fnv1a(h, m.normals.data(), m.normals.size() * sizeof(Vec3));
     const std::size_t sizes[3] = {m.vertices.size(), m.indices.size(), m.normals.size()};
-    return Fnv(h, sizes, sizeof(sizes));
+    return Fnv1a(h, sizes, sizeof(sizes));
 }
 
 } // namespace
