@@ -419,16 +419,13 @@ void ReadAhead::Drop() {
 
 Node* LoadPrefabFile(Scene& scene, const std::filesystem::path& file, std::vector<ContentProblem>& problems,
                      Node* parent, const PrefabLoadOptions& options) {
-    if (auto ahead = TakeReadAhead(file)) {
-        Node* root = ahead->problem.empty()
-                         ? LoadPrefabJson(scene, ahead->doc, file.string(), problems, parent, options)
-                         : Unreadable(file, ahead->problem, problems);
-        Used(std::move(ahead));
-        return root;
-    }
-    const auto parsed = ReadPrefab(file);
-    if (!parsed->problem.empty()) return Unreadable(file, parsed->problem, problems);
-    return LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options);
+    auto parsed = TakeReadAhead(file);
+    const bool readAhead = parsed != nullptr;
+    if (!readAhead) parsed = ReadPrefab(file);
+    Node* root = parsed->problem.empty() ? LoadPrefabJson(scene, parsed->doc, file.string(), problems, parent, options)
+                                         : Unreadable(file, parsed->problem, problems);
+    if (readAhead) Used(std::move(parsed));
+    return root;
 }
 
 struct PrefabBuild::Impl {
