@@ -78,15 +78,18 @@ std::optional<StageData> StageText::StrToStageData(std::string_view str, const s
     d.Star2Coin = *c2;
     d.Star3Coin = *c3;
 
-    if (pieces.size() > 10) {
-        std::string layout = qv::RemoveAll(pieces[10], kKeys[10]);
-        for (size_t i = 11; i < pieces.size(); ++i) {
-            layout += ',';
-            layout += pieces[i];
-        }
-        d.TargetContect = std::move(layout);
-    }
+    d.TargetContect = LayoutOf(pieces);
     return d;
+}
+
+std::optional<std::string> StageText::LayoutOf(const std::vector<std::string_view>& pieces) {
+    if (pieces.size() <= 10) return std::nullopt;
+    std::string layout = qv::RemoveAll(pieces[10], kKeys[10]);
+    for (size_t i = 11; i < pieces.size(); ++i) {
+        layout += ',';
+        layout += pieces[i];
+    }
+    return layout;
 }
 
 std::string StageText::StageDataToStr(const StageData& d) {

@@ -21,6 +21,10 @@ public:
     // Without a layout text only the ten number fields are written.
     static std::string StageDataToStr(const StageData& data);
 
+    // The layout text of a stage text split at its commas: what follows the ten number fields,
+    // the layout's key removed; none when nothing follows them. Nothing else is checked.
+    static std::optional<std::string> LayoutOf(const std::vector<std::string_view>& pieces);
+
     // The key texts of positions 1 to 11.
     static constexpr const char* kKeys[11] = {"StageID_",       "StageType_", "StageMap_",     "ArrowNumber_",
                                               "Star1_",         "Star2_",     "Star3_",        "WindForce_",

@@ -106,18 +106,11 @@ std::vector<std::pair<DataManager::Listed, std::string>> DataManager::AheadOf(in
     for (int stage : {stageID, stageID + 1}) {
         const auto text = Dic_StageData.find(std::to_string(stage));
         if (text == Dic_StageData.end()) continue;
-        // The layout is what follows the ten number fields; an entry that does not read is left
-        // to the stage start, which reports it.
-        std::string_view rest = text->second;
-        for (int comma = 0; comma < 10 && !rest.empty(); ++comma) {
-            const size_t at = rest.find(',');
-            rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
-        }
-        const size_t firstEnd = std::min(rest.find(','), rest.size());
-        const std::string layout =
-            qv::RemoveAll(rest.substr(0, firstEnd), StageText::kKeys[10]) + std::string(rest.substr(firstEnd));
+        // An entry that does not read is left to the stage start, which reports it.
+        const auto layout = StageText::LayoutOf(qv::Split(text->second, ','));
+        if (!layout) continue;
         std::vector<std::string> targets;
-        for (std::string_view entry : qv::Split(layout, ','))
+        for (std::string_view entry : qv::Split(*layout, ','))
             if (auto e = TargetLayoutText::ReadEntry(entry)) targets.push_back(e->TemplateName);
         for (const std::string& t : targets) add(Listed::Target, t);
         for (const std::string& t : targets) add(Listed::Chips, ReplaceAll(t, "Target_", "ChipsFor"));
