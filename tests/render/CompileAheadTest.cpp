@@ -138,7 +138,7 @@ TEST_F(CompileAhead, InterfaceSpritesOfAnySizeShowEveryTexelInPlace) {
         qv::Bitmap img;
         img.width = s.w;
         img.height = s.h;
-        img.rgba.resize(std::size_t(s.w * s.h * 4));
+        img.rgba.resize(std::size_t(s.w) * std::size_t(s.h) * 4);
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < s.w; ++x) {
                 std::uint8_t* p = img.Pixel(x, y);
