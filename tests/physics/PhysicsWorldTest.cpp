@@ -480,8 +480,8 @@ TEST_F(Physics, CopiesOfOneMeshCollideEachWhereAndAsLargeAsItIs) {
         float x;
         Node* hits; // null: flies by
     };
-    for (const Case& c : {Case{0, nullptr}, Case{7.7f, &big}, Case{8.3f, nullptr}, Case{-7.3f, &wide},
-                          Case{-7.7f, nullptr}}) {
+    for (const Case& c :
+         {Case{0, nullptr}, Case{7.7f, &big}, Case{8.3f, nullptr}, Case{-7.3f, &wide}, Case{-7.7f, nullptr}}) {
         SCOPED_TRACE("at x " + std::to_string(c.x));
         log.clear();
         const BodyId arrow = Arrow({c.x, 0, 0});

@@ -43,7 +43,7 @@ struct PhysicsMeshData {
 struct ShapeRec {
     bool alive = false;
     uint32_t generation = 0;
-    ShapeDesc desc; // mesh data moved out into mesh
+    ShapeDesc desc;                        // mesh data moved out into mesh
     std::shared_ptr<PhysicsMeshData> mesh; // with its tree, shared by shapes of the same triangles
     glm::vec3 scale{1};
     glm::vec3 builtScale{1};

@@ -185,7 +185,8 @@ void PhysicsWorld::BuildTreesAhead(std::vector<ShapeDesc> meshes) {
         }
     });
     const std::lock_guard lock(store.mutex);
-    std::erase_if(store.workers, [](auto& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    std::erase_if(store.workers,
+                  [](auto& w) { return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     store.workers.push_back(std::move(worker));
 }
 

@@ -2,9 +2,9 @@
 // delivery of the world's events to the components.
 #include "physics/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <algorithm>
 #include <unordered_map>
 
 #include "components/Collider.h"
@@ -199,7 +199,7 @@ struct PhysicsSystem::Impl {
     bool routeValid = false;
     std::vector<NodeFrame> frames; // reused by each walk
     std::vector<BodyEntry*> bodyAt;
-    size_t shapesSeen = 0, bodiesSeen = 0; // entries the last walk saw
+    size_t shapesSeen = 0, bodiesSeen = 0;                        // entries the last walk saw
     std::vector<std::pair<uint32_t, const Collider*>> goneShapes; // reused by Sweep
     std::vector<std::pair<uint32_t, const Rigidbody*>> goneBodies;
 

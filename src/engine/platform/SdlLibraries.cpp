@@ -45,7 +45,7 @@ void* Symbol(void* lib, const char* name) {
 
 #define QV_FORWARD(lib, R, name, params, args)                                                                         \
     extern "C" R name params {                                                                                         \
-        static const auto real = reinterpret_cast<decltype(&(name))>(Symbol(lib(), #name));                              \
+        static const auto real = reinterpret_cast<decltype(&(name))>(Symbol(lib(), #name));                            \
         return real args;                                                                                              \
     }
 

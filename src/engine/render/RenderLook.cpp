@@ -149,9 +149,7 @@ void Contents(const CameraPass& main, const glm::mat4& lightViewProj, const std:
     }
 }
 
-std::uint64_t PoseKey(const DrawItem& it) {
-    return Fnv1a(kFnvOffset ^ it.mesh.id, &it.world, sizeof it.world);
-}
+std::uint64_t PoseKey(const DrawItem& it) { return Fnv1a(kFnvOffset ^ it.mesh.id, &it.world, sizeof it.world); }
 
 void BeginDepthLayer(GLuint fbo, int size, bool clear) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);

@@ -2,10 +2,10 @@
 // Scene nodes: name, active flags, layer, hierarchy, transform and components.
 #include <cstdint>
 #include <memory>
-#include <type_traits>
-#include <typeinfo>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/Math.h"

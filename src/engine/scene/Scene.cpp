@@ -39,7 +39,8 @@ private:
             std::sort(map_.begin(), map_.end(), [](auto& a, auto& b) { return a.first < b.first; });
             sorted_ = true;
         }
-        auto it = std::lower_bound(map_.begin(), map_.end(), from, [](auto& p, const Object* o) { return p.first < o; });
+        auto it =
+            std::lower_bound(map_.begin(), map_.end(), from, [](auto& p, const Object* o) { return p.first < o; });
         if (it != map_.end() && it->first == from) r.SetObject(it->second);
     }
     Pairs& map_;

@@ -68,7 +68,7 @@ private:
     // Map mapID's template, read on first use; null when it has none.
     const qv::Node* WorldMapTemplate(int mapID);
     void BuildAhead();
-    std::vector<bool> aheadOver_;        // maps whose build ahead is over (built, or they have none)
+    std::vector<bool> aheadOver_; // maps whose build ahead is over (built, or they have none)
     long long updates_ = 0;
     std::optional<std::string> DeffuseX; // the tintable shading, once met
 };

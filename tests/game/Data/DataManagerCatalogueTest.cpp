@@ -178,8 +178,8 @@ TEST_F(DataCatalogue, TemplatesTheComingStagesNameAreBuiltAheadAndTheLookupsRead
                                                                         {L::Chips, "ChipsFor2"},
                                                                         {L::Target, "Target_9"},
                                                                         {L::Chips, "ChipsFor9"}}));
-    EXPECT_EQ(lazy->AheadOf(7), (std::vector<std::pair<L, std::string>>{
-                                    {L::Bow, "Bow_1"}, {L::Bow, "Arrow_1"}, {L::Bow, "Scope_1"}}))
+    EXPECT_EQ(lazy->AheadOf(7),
+              (std::vector<std::pair<L, std::string>>{{L::Bow, "Bow_1"}, {L::Bow, "Arrow_1"}, {L::Bow, "Scope_1"}}))
         << "no such stage";
 
     // No stage chosen and no profile: the first stage is the one coming.
